@@ -1,0 +1,31 @@
+// The synthesizer's one allocator: zero-filled, 16-byte aligned blocks for node
+// records, node buffers and tables, and the deferred-free stack through which
+// the render thread releases per-voice blocks after the current sample.
+// Nothing on the render thread frees memory except drainFreeStack().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace synth {
+
+// Zero-filled block of at least `size` bytes, 16-byte aligned. Aborts with a
+// message if the system is out of memory.
+void* alignedAlloc(size_t size);
+// Returns a block from alignedAlloc to the system. Null is ignored.
+void alignedFree(void* block);
+
+// Blocks handed out and not yet freed (tests, leak checks).
+int64_t liveBlockCount();
+
+constexpr int kFreeStackCapacity = 65536;
+
+// Queues a block for release after the current sample. More than 65,536
+// blocks in one sample is a broken limit: the program stops with a message
+// (freeing early could free a node the release walk still reads).
+void pushFree(void* block);
+// Releases every queued block; the render thread calls it after each sample.
+void drainFreeStack();
+int freeStackCount();
+
+}  // namespace synth

@@ -1,0 +1,16 @@
+// Node types that belong to the engine rather than the node library: the
+// constant (type 64, output set once by createNode) and the voice manager.
+#include "synth/node_families.h"
+
+namespace synth {
+
+namespace {
+
+// A constant's output never changes; consumers may call it freely.
+void processConstant(SynthNode*) {}
+
+}  // namespace
+
+void registerEngineNodes(NodeTypeTables& t) { setProcess(t, kConstant, processConstant); }
+
+}  // namespace synth

@@ -1,0 +1,127 @@
+// Simple node types: products and sums, add, crossfade, pan, the wake switch,
+// voice output and activity gate, controller and voice-parameter readers, and
+// the per-note random value. Render thread only; no allocation.
+#include "synth/nodes/simple_nodes.h"
+
+#include "synth/dsp_math.h"
+#include "synth/node_families.h"
+
+namespace synth {
+
+namespace {
+
+void processMultiply(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& a = pull(node->inputs[0]);
+  const StereoPair& b = pull(node->inputs[1]);
+  node->output = b * a;
+}
+
+// Inputs are called and added from the last to the first.
+void processMix(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  StereoPair sum = zeroPair();
+  for (int k = node->inputCount - 1; k >= 0; --k) sum += pull(node->inputs[k]);
+  node->output = sum;
+}
+
+void processAdd(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& a = pull(node->inputs[0]);
+  const StereoPair& b = pull(node->inputs[1]);
+  node->output = b + a;
+}
+
+// Position 0 gives input 0, 1 gives input 1; not clamped.
+void processCrossfade(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& a = pull(node->inputs[0]);
+  const StereoPair& b = pull(node->inputs[1]);
+  const StereoPair& position = pull(node->inputs[2]);
+  node->output = (b - a) * position + a;
+}
+
+// work[0] = panGains (left, right), refreshed on control ticks.
+void processPan(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& signal = pull(node->inputs[0]);
+  const StereoPair& position = pull(node->inputs[1]);
+  if (isControlTick()) {
+    StereoPair p = clampPair(position, zeroPair(), dspConst[7]);
+    // Left gain from the right lane of the position, right gain from the left lane.
+    StereoPair swapped = {_mm_shuffle_pd(p.v, p.v, 1)};
+    StereoPair oneMinus = dspConst[7] - swapped;
+    node->work[0] = pairSqrt({_mm_move_sd(swapped.v, oneMinus.v)});
+  }
+  node->output = signal * node->work[0];
+}
+
+// work[0] = wakeMask, work[1] = wakeLevel. The level update is outside the
+// memo on purpose: a wake node read twice in a sample moves its level twice.
+void processWake(SynthNode* node) {
+  StereoPair& wakeMask = node->work[0];
+  StereoPair& wakeLevel = node->work[1];
+  if (isZero(wakeMask)) return;
+  processMultiply(node);
+  StereoPair magnitude = pairAbs(node->output);
+  wakeLevel = (wakeLevel - magnitude) * dspConst[25] + magnitude;
+  wakeMask = cmpLt(dspConst[26], wakeLevel);
+}
+
+void processVoiceOutput(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& signal = pull(node->inputs[0]);
+  const StereoPair& amplitude = pull(node->inputs[1]);
+  const StereoPair& activity = pull(node->inputs[2]);
+  node->output = amplitude * signal;
+  node->active = cmpNe(activity, zeroPair());  // NaN counts as sounding, -0.0 as silent
+}
+
+void processActiveGate(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  SynthNode* input = node->inputs[0];
+  input->process(input);
+  node->output = pairAnd(cmpNe(input->active, zeroPair()), dspConst[7]);
+}
+
+// No memo test; the scale input is read but never called (it is a constant).
+void processController(SynthNode* node) {
+  node->output = controllerValues[flagWord(node)] * peek(node, 0);
+}
+
+// Draws once: keeps its first non-zero product for the node's lifetime.
+void processRandomHold(SynthNode* node) {
+  if (!isZero(node->output)) return;
+  const StereoPair& range = pull(node->inputs[0]);
+  node->output = noise() * range;
+}
+
+// Types 65..70 read freq, pitch, velocity, trigger, gate, spare of currentVoice.
+void processVoiceParam(SynthNode* node) {
+  node->output = voiceParam(currentVoice, node->type - kVoiceFreq) * peek(node, 0);
+}
+
+}  // namespace
+
+void wake(SynthNode* node) {
+  node->work[0] = allBitsSet();
+  node->work[1] = dspConst[4];
+}
+
+void registerSimpleNodes(NodeTypeTables& t) {
+  setProcess(t, kMultiply, processMultiply);
+  setProcess(t, kProduct, processMultiply);
+  setProcess(t, kMix, processMix);
+  setProcess(t, kSum, processMix);
+  setProcess(t, kAdd, processAdd);
+  setProcess(t, kCrossfade, processCrossfade);
+  setProcess(t, kPan, processPan);
+  setProcess(t, kWake, processWake);
+  setProcess(t, kVoiceOutput, processVoiceOutput);
+  setProcess(t, kActiveGate, processActiveGate);
+  setProcess(t, kController, processController);
+  setProcess(t, kRandomHold, processRandomHold);
+  for (int type = kVoiceFreq; type <= kVoiceSpare; ++type) setProcess(t, type, processVoiceParam);
+}
+
+}  // namespace synth

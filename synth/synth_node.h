@@ -1,0 +1,101 @@
+// The node record, the voice record and the engine state that node routines
+// read, plus the per-sample evaluation helpers every node routine uses.
+// All of it is touched by the render thread only, once the graph is built.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/stereo_pair.h"
+
+namespace synth {
+
+struct SynthNode;
+using NodeRoutine = void (*)(SynthNode*);
+
+constexpr int kMaxInputs = 16;
+constexpr int kWorkPairs = 32;
+
+// Fixed-size, zero-filled, 16-byte aligned (from alignedAlloc). Field order is fixed.
+struct SynthNode {
+  StereoPair output;        // current output; what every consumer reads
+  NodeRoutine process;      // computes output for the current sampleTick
+  uint32_t lastTick;        // sampleTick of the last evaluation; 0 = never
+  NodeRoutine init;         // called once by createNode, before inputs/params are set; may be null
+  void* buffer;             // private block from alignedAlloc; released with the node
+  const uint16_t* params;   // patch word right after the last input word
+  int32_t inputCount;       // for constants: 1 = mono, 2 = stereo
+  int32_t isGlobal;         // 1 = global (never freed), also set when a per-voice node is released
+  int32_t wordIndex;        // patch word of the node's header (constants: first float word)
+  StereoPair active;        // non-zero while sounding; only zero vs non-zero (128 bits) matters
+  StereoPair work[kWorkPairs];  // per-type state; layout belongs to the type
+  SynthNode* inputs[kMaxInputs];
+  int32_t type;             // 0..70
+};
+
+// One voice slot of a voice manager. freq..spare are consecutive: voice
+// parameter node types 65..70 read (&freq)[type - 65].
+struct Voice {
+  int32_t note;             // 0..127; -1 once its note-off was processed
+  SynthNode* root;          // null = slot free
+  uint32_t allocSerial;     // voiceSerial at allocation; smaller = older
+  StereoPair baseFreq;      // oscillator increment of the (glided) note, cycles per sample
+  StereoPair notePos;       // (glided) note / 128
+  StereoPair freq;          // baseFreq x bend factor, refreshed every sample
+  StereoPair pitch;         // notePos + bend input, refreshed every sample
+  StereoPair velocity;      // note-on velocity / 128
+  StereoPair trigger;       // 1.0 in the voice's first evaluated sample, then 0
+  StereoPair gate;          // 1.0 from note-on until its note-off is processed
+  StereoPair spare;         // never written; reads 0
+  StereoPair glideFrom;     // legato voice only: note where the glide began
+  StereoPair glideTo;       // note the glide moves to
+  StereoPair glideNote;     // current glided note
+  StereoPair glideClock;    // samples since the glide began
+};
+
+inline const StereoPair& voiceParam(const Voice* v, int index) { return (&v->freq)[index]; }
+
+// ---- Engine state (single instance) ----
+
+constexpr int kInstrumentCount = 16;
+constexpr int kControllersPerInstrument = 128;
+
+// 1 while the first output sample is computed; +1 after each sample.
+extern uint32_t sampleTick;
+// The Voice whose root the voice manager is evaluating (per-voice nodes only).
+extern Voice* currentVoice;
+// Song tempo in beats per minute, both lanes; set before the first sample.
+extern StereoPair tempoPair;
+// [instrument * 128 + controller] = controller value / 128, both lanes.
+extern StereoPair controllerValues[kInstrumentCount * kControllersPerInstrument];
+
+// Coefficient work runs on ticks 1, 17, 33, ...
+inline bool isControlTick() { return (sampleTick & 15) == 1; }
+
+// ---- Evaluation contract ----
+// A node routine starts with `if (alreadyEvaluated(node)) return;` (the memo
+// rule: a node is computed at most once per sample; a cycle sees last sample's
+// output), then pulls its inputs in the type's fixed order with pull(), then
+// does its control-tick work, then computes output (and active).
+
+inline bool alreadyEvaluated(SynthNode* node) {
+  if (node->lastTick == sampleTick) return true;
+  node->lastTick = sampleTick;
+  return false;
+}
+
+// Evaluates an input for the current sample and returns its output.
+inline const StereoPair& pull(SynthNode* input) {
+  input->process(input);
+  return input->output;
+}
+
+// Output of input k without evaluating it (types that read but do not call an input).
+inline const StereoPair& peek(const SynthNode* node, int k) { return node->inputs[k]->output; }
+
+// First parameter word (the flag word) and the two parameter words as one u32.
+inline uint16_t flagWord(const SynthNode* node) { return node->params[0]; }
+inline uint32_t paramWord32(const SynthNode* node) {
+  return static_cast<uint32_t>(node->params[0]) | (static_cast<uint32_t>(node->params[1]) << 16);
+}
+
+}  // namespace synth
