@@ -1,0 +1,42 @@
+// Entry point of build/demo: parses the flags and runs one command.
+#include <cstdio>
+
+#include "app/commands.h"
+
+namespace app {
+
+const std::vector<Command> kCommands = {
+    {"--still", runStill, {"--out", "--size"}},
+    {"--program-source", runProgramSource, {}},
+    {nullptr, runPresentation, {"--window"}},
+};
+
+}  // namespace app
+
+int main(int argc, char** argv) {
+  using namespace app;
+  Args args;
+  if (!parseArgs(argc, argv, &args)) return kUsageError;
+  if (args.has("--help")) {
+    printHelp();
+    return 0;
+  }
+  if (args.has("--version")) {
+    std::printf("demo %s\n", DEMO_VERSION);
+    return 0;
+  }
+  for (const Command& command : kCommands) {
+    if (command.flag && !args.has(command.flag)) continue;
+    for (const auto& [flag, value] : args.values) {
+      if (command.flag && flag == command.flag) continue;
+      bool accepted = false;
+      for (const std::string& a : command.accepts) accepted = accepted || a == flag;
+      if (!accepted) {
+        const std::string with = command.flag ? std::string("with ") + command.flag : "without a command flag";
+        return usageError(flag, "cannot be used " + with);
+      }
+    }
+    return command.run(args);
+  }
+  return 0;
+}

@@ -1,0 +1,70 @@
+// Chooses the display backend and forwards the frame-loop calls to it.
+#include "platform/display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <unistd.h>
+
+#include "platform/display_backend.h"
+#include "platform/gl_api.h"
+
+namespace platform {
+namespace {
+
+DisplayBackend backend{};
+bool opened = false;
+
+}  // namespace
+
+bool checkGlVersion(DisplayInfo* info, std::string* error) {
+  const char* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+  info->glVersion = version ? version : "";
+  info->glRenderer = renderer ? renderer : "";
+  int major = 0, minor = 0;
+  if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 42) {
+    *error = "no OpenGL 4.2 compatibility context could be created (driver offers '" +
+             info->glVersion + "')";
+    return false;
+  }
+  return true;
+}
+
+bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error) {
+  bool ok = request.mode == DisplayMode::Headless
+                ? openEglDisplay(request, info, error, &backend)
+                : openSdlDisplay(request, info, error, &backend);
+  opened = ok;
+  return ok;
+}
+
+void swapWindow() { backend.swap(); }
+bool pumpMessages() { return backend.pump(); }
+bool escapePressed() { return backend.escape(); }
+
+bool readWindowPixels(int width, int height, std::vector<uint8_t>* rgb) {
+  return opened && backend.readPixels(width, height, rgb);
+}
+
+bool displayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+void exitProcess(int code) {
+  if (opened && backend.restore) backend.restore();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}
+
+uint32_t tickCountMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// The window, its OpenGL context and the keyboard, behind one interface with
+// three backends: full screen and windowed through SDL2, and headless through
+// EGL on Mesa's surfaceless platform (an offscreen framebuffer stands in for
+// the window). Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class DisplayMode {
+  FullScreen,  // borderless full screen, 1280x720 mode requested, desktop size if refused
+  Window,      // a window of the requested size; closing it ends the program
+  Headless,    // no window: an offscreen framebuffer of the requested size
+};
+
+struct DisplayRequest {
+  DisplayMode mode = DisplayMode::FullScreen;
+  int width = 1280;
+  int height = 720;
+};
+
+struct DisplayInfo {
+  int width = 0;   // real drawable size in pixels, never 0
+  int height = 0;
+  unsigned windowFramebuffer = 0;  // GL framebuffer name that shows as the window
+  std::string glVersion;
+  std::string glRenderer;
+};
+
+// Opens the display and makes an OpenGL 4.2 (or later) compatibility context
+// current with the GL table loaded. On failure returns false with one line in *error.
+bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error);
+
+// Shows the drawn frame (a flush for the headless backend).
+void swapWindow();
+
+// Drains every pending window message. Returns true when the user closed the
+// window in windowed mode; a quit request in full screen is dropped.
+bool pumpMessages();
+
+// True when Escape is down now or was pressed since the previous query.
+bool escapePressed();
+
+// Reads the window image as 8-bit RGB, top row first.
+bool readWindowPixels(int width, int height, std::vector<uint8_t>* rgb);
+
+// True when a video display can be reached (an X11 or Wayland session).
+bool displayAvailable();
+
+// Restores the desktop display mode and ends the process at once with `code`,
+// without running static destructors (the synth thread may still be running).
+[[noreturn]] void exitProcess(int code);
+
+// Milliseconds from a steady clock; wraps at 2^32 like a tick counter.
+uint32_t tickCountMs();
+
+}  // namespace platform

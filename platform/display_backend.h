@@ -1,0 +1,24 @@
+// Internal: the function table each display backend fills in.
+#pragma once
+
+#include "platform/display.h"
+
+namespace platform {
+
+struct DisplayBackend {
+  void (*swap)();
+  bool (*pump)();
+  bool (*escape)();
+  bool (*readPixels)(int width, int height, std::vector<uint8_t>* rgb);
+  void (*restore)();
+};
+
+bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error,
+                    DisplayBackend* backend);
+bool openEglDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error,
+                    DisplayBackend* backend);
+
+// Checks the current context's version and fills the version strings.
+bool checkGlVersion(DisplayInfo* info, std::string* error);
+
+}  // namespace platform

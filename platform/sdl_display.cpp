@@ -1,0 +1,145 @@
+// Window backend through SDL2: a borderless full-screen window (a 1280x720
+// display mode is requested; where it is refused the window covers the desktop
+// at its size) or a plain window, with a double-buffered RGBA OpenGL 4.2
+// compatibility context, no depth or stencil, and the cursor hidden.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/display_backend.h"
+#include "platform/gl_api.h"
+
+namespace platform {
+namespace {
+
+SDL_Window* window = nullptr;
+bool windowed = false;
+bool escapeSeen = false;  // pressed since the last query
+
+void* sdlProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+void swapSdl() { SDL_GL_SwapWindow(window); }
+
+bool pumpSdl() {
+  bool closed = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) escapeSeen = true;
+    // A quit request ends the program only in a window, as users expect of a
+    // window; the full-screen presentation drops it.
+    if (windowed && (event.type == SDL_QUIT ||
+                     (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)))
+      closed = true;
+  }
+  return closed;
+}
+
+bool escapeSdl() {
+  SDL_PumpEvents();
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  bool down = keys[SDL_SCANCODE_ESCAPE] != 0;
+  // Key-down events still queued count as presses since the last query.
+  SDL_Event events[16];
+  int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  for (int i = 0; i < n; ++i)
+    if (events[i].key.keysym.scancode == SDL_SCANCODE_ESCAPE) down = true;
+  bool result = down || escapeSeen;
+  escapeSeen = false;
+  return result;
+}
+
+bool readSdl(int width, int height, std::vector<uint8_t>* rgb) {
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
+  gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  rgb->resize(rows.size());
+  const size_t stride = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(rows.data() + (height - 1 - y) * stride, stride, rgb->data() + y * stride);
+  return gl.GetError() == GL_NO_ERROR;
+}
+
+// The display mode is not undone by the system when the process ends.
+void restoreSdl() {
+  if (window && !windowed) SDL_SetWindowFullscreen(window, 0);
+  SDL_Quit();
+}
+
+}  // namespace
+
+bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error,
+                    DisplayBackend* backend) {
+  windowed = request.mode == DisplayMode::Window;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *error = std::string("no display could be opened: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  if (windowed) {
+    window = SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
+                              request.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  } else {
+    window = SDL_CreateWindow("", 0, 0, 1280, 720,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN);
+    if (!window) {
+      // The mode change was refused: cover the desktop at its own size.
+      window = SDL_CreateWindow("", 0, 0, 1280, 720,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                    SDL_WINDOW_SHOWN);
+    }
+  }
+  if (!window) {
+    *error = std::string("the window could not be created: ") + SDL_GetError();
+    return false;
+  }
+  if (!windowed) SDL_ShowCursor(SDL_DISABLE);
+
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context || SDL_GL_MakeCurrent(window, context) != 0) {
+    *error = std::string("no OpenGL 4.2 compatibility context could be created: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetSwapInterval(1);
+  std::string missing;
+  if (!loadGlFunctions(sdlProc, &missing)) {
+    *error = "the OpenGL driver lacks " + missing;
+    return false;
+  }
+  if (!checkGlVersion(info, error)) return false;
+
+  // Let the window manager settle the window, then read the real drawable
+  // size; a size of 0 is never accepted.
+  int width = 0, height = 0;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    SDL_PumpEvents();
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    if (width > 0 && height > 0 && attempt >= 5) break;
+    SDL_Delay(10);
+  }
+  if (width <= 0 || height <= 0) {
+    *error = "the window reports no drawable area";
+    return false;
+  }
+  // Drop the events of window creation; they are not the user's.
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  gl.Viewport(0, 0, width, height);
+
+  info->width = width;
+  info->height = height;
+  info->windowFramebuffer = 0;
+  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl};
+  return true;
+}
+
+}  // namespace platform

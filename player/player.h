@@ -1,0 +1,39 @@
+// The player's life on the main thread: start-up in its fixed order, the
+// frame loop, and the single-frame render used by stills.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "player/player_state.h"
+
+namespace player {
+
+inline constexpr float kSongTempo = 105.0f;  // beats per minute, from the song header
+
+struct StartOptions {
+  platform::DisplayRequest display;
+  bool holdLoading = true;  // the one-second loading hold (skipped for stills)
+};
+
+// Start-up steps after the synth start: display, loading screen, programs,
+// render targets, precalculation run. Returns false with one line in *error
+// when no display or GL context can be had. Faults in programs or targets
+// are reported on stderr and do not stop the start-up.
+bool startUp(PlayerState& state, const StartOptions& options, std::string* error);
+
+// Draws the frame for a song position exactly as the frame loop does.
+// Returns false (drawing nothing) when no section holds the beat.
+bool drawFrame(PlayerState& state, float seconds, float beats);
+
+// The whole presentation: synth start, start-up, playback and the frame loop.
+// Ends the process with exit code 0; returns 1 with a message on stderr only
+// if the display or context cannot be had.
+int playerMain(const StartOptions& options);
+
+// Renders the frame at `beat` headless into 8-bit RGB pixels, top row first.
+bool renderStill(float beat, int width, int height, std::vector<uint8_t>* rgb, std::string* error);
+
+}  // namespace player

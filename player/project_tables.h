@@ -1,0 +1,77 @@
+// The project tables that drive the player: which programs exist and which
+// texts they are made of, the render targets, the passes with their inputs
+// and constant uniforms, the pass lists, the sections of the timeline, and the
+// animation tracks with their key data. All constant; indexes are small ints.
+#pragma once
+
+namespace player {
+
+inline constexpr int kProgramCount = 47;
+inline constexpr int kFragmentSlotCount = 242;
+inline constexpr int kRenderTargetCount = 28;  // targets 1..28; target 0 is the window
+inline constexpr int kTextureCount = 33;
+inline constexpr int kPassCount = 87;
+inline constexpr int kPassListSize = 286;
+inline constexpr int kSectionCount = 24;
+inline constexpr int kMaxPassInputs = 14;
+inline constexpr int kMaxPassUniforms = 2;
+inline constexpr int kMaxTrackSlots = 20;  // most tracks any section has
+
+struct ProgramRecord {
+  int fragmentCount;
+  int firstSlot;  // into kFragmentSlots
+};
+
+struct RenderTargetRecord {
+  int drawBuffers;  // 1..3, one texture each
+  int width;        // 0: the window's client size
+  int height;
+  int divisor;      // the size used is width / divisor by height / divisor
+  int precalc;      // 1: drawn once at start-up, textures repeat; 0: every frame, clamped
+  int reserved;
+};
+
+struct PassRecord {
+  int program;
+  int target;  // 0 = the window
+};
+
+struct PassInputRecord {
+  int count;
+  int textures[kMaxPassInputs][2];  // {texture number, reserved}
+};
+
+struct PassUniformRecord {
+  int count;
+  int uniforms[kMaxPassUniforms][3];  // {StringTable name, KeyTable offset, component count}
+};
+
+// One animated uniform of a section: each component reads a run of keys of
+// four floats {in-tangent, time, value, out-tangent} in the KeyTable.
+struct UniformTrack {
+  int name;        // StringTable index
+  int components;  // 1..4
+  int runs[4][2];  // {KeyTable offset, float count}
+};
+
+extern const ProgramRecord kProgramTable[kProgramCount];
+extern const int kFragmentSlots[kFragmentSlotCount];
+extern const RenderTargetRecord kRenderTargets[kRenderTargetCount];  // index = target - 1
+extern const PassRecord kPassTable[kPassCount];
+extern const PassInputRecord kPassInputs[kPassCount];
+extern const PassUniformRecord kPassUniforms[kPassCount];
+extern const int kPassList[kPassListSize];
+extern const float kSectionBeats[kSectionCount][2];  // {start, end} in song beats
+extern const int kSectionPassList[kSectionCount];    // position in kPassList
+extern const int kSectionTracks[kSectionCount][2];   // {first UniformTrack, count}
+
+// Animation data: the tracks of every section in section order, and the key
+// floats. KeyTable offsets 0..6 hold the pass constants.
+extern const int kUniformTrackCount;
+extern const UniformTrack kUniformTracks[];
+extern const int kKeyTableSize;
+extern const float kKeyTable[];
+
+inline const RenderTargetRecord& renderTarget(int target) { return kRenderTargets[target - 1]; }
+
+}  // namespace player

@@ -1,0 +1,7 @@
+// placeholder
+#version 420
+layout(location = 0) out vec4 outColor0;
+void main()
+{
+    outColor0 = vec4(0.410, 0.180, 0.900, 1.0);
+}

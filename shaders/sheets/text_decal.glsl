@@ -1,0 +1,7 @@
+// placeholder
+void main()
+{
+    outColor0 = vec4(0.212, 0.900, 0.180, 1.0);
+    outColor1 = vec4(0.212, 0.900, 0.180, 1.0);
+    outColor2 = vec4(0.212, 0.900, 0.180, 1.0);
+}
