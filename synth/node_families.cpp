@@ -15,6 +15,13 @@ using RegisterFamily = void (*)(NodeTypeTables&);
 constexpr RegisterFamily kNodeFamilies[] = {
     registerEngineNodes,
     registerSimpleNodes,
+    registerOscillatorNodes,
+    registerEnvelopeNodes,
+    registerFilterNodes,
+    registerShaperNodes,
+    registerDelayNodes,
+    registerReverbNodes,
+    registerWaveguideNodes,
 };
 
 void initTypeBuffer(SynthNode* node) {

@@ -1,0 +1,36 @@
+// Delay (32) and Echo (33): four-second frame buffers read through a first-
+// order all-pass that supplies the fractional part of the delay. The delay
+// time is set on control ticks by updateDelayTap. Render thread only.
+#pragma once
+
+#include "synth/node_types.h"
+
+namespace synth {
+
+// Work pairs of Delay and Echo.
+constexpr int kDlWritePos = 0;      // frame written this sample, 0..N-1
+constexpr int kDlReadPos = 1;       // frame read this sample, 0..N-1
+constexpr int kDlApCoef = 2;        // all-pass coefficient (control-rate)
+constexpr int kDlApIn = 3;          // previous value read from the buffer
+constexpr int kDlApOut = 4;         // previous interpolated value
+constexpr int kDlBufferFrames = 5;  // N, set on control ticks
+constexpr int kEchoDamping = 6;     // Echo only, control-rate
+constexpr int kEchoFeedback = 7;
+constexpr int kEchoMix = 8;
+constexpr int kEchoTone = 9;        // damping low-pass state
+
+constexpr int kDelayFrames = 4 * 44100;  // 176,400 frames in the 2,822,400-byte buffer
+
+// Flag word: bits 0..3 time mode, Echo bit 7 ping-pong.
+constexpr int kTimeTempo = 0;    // in1 is a tempo-table knob
+constexpr int kTimeSeconds = 3;  // in1 = 1 is two seconds
+constexpr int kTimePeriods = 4;  // in1 = 0.5 is one period of the voice's pitch
+constexpr uint16_t kEchoPingPong = 128;
+
+// Control-tick work: reads in1 (time) and sets bufferFrames, readPos and
+// apCoef from writePos. A requested time D (clamped to 4..N-1 samples) gives a
+// total delay of D - 1 samples.
+void updateDelayTap(SynthNode* node, uint16_t flags);
+
+
+}  // namespace synth

@@ -1,0 +1,98 @@
+// Envelope (type 5): lane-wise stage machine. The release step runs before the
+// stage logic, so a lane released mid-attack moves on its release slope at once.
+// Rates are computed at stage transitions only; the gain on control ticks.
+#include "synth/nodes/envelope.h"
+
+#include "synth/dsp_math.h"
+#include "synth/node_families.h"
+
+namespace synth {
+
+namespace {
+
+const StereoPair kAttack = {{0.5, 0.5}};
+const StereoPair kDecay = {{1.0, 1.0}};
+const StereoPair kSustain = {{2.0, 2.0}};
+const StereoPair kRelease = {{10.0, 10.0}};
+
+void processEnvelope(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& attackTime = pull(node->inputs[0]);
+  const StereoPair& decayTime = pull(node->inputs[1]);
+  const StereoPair& sustainIn = pull(node->inputs[2]);
+  const StereoPair& releaseTime = pull(node->inputs[3]);
+  const StereoPair& levelIn = pull(node->inputs[4]);
+  const uint16_t flags = flagWord(node);
+  const bool exponential = flags & kEnvExponential;
+  const StereoPair one = dspConst[7];
+  const StereoPair half = dspConst[5];
+  const StereoPair endThreshold = dspConst[29];  // 2^-16
+  StereoPair* w = node->work;
+  StereoPair& stage = w[kEnvStage];
+  StereoPair& level = w[kEnvLevel];
+  StereoPair& step = w[kEnvStep];
+  StereoPair& factor = w[kEnvFactor];
+  StereoPair& progress = w[kEnvProgress];
+
+  if (isControlTick()) w[kEnvGain] = (flags & kEnvLevelKnob) ? levelGain(levelIn) : levelIn;
+
+  const StereoPair trigger = cmpGe(currentVoice->trigger, half);
+  if (!isZero(trigger)) {
+    stage = select(trigger, kAttack, stage);
+    level = pairAndNot(trigger, level);
+    step = select(trigger, knobRate(attackTime), step);
+  }
+
+  const StereoPair gateLow = cmpLt(currentVoice->gate, half);
+  const StereoPair releaseStart = pairAnd(cmpLe(stage, kSustain), gateLow);
+  if (!isZero(releaseStart)) {
+    stage = select(releaseStart, kRelease, stage);
+    StereoPair r = knobRate(releaseTime);
+    step = select(releaseStart, r * level, step);
+    factor = select(releaseStart, fastExp2(r * dspConst[28]), factor);
+  }
+
+  StereoPair released = exponential ? factor * level : pairMax(level - step, zeroPair());
+  level = select(gateLow, released, level);
+
+  const StereoPair sus = pairMax(sustainIn, zeroPair());
+  const StereoPair inSustain = cmpEq(stage, kSustain);
+  if (_mm_movemask_pd(inSustain.v) == 3) {
+    level = sus;
+  } else {
+    const StereoPair inDecay = cmpEq(stage, kDecay);
+    if (exponential) {
+      progress = select(inDecay, factor * progress, progress);
+      level = select(inDecay, (one - sus) * progress + sus, level);
+    } else {
+      level = select(inDecay, pairMax(level - step, sus), level);
+    }
+    stage = select(pairAnd(inDecay, cmpLe(level, sus + endThreshold)), kSustain, stage);
+
+    const StereoPair inAttack = cmpEq(stage, kAttack);
+    level = select(inAttack, pairMin(level + step, one), level);
+
+    const StereoPair decayStart = pairAnd(inAttack, cmpEq(level, one));
+    if (!isZero(decayStart)) {
+      stage = select(decayStart, kDecay, stage);
+      StereoPair d = knobRate(decayTime);
+      step = select(decayStart, (one - sus) * d, step);
+      factor = select(decayStart, fastExp2(d * dspConst[28]), factor);
+      progress = select(decayStart, one, progress);
+    }
+  }
+
+  node->active = pairOr(cmpEq(stage, kAttack), cmpLt(endThreshold, level));
+  node->output = w[kEnvGain] * level;
+}
+
+}  // namespace
+
+StereoPair knobRate(StereoPair x) {
+  StereoPair m = pairMax(x, zeroPair());
+  return dspConst[7] / (dspConst[7] + dspConst[27] * m * m * m);
+}
+
+void registerEnvelopeNodes(NodeTypeTables& t) { setProcess(t, kEnvelope, processEnvelope); }
+
+}  // namespace synth

@@ -1,0 +1,168 @@
+// Biquad (type 9) and StateVariableFilter (type 43). Coefficient design runs on
+// control ticks (two fastSin, up to two fastExp2, one square root, one division);
+// the per-sample path of every section is multiply-add only.
+#include "synth/nodes/filters.h"
+
+#include "synth/dsp_math.h"
+#include "synth/node_families.h"
+
+namespace synth {
+
+namespace {
+
+struct Coefficients {
+  StereoPair b0, b1, b2, a0, a1, a2;
+};
+
+// Modes 0..2 share the denominator; modes 7 and 8 are the shelves.
+bool designBiquad(int mode, StereoPair sn, StereoPair cs, StereoPair q, StereoPair shelfIn,
+                  Coefficients& k) {
+  const StereoPair one = dspConst[7];
+  const StereoPair half = dspConst[5];
+  const StereoPair two = dspConst[8];
+  if (mode <= 2) {
+    StereoPair alpha = sn / (q + q);
+    k.a0 = one + alpha;
+    k.a1 = pairNeg(cs + cs);
+    k.a2 = one - alpha;
+    if (mode == 0) {
+      k.b0 = k.b2 = (one - cs) * half;
+      k.b1 = one - cs;
+    } else if (mode == 1) {
+      k.b0 = k.b2 = (cs + one) * half;
+      k.b1 = pairNeg(cs + one);
+    } else {
+      k.b0 = sn * half;
+      k.b1 = zeroPair();
+      k.b2 = pairNeg(sn * half);
+    }
+    return true;
+  }
+  if (mode != 7 && mode != 8) return false;
+  // A is the square root of levelGain(in3): 0.5 x 128 / 6 steps per doubling.
+  StereoPair a = fastExp2((shelfIn - dspConst[6]) * half * dspConst[12] / dspConst[14]);
+  StereoPair kk = pairSqrt(a) * sn / q;
+  StereoPair ap1 = a + one;
+  StereoPair am1 = a - one;
+  StereoPair twoA = two * a;
+  if (mode == 7) {
+    k.b0 = a * (ap1 - am1 * cs + kk);
+    k.b1 = twoA * (am1 - ap1 * cs);
+    k.b2 = a * (ap1 - am1 * cs - kk);
+    k.a0 = ap1 + am1 * cs + kk;
+    k.a1 = pairNeg(two) * (am1 + ap1 * cs);
+    k.a2 = ap1 + am1 * cs - kk;
+  } else {
+    k.b0 = a * (ap1 + am1 * cs + kk);
+    k.b1 = pairNeg(twoA) * (am1 + ap1 * cs);
+    k.b2 = a * (ap1 + am1 * cs - kk);
+    k.a0 = ap1 - am1 * cs + kk;
+    k.a1 = two * (am1 - ap1 * cs);
+    k.a2 = ap1 - am1 * cs - kk;
+  }
+  return true;
+}
+
+void updateBiquad(SynthNode* node, uint16_t flags, StereoPair cutoff, StereoPair resonance,
+                  StereoPair shelf) {
+  StereoPair omega = dspConst[73] * cutoffFromInput(cutoff, flags);
+  StereoPair sn = fastSin(omega);
+  StereoPair cs = fastSin(omega + dspConst[75]);
+  StereoPair q = fastExp2(resonance * dspConst[15]);
+  StereoPair* w = node->work;
+  Coefficients k;
+  if (!designBiquad(flags & 15, sn, cs, q, shelf, k)) {
+    // Undefined modes are silent: a zero numerator and feedback.
+    for (int i = kBqB0; i <= kBqA2; ++i) w[i] = zeroPair();
+    return;
+  }
+  StereoPair n = dspConst[7] / k.a0;
+  w[kBqB0] = k.b0 * n;
+  w[kBqB1] = k.b1 * n;
+  w[kBqB2] = k.b2 * n;
+  w[kBqA0] = k.a0;
+  w[kBqA1] = k.a1 * n;
+  w[kBqA2] = k.a2 * n;
+}
+
+void processBiquad(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  StereoPair x = pull(node->inputs[0]);
+  const StereoPair& cutoff = pull(node->inputs[1]);
+  const StereoPair& resonance = pull(node->inputs[2]);
+  const StereoPair& shelf = pull(node->inputs[3]);
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) updateBiquad(node, flags, cutoff, resonance, shelf);
+
+  StereoPair* w = node->work;
+  const StereoPair b0 = w[kBqB0], b1 = w[kBqB1], b2 = w[kBqB2];
+  const StereoPair a1 = w[kBqA1], a2 = w[kBqA2];
+  const int sections = filterSections(flags, kMaxBiquadStageField);
+  for (int s = 0; s < sections; ++s) {
+    StereoPair& z1 = w[kBqSections + 2 * s];
+    StereoPair& z2 = w[kBqSections + 2 * s + 1];
+    StereoPair y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    x = y;
+  }
+  node->output = x;
+}
+
+void processStateVariable(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  StereoPair x = pull(node->inputs[0]);
+  const StereoPair& cutoff = pull(node->inputs[1]);
+  const StereoPair& resonance = pull(node->inputs[2]);
+  const uint16_t flags = flagWord(node);
+  StereoPair* w = node->work;
+  if (isControlTick()) {
+    StereoPair tune = cutoffFromInput(cutoff, flags);
+    // Keyed tuning becomes pi x freq.
+    if (flags & kCutoffKeyed) tune = tune * dspConst[75];
+    w[kSvfTune] = tune;
+    w[kSvfDamp] = clampPair(dspConst[7] - resonance, zeroPair(), dspConst[30]);
+  }
+
+  const StereoPair tune = w[kSvfTune];
+  const StereoPair damp = w[kSvfDamp];
+  const int sections = filterSections(flags, kMaxSvfStageField);
+  for (int s = 0; s < sections; ++s) {
+    StereoPair& low = w[kSvfSections + 3 * s];
+    StereoPair& high = w[kSvfSections + 3 * s + 1];
+    StereoPair& band = w[kSvfSections + 3 * s + 2];
+    for (int pass = 0; pass < 2; ++pass) {  // twice oversampled, same input
+      low = low + tune * band;
+      high = x - low - damp * band;
+      band = tune * high + band;
+    }
+    StereoPair y = zeroPair();
+    if (flags & 1) y += low;
+    if (flags & 2) y += high;
+    if (flags & 4) y += band;
+    if (flags & 8) y -= high;
+    x = y;
+  }
+  node->output = x;
+}
+
+}  // namespace
+
+int filterSections(uint16_t flags, int maxStageField) {
+  int field = (flags >> 8) & 15;
+  if (field > maxStageField) field = maxStageField;
+  return field == 0 ? 1 : 2 * field;
+}
+
+StereoPair cutoffFromInput(StereoPair x, uint16_t flags) {
+  if (flags & kCutoffKeyed) return dspConst[8] * currentVoice->freq;
+  if (flags & kCutoffSquared) return clampPair(x * x, zeroPair(), dspConst[30]);
+  return pairMin(dspConst[7] / fastExp2((dspConst[7] - x) * dspConst[15]), dspConst[30]);
+}
+
+void registerFilterNodes(NodeTypeTables& t) {
+  setProcess(t, kBiquad, processBiquad);
+  setProcess(t, kStateVariableFilter, processStateVariable);
+}
+
+}  // namespace synth

@@ -1,0 +1,183 @@
+// Lfo (type 6) and Oscillator (type 7): phase accumulators read through one
+// waveform routine with ten shapes. Render thread only; pitch and rate
+// conversions run on control ticks, the per-sample path is lane-wise selects.
+#include "synth/nodes/oscillators.h"
+
+#include "synth/dsp_math.h"
+#include "synth/node_families.h"
+
+namespace synth {
+
+namespace {
+
+struct WaveContext {
+  StereoPair g;      // width limited to [e, 1 - e]
+  StereoPair twoH;   // 2 / e: pulse edges last one step
+};
+
+// Triangle from -1 at v = 0 up to +1 at v = g and back to -1 at v = 1.
+StereoPair tri(StereoPair v, const WaveContext& c) {
+  const StereoPair one = dspConst[7];
+  StereoPair rising = v / c.g;
+  StereoPair falling = (one - v) / (one - c.g);
+  StereoPair q = select(cmpLt(c.g, v), falling, rising);
+  return dspConst[8] * q - one;
+}
+
+// Band-limited-edge pulse, shifted by 1 - 2g so that its mean is zero.
+StereoPair pulse(StereoPair v, const WaveContext& c) {
+  const StereoPair one = dspConst[7];
+  const StereoPair minusOne = dspConst[3];
+  StereoPair fall = pairMax(c.twoH * (c.g - v) + one, minusOne);
+  StereoPair rise = pairMin(c.twoH * v - one, one);
+  return (one - dspConst[8] * c.g) + select(cmpLt(c.g, v), fall, rise);
+}
+
+StereoPair wrap(StereoPair x) { return x - pairFloor(x); }
+
+// Shape 8: raised-cosine glide between random values drawn at cycle starts.
+StereoPair smoothRandom(StereoPair* slot, StereoPair cycleStart, StereoPair t, StereoPair width) {
+  StereoPair& holdFrom = slot[kSlotHoldFrom];
+  StereoPair& holdTo = slot[kSlotHoldTo];
+  holdFrom = select(cycleStart, holdTo, holdFrom);
+  if (!isZero(cycleStart)) holdTo = select(cycleStart, noise(), holdTo);
+  StereoPair c = fastSin(dspConst[73] * t + dspConst[75]);
+  StereoPair glide = holdFrom + (holdTo - holdFrom) * (dspConst[7] - c) * dspConst[5];
+  return select(cmpLt(t, width), glide, holdTo);
+}
+
+StereoPair chirpPhase(StereoPair t) {
+  StereoPair m = select(cmpLt(dspConst[6], t), dspConst[10],
+                        select(cmpLt(dspConst[5], t), dspConst[9], dspConst[8]));
+  return wrap(m * t);
+}
+
+void processLfo(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& rate = pull(node->inputs[0]);
+  pull(node->inputs[1]);
+  pull(node->inputs[2]);
+  const StereoPair& amplitude = pull(node->inputs[3]);
+  const uint16_t flags = flagWord(node);
+  StereoPair* w = node->work;
+
+  if (isControlTick()) {
+    if (flags & kTempoSync) {
+      // 2,646,000 = 60 s x 44,100 samples: rate 0.5 is one cycle per beat.
+      w[kOscIncrement] = pitchRatio(rate - dspConst[5]) * tempoPair / (dspConst[16] * dspConst[24]);
+    } else {
+      StereoPair m = pairMax(rate, zeroPair());
+      w[kOscIncrement] = m * m * m * m * m * dspConst[22];
+    }
+    if (isZero(w[kOscInitDone])) {
+      w[kOscInitDone] = dspConst[7];
+      phaseSlot(node, 0)[kSlotHoldTo] = noise();
+    }
+  }
+
+  StereoPair value = renderWaveform(node, flags, 0);
+  if (!(flags & kLfoBipolar)) {
+    StereoPair shift = (flags & kLfoNegative) ? dspConst[3] : dspConst[7];
+    value = (value + shift) * dspConst[5];
+  }
+  node->output = amplitude * value;
+}
+
+void processOscillator(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& fm = pull(node->inputs[0]);
+  pull(node->inputs[1]);
+  pull(node->inputs[2]);
+  const StereoPair& coarse = pull(node->inputs[3]);
+  const StereoPair& fine = pull(node->inputs[4]);
+  const StereoPair& amplitude = pull(node->inputs[5]);
+  const uint16_t flags = flagWord(node);
+  StereoPair* w = node->work;
+
+  w[kOscFm] = fm * dspConst[5];
+  if (isControlTick()) {
+    w[kOscIncrement] = (flags & kFollowPitch)
+                           ? currentVoice->freq * pitchRatio(fine * dspConst[21] + coarse)
+                           : zeroPair();
+    if (isZero(w[kOscInitDone])) {
+      w[kOscInitDone] = dspConst[7];
+      // Seven draws whatever the unison count, so later nodes see the same noise.
+      if (flags & kRandomPhase) {
+        for (int i = 0; i < kPhaseSlotCount; ++i) {
+          StereoPair r = noise();
+          phaseSlot(node, i)[kSlotHoldTo] = r;
+          phaseSlot(node, i)[kSlotPhase] = pairAbs(r);
+        }
+      }
+    }
+  }
+
+  // The unison field is checked at start-up; the bound only guards the work area.
+  int extraVoices = (flags >> 8) & 7;
+  if (extraVoices >= kPhaseSlotCount) extraVoices = kPhaseSlotCount - 1;
+  const StereoPair increment = w[kOscIncrement];
+  StereoPair sum = zeroPair();
+  for (int i = 0; i <= extraVoices; ++i) sum += renderWaveform(node, flags, i);
+  w[kOscIncrement] = increment;
+  node->output = amplitude * sum;
+}
+
+}  // namespace
+
+StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
+  StereoPair* w = node->work;
+  StereoPair* slot = phaseSlot(node, voice);
+  const StereoPair one = dspConst[7];
+  if (voice > 0) w[kOscIncrement] *= dspConst[78];
+
+  const StereoPair offset = node->inputs[1]->output;
+  const StereoPair width = node->inputs[2]->output;
+  const StereoPair t = wrap(offset + slot[kSlotPhase]);
+
+  const StereoPair cycleStart = cmpLt(t, slot[kSlotLastT]);
+  node->active = cycleStart;
+  slot[kSlotLastT] = t;
+
+  const StereoPair e = w[kOscFm] + w[kOscIncrement];
+  slot[kSlotPhase] += e;
+
+  WaveContext c;
+  c.g = pairMax(e, pairMin(one - e, width));
+  StereoPair h = one / e;
+  c.twoH = h + h;
+
+  switch (flags & kShapeMask) {
+    case 0: {  // sine burst over the first w' of the cycle
+      StereoPair burst = pairMax(e, pairMin(one, width));
+      StereoPair s = fastSin((t / burst) * dspConst[74]);
+      return pairAnd(cmpLt(t, burst), s);
+    }
+    case 1: {  // saw, falling when the width is below one half
+      StereoPair d = dspConst[8] * t - one;
+      return select(cmpLe(dspConst[5], c.g), d, pairNeg(d));
+    }
+    case 2:
+      return select(cmpLt(t, c.g), one, dspConst[3]);
+    case 3:
+      return tri(t, c);
+    case 4:
+      return pulse(t, c);
+    case 5:
+      return tri(t, c) + tri(wrap(t - offset), c);
+    case 6:
+      return pulse(t, c) + pulse(wrap(t - offset), c);
+    case 8:
+      return smoothRandom(slot, cycleStart, t, width);
+    case 9:
+      return tri(chirpPhase(t), c);
+    default:  // shapes 7 and 10..255 have no waveform
+      return zeroPair();
+  }
+}
+
+void registerOscillatorNodes(NodeTypeTables& t) {
+  setProcess(t, kLfo, processLfo);
+  setProcess(t, kOscillator, processOscillator);
+}
+
+}  // namespace synth

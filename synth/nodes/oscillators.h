@@ -1,0 +1,42 @@
+// Lfo and Oscillator node types and the waveform routine they share.
+// Render thread only; no allocation. The work layout below is shared with
+// tests that inspect phases and random holds.
+#pragma once
+
+#include "synth/node_types.h"
+
+namespace synth {
+
+// Work pairs of Lfo and Oscillator.
+constexpr int kOscIncrement = 0;  // base phase step, cycles per sample (control-rate)
+constexpr int kOscFm = 1;         // extra step added every sample
+constexpr int kOscSlots = 2;      // seven PhaseSlots of four pairs, unison voice 0 first
+constexpr int kOscInitDone = 30;  // 0 until the first control tick, then 1.0
+constexpr int kPhaseSlotPairs = 4;
+constexpr int kPhaseSlotCount = 7;
+// Pair offsets inside one PhaseSlot.
+constexpr int kSlotPhase = 0;     // accumulator in cycles, never wrapped
+constexpr int kSlotLastT = 1;     // wrapped phase of the previous sample
+constexpr int kSlotHoldFrom = 2;  // smooth random: value at the current cycle's start
+constexpr int kSlotHoldTo = 3;    // smooth random: value at the current cycle's end
+
+// Flag word bits.
+constexpr uint16_t kShapeMask = 0xFF;
+constexpr uint16_t kLfoNegative = 256;
+constexpr uint16_t kLfoBipolar = 512;
+constexpr uint16_t kTempoSync = 2048;   // Lfo: rate locked to the tempo
+constexpr uint16_t kFollowPitch = 2048; // Oscillator: increment from the voice's freq
+constexpr uint16_t kRandomPhase = 4096; // Oscillator: random start phases
+
+inline StereoPair* phaseSlot(SynthNode* node, int voice) {
+  return &node->work[kOscSlots + kPhaseSlotPairs * voice];
+}
+
+// Value of unison voice `voice` at this sample for shape (flags & 255), and
+// advances that voice's phase. Reads in1 (phase offset) and in2 (width), which
+// the caller has evaluated. For voice > 0 it multiplies the node's increment
+// by the detune factor in place; the caller restores it. Undefined shapes give 0.
+StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice);
+
+
+}  // namespace synth

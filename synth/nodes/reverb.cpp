@@ -1,0 +1,92 @@
+// Reverb (type 36). The twelve lines live in twelve 1,640-frame regions of the
+// node's 314,880-byte buffer. Everything runs per sample, lines in order 0..11.
+#include "synth/nodes/reverb.h"
+
+#include "synth/dsp_math.h"
+#include "synth/node_families.h"
+#include "synth/nodes/frame_buffer.h"
+
+namespace synth {
+
+namespace {
+
+// Reads line k at its position, writes `value` back there and advances it.
+struct LineAccess {
+  StereoPair* frames;
+  StereoPair& pos;
+  FrameIndex index;
+  StereoPair read() const { return readFrame(frames, index); }
+  void writeAndAdvance(StereoPair value, StereoPair length) {
+    writeFrame(frames, index, value);
+    pos = advancePosition(pos, length);
+  }
+};
+
+LineAccess line(SynthNode* node, int k) {
+  StereoPair* frames = static_cast<StereoPair*>(node->buffer) + kReverbRegionFrames * k;
+  StereoPair& pos = node->work[kRevLinePos + k];
+  return {frames, pos, frameIndex(pos)};
+}
+
+void processReverb(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& x = pull(node->inputs[0]);
+  const StereoPair& inputLevel = pull(node->inputs[1]);
+  const StereoPair& room = pull(node->inputs[2]);
+  const StereoPair& dampingIn = pull(node->inputs[3]);
+  const StereoPair& mixIn = pull(node->inputs[4]);
+  const StereoPair& widthIn = pull(node->inputs[5]);
+  const StereoPair zero = zeroPair();
+  const StereoPair one = dspConst[7];
+  const StereoPair half = dspConst[5];
+  StereoPair* w = node->work;
+
+  // Mono feed: the lane sum in both lanes.
+  StereoPair swapped = {_mm_shuffle_pd(x.v, x.v, 1)};
+  StereoPair u = pairMax(inputLevel * inputLevel * inputLevel, zero) * (x + swapped);
+  StereoPair g = pairMax(room, zero) * dspConst[40] + dspConst[41];
+  StereoPair d = clampPair(dampingIn, zero, one);
+
+  StereoPair acc = zero;
+  for (int k = 0; k < kReverbCombs; ++k) {
+    LineAccess l = line(node, k);
+    StereoPair v = l.read();
+    acc = acc + v;
+    StereoPair f = v * g + u;
+    StereoPair& tone = w[kRevCombTone + k];
+    tone = (tone - f) * d + f;
+    l.writeAndAdvance(tone, reverbLineLength(k));
+  }
+  StereoPair s = acc;
+  for (int k = kReverbCombs; k < kReverbLines; ++k) {
+    LineAccess l = line(node, k);
+    StereoPair v = l.read();
+    StereoPair wv = v * dspConst[38] + s;
+    s = v - wv * dspConst[38];
+    l.writeAndAdvance(wv, reverbLineLength(k));
+  }
+
+  StereoPair& hpIn = w[kRevHpIn];
+  StereoPair& hpOut = node->active;
+  hpOut = hpOut * dspConst[39] + (s - hpIn);
+  hpIn = s;
+
+  StereoPair wd = clampPair(widthIn, zero, one);
+  StereoPair crossed = {_mm_shuffle_pd(hpOut.v, hpOut.v, 1)};
+  StereoPair wet = (one - wd) * half * crossed + (wd + one) * half * hpOut;
+  StereoPair m = clampPair(mixIn, zero, one);
+  node->output = (wet - x) * m + x;
+}
+
+}  // namespace
+
+StereoPair reverbLineLength(int k) {
+  // Stored lengths 42..53 run from 225 up to 1617; line 0 is the longest.
+  StereoPair base = dspConst[53 - k];
+  StereoPair spread = (k & 1) ? pairOf(kReverbSpread, 0) : pairOf(0, kReverbSpread);
+  return base + spread;
+}
+
+void registerReverbNodes(NodeTypeTables& t) { setProcess(t, kReverb, processReverb); }
+
+}  // namespace synth

@@ -1,0 +1,67 @@
+// Waveguide (type 53). Reads the current voice's velocity, freq and gate.
+// Both line delays are held below the line length: at very low or zero
+// frequencies the second one would otherwise reach past a single wrap.
+#include "synth/nodes/waveguide.h"
+
+#include "synth/dsp_math.h"
+#include "synth/node_families.h"
+#include "synth/nodes/frame_buffer.h"
+#include "synth/nodes/read_frame_linear.h"
+
+namespace synth {
+
+namespace {
+
+void updateWaveguide(StereoPair* w, StereoPair junction, StereoPair stiffness, StereoPair stretch,
+                     StereoPair offsetIn) {
+  const StereoPair zero = zeroPair();
+  const StereoPair one = dspConst[7];
+  const StereoPair lineFrames = splat(kWaveguideLineFrames);
+  w[kWgPressure] = currentVoice->velocity * dspConst[19] + dspConst[55];
+  w[kWgOffset] = offsetIn * dspConst[40];
+  w[kWgSlope] = splat(5.0) - clampPair(stiffness, zero, one) * dspConst[9];
+  w[kWgBufferFrames] = lineFrames;
+  // One period of the voice's pitch less 1.5 samples.
+  StereoPair period = one / currentVoice->freq - one - dspConst[5];
+  StereoPair d = pairMax(dspConst[5], pairMin(lineFrames, period));
+  StereoPair beta = clampPair(junction, zero, one) * dspConst[19] + dspConst[55];
+  StereoPair delay2 = (clampPair(stretch, zero, one) * dspConst[23] + one - beta) * d;
+  const StereoPair longest = lineFrames - one;
+  w[kWgDelay1] = pairMin(beta * d, longest);
+  w[kWgDelay2] = pairMin(delay2, longest);
+}
+
+void processWaveguide(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& junction = pull(node->inputs[0]);
+  const StereoPair& stiffness = pull(node->inputs[1]);
+  const StereoPair& pressureIn = pull(node->inputs[2]);
+  const StereoPair& stretch = pull(node->inputs[3]);
+  const StereoPair& offsetIn = pull(node->inputs[4]);
+  StereoPair* w = node->work;
+  if (isControlTick()) updateWaveguide(w, junction, stiffness, stretch, offsetIn);
+
+  StereoPair* line1 = static_cast<StereoPair*>(node->buffer);
+  StereoPair* line2 = line1 + kWaveguideLineFrames;
+  const StereoPair n = w[kWgBufferFrames];
+  StereoPair r1 = readFrameLinear(line1, n, w[kWgWritePos1] - w[kWgDelay1]);
+  StereoPair r2 = readFrameLinear(line2, n, w[kWgWritePos2] - w[kWgDelay2]);
+  node->output = r1;
+
+  StereoPair& loopTone = w[kWgLoopTone];
+  loopTone = loopTone * dspConst[57] + r1 * dspConst[56];
+  StereoPair delta = w[kWgPressure] * pressureIn + loopTone + r2;
+  StereoPair e = pairAbs((w[kWgOffset] + delta) * w[kWgSlope]) + dspConst[6];
+  StereoPair rho = clampPair(currentVoice->gate / (e * e * e), dspConst[22], dspConst[30]);
+
+  writeFrame(line1, frameIndex(w[kWgWritePos1]), rho * delta - r2);
+  writeFrame(line2, frameIndex(w[kWgWritePos2]), rho * delta - loopTone);
+  w[kWgWritePos1] = advancePosition(w[kWgWritePos1], n);
+  w[kWgWritePos2] = advancePosition(w[kWgWritePos2], n);
+}
+
+}  // namespace
+
+void registerWaveguideNodes(NodeTypeTables& t) { setProcess(t, kWaveguide, processWaveguide); }
+
+}  // namespace synth
