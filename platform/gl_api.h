@@ -57,6 +57,8 @@ inline constexpr GLenum GL_VIEWPORT = 0x0BA2;
 inline constexpr GLenum GL_CURRENT_PROGRAM = 0x8B8D;
 inline constexpr GLenum GL_FRAMEBUFFER_BINDING = 0x8CA6;
 inline constexpr GLenum GL_COLOR_BUFFER_BIT = 0x4000;
+inline constexpr GLenum GL_TEXTURE_WIDTH = 0x1000;
+inline constexpr GLenum GL_TEXTURE_HEIGHT = 0x1001;
 
 // One line per entry point: return type, name without the "gl" prefix, and
 // parameter list. The table is fetched by the names "gl" + name.
@@ -92,6 +94,8 @@ inline constexpr GLenum GL_COLOR_BUFFER_BIT = 0x4000;
   X(void, BindTexture, (GLenum target, GLuint texture))                                       \
   X(void, TexImage2D, (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels)) \
   X(void, TexParameteri, (GLenum target, GLenum pname, GLint param))                          \
+  X(void, GetTexParameteriv, (GLenum target, GLenum pname, GLint* params))                  \
+  X(void, GetTexLevelParameteriv, (GLenum target, GLint level, GLenum pname, GLint* params)) \
   X(void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* pixels)) \
   X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))                        \
   X(void, Scissor, (GLint x, GLint y, GLsizei width, GLsizei height))                         \

@@ -24,9 +24,13 @@ bool startUp(PlayerState& state, const StartOptions& options, std::string* error
   state.clientWidth = info.width;
   state.clientHeight = info.height;
   state.framebuffers[0] = info.windowFramebuffer;
+  runStartUp(state, options.holdLoading);
+  return true;
+}
 
+void runStartUp(PlayerState& state, bool holdLoading) {
   createLoadingProgram(state);
-  if (options.holdLoading) holdLoadingScreen(state);
+  if (holdLoading) holdLoadingScreen(state);
   advanceLoading(state);
   for (int p = 0; p < kProgramCount; ++p) {
     buildProgram(state, p);
@@ -43,7 +47,6 @@ bool startUp(PlayerState& state, const StartOptions& options, std::string* error
     runPassList(state, section, PassRunMode::Precalc, 0.0f, 0.0f);
   }
   advanceLoading(state);
-  return true;
 }
 
 bool drawFrame(PlayerState& state, float seconds, float beats) {

@@ -24,6 +24,11 @@ struct StartOptions {
 // are reported on stderr and do not stop the start-up.
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error);
 
+// The start-up steps after the display is open and the client size and
+// window framebuffer are in `state`: loading screen, the 47 programs, render
+// targets, the precalculation run, each followed by one loading step.
+void runStartUp(PlayerState& state, bool holdLoading);
+
 // Draws the frame for a song position exactly as the frame loop does.
 // Returns false (drawing nothing) when no section holds the beat.
 bool drawFrame(PlayerState& state, float seconds, float beats);

@@ -1,0 +1,90 @@
+// Command-line errors: each bad invocation exits with code 2, prints one
+// line naming the flag and the accepted form, and writes no output file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int exitCode;
+  std::string output;
+};
+
+Result runDemo(const std::string& arguments, const std::string& environment = "") {
+  const std::string log = testing::TempDir() + "cli_test_output.txt";
+  const std::string command =
+      environment + " " + DEMO_BINARY_DIR "/demo " + arguments + " >" + log + " 2>&1 </dev/null";
+  const int status = std::system(command.c_str());
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TEST(CommandLine, BadInvocationsExitTwoWithAMessageAndWriteNothing) {
+  const std::string out = testing::TempDir() + "cli_still.png";
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"--bogus", "unknown argument '--bogus'"},
+      {"--still", "--still: needs a value"},
+      {"--still -1 --out " + out, "--still: '-1' is out of range (expected BEAT"},
+      {"--still abc --out " + out, "--still: 'abc' is not a number"},
+      {"--still nan --out " + out, "--still: 'nan' is not a number"},
+      {"--still 0x10 --out " + out, "--still: '0x10' is not a number"},
+      {"--still 440 --out " + out, "--still: '440' is out of range"},
+      {"--still 10", "--out: an output file is required"},
+      {"--still 10 --out /nonexistent-folder/x.png", "--out: folder '/nonexistent-folder' does not exist"},
+      {"--still 10 --out " + testing::TempDir() + "x.txt", "does not end in .png"},
+      {"--still 10 --out " + out + " --size 63x100", "--size: '63x100' is out of range (expected WxH"},
+      {"--still 10 --out " + out + " --size 9000x100", "--size: '9000x100' is out of range"},
+      {"--still 10 --out " + out + " --size 100", "--size: '100' is not a size"},
+      {"--still 10 --out " + out + " --size 100x-5", "--size: '100x-5' is not a size"},
+      {"--still 10 --out " + out + " --window", "--window: cannot be used with --still"},
+      {"--window 10x10", "--window: '10x10' is out of range"},
+      {"--program-source 47", "--program-source: '47' is out of range (expected N, an integer 0..46)"},
+      {"--program-source x", "--program-source: 'x' is not an integer"},
+      {"--still 5 --still 6 --out " + out, "--still: given twice"},
+  };
+  for (const auto& c : cases) {
+    std::remove(out.c_str());
+    const Result r = runDemo(c.arguments);
+    EXPECT_EQ(r.exitCode, 2) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\nprinted: " << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
+    EXPECT_FALSE(exists(out)) << c.arguments;
+  }
+}
+
+TEST(CommandLine, NoDisplayNamesTheHeadlessOptions) {
+  const Result r = runDemo("", "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--still"), std::string::npos) << r.output;
+}
+
+TEST(CommandLine, HelpListsEveryFlagAndProgramSourcePrintsTheText) {
+  const Result help = runDemo("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* flag : {"--window", "--still", "--out", "--size", "--program-source", "--version"})
+    EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
+  const Result source = runDemo("--program-source 18");
+  EXPECT_EQ(source.exitCode, 0);
+  EXPECT_NE(source.output.find("#version 420"), std::string::npos);
+}

@@ -1,0 +1,183 @@
+// Headless GL tests of the start-up: every program builds with the driver and
+// with glslangValidator, the loading screen matches its formula, and a pass
+// delivers its standard, input and constant uniforms as stated.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/display.h"
+#include "platform/gl_api.h"
+#include "player/loading_screen.h"
+#include "player/programs.h"
+#include "player/render_targets.h"
+#include "tests/support/gl_harness.h"
+
+using namespace platform;
+using namespace player;
+
+namespace {
+
+#define REQUIRE_GL()                                   \
+  do {                                                 \
+    std::string reason;                                \
+    if (!testgl::ensureContext(&reason)) GTEST_SKIP() << reason; \
+  } while (0)
+
+// The loading screen's value at pixel centre (x + 0.5, y + 0.5), clamped to 0..1.
+float loadingFormula(float progress, int x, int y, int width, int height) {
+  const float px = x + 0.5f, py = y + 0.5f;
+  const float tx = (2.0f * px - width) / height, ty = (2.0f * py - height) / height;
+  const float qx = std::fabs(tx) - 0.99f, qy = std::fabs(ty) - 0.1f;
+  const float d = std::max(qx, qy);
+  float o = (tx - 2.0f * progress + 1.0f <= 0.0f && d + 0.01f <= 0.0f) ? 1.0f : 0.0f;
+  o += std::fabs(d) <= 0.005f ? 1.0f : 0.0f;
+  return std::min(o, 1.0f);
+}
+
+// Output of the probe program, chosen by uProbe: the standard uniforms, the
+// pass constant, or texel (0, 0) of input k.
+const char* kProbeMain = R"(
+uniform int uProbe;
+uniform float uBloom;
+void main()
+{
+    vec4 r = vec4(0.0);
+    if (uProbe == 0) r = vec4(uResolution, uSeconds, uBeats);
+    else if (uProbe == 1) r = vec4(uBloom);
+    else if (uProbe == 2) r = texelFetch(uImages[0], ivec2(0), 0);
+    else if (uProbe == 3) r = texelFetch(uImages[1], ivec2(0), 0);
+    else if (uProbe == 4) r = texelFetch(uImages[2], ivec2(0), 0);
+    else if (uProbe == 5) r = texelFetch(uImages[3], ivec2(0), 0);
+    else if (uProbe == 6) r = texelFetch(uImages[4], ivec2(0), 0);
+    else if (uProbe == 7) r = texelFetch(uImages[5], ivec2(0), 0);
+    else if (uProbe == 8) r = texelFetch(uImages[6], ivec2(0), 0);
+    else if (uProbe == 9) r = texelFetch(uImages[7], ivec2(0), 0);
+    else if (uProbe == 10) r = vec4(uResolution == vec2(320.0, 180.0) ? 1.0 : 0.0, 0.0, 0.0, 1.0);
+    outColor0 = r;
+}
+)";
+
+std::string probePrelude() {
+  return "#version 420\n"
+         "layout(location = 0) out vec4 outColor0;\n"
+         "uniform vec2 uResolution;\nuniform float uSeconds;\nuniform float uBeats;\n"
+         "uniform sampler2D uImages[14];\n";
+}
+
+}  // namespace
+
+TEST(GlStartUp, EveryProgramBuildsWithTheDriverAndGlslang) {
+  REQUIRE_GL();
+  PlayerState& state = testgl::startedPlayer();
+  for (int p = 0; p < kProgramCount; ++p) {
+    GLint linked = 0;
+    gl.GetProgramiv(state.programs[p], GL_LINK_STATUS, &linked);
+    EXPECT_TRUE(linked) << "program " << p << " does not link with the driver";
+    std::string log;
+    EXPECT_TRUE(testgl::glslangCheck(programSource(p), &log)) << "program " << p << ":\n" << log;
+  }
+}
+
+TEST(GlStartUp, LoadingScreenMatchesItsFormula) {
+  REQUIRE_GL();
+  PlayerState& state = testgl::startedPlayer();
+  const int w = state.clientWidth, h = state.clientHeight;
+  for (float progress : {0.0f, 0.5f, 1.275f}) {
+    state.loadingProgress = progress;
+    drawLoadingScreen(state, 0.25f);
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(readWindowPixels(w, h, &rgb));
+    int mismatches = 0, lit = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        // Rows of the image run top to bottom; the formula's y from the bottom.
+        const float expected = loadingFormula(progress, x, h - 1 - y, w, h);
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        mismatches += (p[0] > 127) != (expected > 0.5f) || p[0] != p[1] || p[1] != p[2];
+        lit += p[0] > 127;
+      }
+    // Pixels on an exact boundary may round either way.
+    EXPECT_LE(mismatches, w * h / 1000) << "progress " << progress;
+    if (progress == 0.0f) {
+      EXPECT_LT(lit, w * h / 20) << "only the frame at progress 0";
+    }
+    if (progress > 1.0f) {
+      EXPECT_GT(lit, w * h / 25) << "a full bar";
+    }
+  }
+}
+
+TEST(GlStartUp, PassDeliversStandardInputAndConstantUniforms) {
+  REQUIRE_GL();
+  PlayerState& state = testgl::startedPlayer();
+  testgl::Program probe = testgl::compileProgram({probePrelude(), kProbeMain});
+  ASSERT_TRUE(probe.linked) << probe.log;
+
+  // Fill the eight inputs of pass 54 with distinct colours: textures 20..26
+  // (targets 16..22) and texture 1 (target 2).
+  const int inputTargets[8] = {16, 17, 18, 19, 20, 21, 22, 2};
+  for (int k = 0; k < 8; ++k) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, state.framebuffers[inputTargets[k]]);
+    gl.ClearColor(k + 1.0f, 0.5f, -2.0f, 10.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+  }
+  const unsigned saved = state.programs[23];
+  state.programs[23] = probe.handle;
+  const GLint probeLocation = gl.GetUniformLocation(probe.handle, "uProbe");
+  std::vector<float> out(4);
+  auto runProbe = [&](int value) {
+    gl.UseProgram(probe.handle);
+    gl.Uniform1i(probeLocation, value);
+    executePass(state, 54, 0, PassRunMode::Frame, 12.5f, 21.875f);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffers[15]);
+    gl.ReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, out.data());
+  };
+  runProbe(0);
+  EXPECT_EQ(out[0], 320.0f);
+  EXPECT_EQ(out[1], 180.0f);
+  EXPECT_EQ(out[2], 12.5f);
+  EXPECT_EQ(out[3], 21.875f);
+  runProbe(1);
+  EXPECT_FLOAT_EQ(out[0], 0.2f);
+  for (int k = 0; k < 8; ++k) {
+    runProbe(2 + k);
+    EXPECT_EQ(out[0], k + 1.0f) << "uImages[" << k << "]";
+    EXPECT_EQ(out[2], -2.0f) << "uImages[" << k << "]";
+  }
+  state.programs[23] = saved;
+
+  // The window pass takes the client size and its viewport.
+  const unsigned savedGrade = state.programs[24];
+  state.programs[24] = probe.handle;
+  gl.UseProgram(probe.handle);
+  gl.Uniform1i(probeLocation, 10);
+  executePass(state, 55, 0, PassRunMode::Frame, 0.0f, 0.0f);
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(readWindowPixels(state.clientWidth, state.clientHeight, &rgb));
+  EXPECT_EQ(rgb[0], 255);
+  EXPECT_EQ(rgb[rgb.size() - 3], 255);
+  state.programs[24] = savedGrade;
+}
+
+TEST(GlStartUp, TargetsHaveTheirSizesAndWrapModes) {
+  REQUIRE_GL();
+  PlayerState& state = testgl::startedPlayer();
+  const struct {
+    int texture;
+    GLint wrap, width, height;
+  } cases[] = {{0, GL_REPEAT, 4096, 4096},       {1, GL_REPEAT, 320, 180},
+               {14, GL_REPEAT, 1024, 1024},      {15, GL_CLAMP_TO_EDGE, 320, 180},
+               {21, GL_CLAMP_TO_EDGE, 160, 90},  {32, GL_CLAMP_TO_EDGE, 5, 2}};
+  for (const auto& c : cases) {
+    gl.BindTexture(GL_TEXTURE_2D, state.textures[c.texture]);
+    GLint s = 0, t = 0, w = 0, h = 0;
+    gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
+    gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    EXPECT_EQ(s, c.wrap) << "texture " << c.texture;
+    EXPECT_EQ(t, c.wrap) << "texture " << c.texture;
+    EXPECT_EQ(w, c.width) << "texture " << c.texture;
+    EXPECT_EQ(h, c.height) << "texture " << c.texture;
+  }
+}

@@ -1,0 +1,134 @@
+// Invariants of the project tables that catch transcription faults: programs
+// tile the slots, texture numbering, pass inputs, pass-list chaining, shared
+// post passes and the contiguous timeline.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "player/project_tables.h"
+#include "shaders/string_table.h"
+
+using namespace player;
+
+namespace {
+
+// First texture number of each target, from the draw-buffer counts alone.
+std::vector<int> firstTextures() {
+  std::vector<int> first(kRenderTargetCount + 2, 0);
+  for (int t = 1; t <= kRenderTargetCount; ++t) first[t + 1] = first[t] + renderTarget(t).drawBuffers;
+  return first;
+}
+
+int targetOfTexture(int texture) {
+  const std::vector<int> first = firstTextures();
+  for (int t = 1; t <= kRenderTargetCount; ++t)
+    if (texture >= first[t] && texture < first[t + 1]) return t;
+  return -1;
+}
+
+}  // namespace
+
+TEST(ProjectTables, ProgramsTileTheFragmentSlots) {
+  int next = 0;
+  for (int p = 0; p < kProgramCount; ++p) {
+    EXPECT_EQ(kProgramTable[p].firstSlot, next) << "program " << p;
+    next += kProgramTable[p].fragmentCount;
+  }
+  EXPECT_EQ(next, kFragmentSlotCount);
+  for (int s = 0; s < kFragmentSlotCount; ++s) {
+    ASSERT_GE(kFragmentSlots[s], 0);
+    ASSERT_LT(kFragmentSlots[s], shaders::kStringTableSize);
+    EXPECT_TRUE(shaders::kStringTableIsText[kFragmentSlots[s]]) << "slot " << s << " names a uniform";
+  }
+}
+
+TEST(ProjectTables, StringTableHoldsSixtyFiveTextsAndFortyOneNames) {
+  int texts = 0;
+  for (int i = 0; i < shaders::kStringTableSize; ++i) texts += shaders::kStringTableIsText[i];
+  EXPECT_EQ(texts, 65);
+  EXPECT_STREQ(shaders::kStringTable[23], "\n");
+  EXPECT_STREQ(shaders::kStringTable[43], "uOrigin");
+  EXPECT_STREQ(shaders::kStringTable[105], "uLaserPlaneY");
+}
+
+TEST(ProjectTables, TextureNumbersFollowDrawBufferCounts) {
+  const std::vector<int> first = firstTextures();
+  EXPECT_EQ(first[kRenderTargetCount + 1], kTextureCount);
+  const struct {
+    int target, first, count;
+  } cases[] = {{1, 0, 1}, {6, 5, 2}, {9, 9, 2}, {11, 12, 2}, {13, 15, 3}, {14, 18, 1}, {28, 32, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(first[c.target], c.first) << "target " << c.target;
+    EXPECT_EQ(renderTarget(c.target).drawBuffers, c.count) << "target " << c.target;
+  }
+}
+
+TEST(ProjectTables, EveryPassInputIsATextureOfAnotherTarget) {
+  for (int p = 0; p < kPassCount; ++p) {
+    const PassInputRecord& in = kPassInputs[p];
+    ASSERT_LE(in.count, kMaxPassInputs);
+    for (int k = 0; k < in.count; ++k) {
+      const int texture = in.textures[k][0];
+      ASSERT_GE(texture, 0);
+      ASSERT_LT(texture, kTextureCount);
+      EXPECT_NE(targetOfTexture(texture), kPassTable[p].target) << "pass " << p << " reads its own target";
+      EXPECT_EQ(in.textures[k][1], 0);
+    }
+    for (int k = in.count; k < kMaxPassInputs; ++k) EXPECT_EQ(in.textures[k][0], 0) << "pass " << p;
+    EXPECT_GE(kPassTable[p].program, 0);
+    EXPECT_LT(kPassTable[p].program, kProgramCount);
+    EXPECT_GE(kPassTable[p].target, 0);
+    EXPECT_LE(kPassTable[p].target, kRenderTargetCount);
+  }
+  EXPECT_EQ(kPassInputs[54].count, 8);
+  EXPECT_EQ(kPassInputs[12].count, 14);
+}
+
+TEST(ProjectTables, PassUniformsNameUniformsAndTheConstants) {
+  for (int p = 0; p < kPassCount; ++p) {
+    const PassUniformRecord& u = kPassUniforms[p];
+    for (int i = 0; i < u.count; ++i) {
+      EXPECT_FALSE(shaders::kStringTableIsText[u.uniforms[i][0]]) << "pass " << p;
+      EXPECT_LE(u.uniforms[i][1] + u.uniforms[i][2], 7) << "pass " << p;
+    }
+  }
+  const float constants[7] = {1.0f, 0.0f, 2.0f, 0.0f, 1.0f, 3.0f, 0.2f};
+  ASSERT_GE(kKeyTableSize, 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(kKeyTable[i], constants[i]);
+}
+
+TEST(ProjectTables, PassListsChainAndShareThePostPasses) {
+  const int positions[] = {0, 57, 114, 171, 228, 285};
+  int position = 0;
+  for (int list = 0; list < 6; ++list) {
+    EXPECT_EQ(position, positions[list]);
+    position += kPassList[position] + 1;
+  }
+  EXPECT_EQ(position, kPassListSize);
+  for (int list = 0; list < 5; ++list) {
+    const int* passes = &kPassList[positions[list] + 1];
+    ASSERT_EQ(kPassList[positions[list]], 56);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(passes[i], i) << "list " << list;
+    for (int i = 0; i < 34; ++i) EXPECT_EQ(passes[21 + i], 21 + i) << "list " << list;
+    EXPECT_EQ(kPassTable[passes[55]].target, 0) << "list " << list << " must end in the window";
+    for (int i = 12; i < 55; ++i) EXPECT_NE(kPassTable[passes[i]].target, 0) << "list " << list;
+  }
+}
+
+TEST(ProjectTables, SectionsAreContiguousAndTheirTracksConsecutive) {
+  EXPECT_EQ(kSectionBeats[0][0], 0.0f);
+  EXPECT_EQ(kSectionBeats[kSectionCount - 1][1], 440.0f);
+  int nextTrack = 0;
+  for (int s = 0; s < kSectionCount; ++s) {
+    if (s > 0) {
+      EXPECT_EQ(kSectionBeats[s][0], kSectionBeats[s - 1][1]) << "section " << s;
+    }
+    EXPECT_LT(kSectionBeats[s][0], kSectionBeats[s][1]);
+    EXPECT_EQ(kSectionTracks[s][0], nextTrack) << "section " << s;
+    EXPECT_LE(kSectionTracks[s][1], kMaxTrackSlots);
+    nextTrack += kSectionTracks[s][1];
+    const int list = kSectionPassList[s];
+    EXPECT_TRUE(list == 0 || list == 57 || list == 114 || list == 171 || list == 228);
+  }
+  EXPECT_EQ(nextTrack, 373);
+}

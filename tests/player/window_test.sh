@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Window test under Xvfb: the program starts in a window, draws, and ends with
+# exit code 0 at beat 440 (the clock is started near the end through the
+# test-only offset) and when Escape is pressed.
+set -u
+demo="$1"
+command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 1; }
+export SDL_AUDIODRIVER=dummy
+
+run() {  # $1: label, rest: command under Xvfb
+  local label="$1"; shift
+  timeout 240 xvfb-run -a -s "-screen 0 1280x720x24" bash -c "$*"
+  local rc=$?
+  if [ $rc -ne 0 ]; then echo "FAIL: $label (exit code $rc)"; exit 1; fi
+  echo "ok: $label"
+}
+
+# The timeline ends at 440 beats = 251.43 s; start the clock 3 s before it.
+run "ends at beat 440" "DEMO_TEST_CLOCK_OFFSET=248.4 '$demo' --window 320x180"
+
+# Escape once the show is running. The loading hold takes a second or more.
+run "ends on Escape" "
+  DEMO_TEST_CLOCK_OFFSET=10 '$demo' --window 320x180 & pid=\$!
+  for i in \$(seq 1 100); do
+    sleep 0.3
+    if xdotool search --sync --onlyvisible --name demo >/dev/null 2>&1; then break; fi
+  done
+  sleep 2
+  xdotool search --name demo windowactivate --sync key Escape 2>/dev/null || xdotool key Escape
+  wait \$pid"
