@@ -10,6 +10,8 @@ namespace synth {
 
 constexpr int kNodeTypeCount = 71;
 constexpr int kAnyInputs = -1;  // summing types: 1 to 16 inputs
+constexpr int kMaxInputs = 16;
+constexpr int kInstrumentCount = 16;
 
 enum NodeTypeId : int {
   kMultiply = 0,

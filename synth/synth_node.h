@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "synth/node_catalog.h"
 #include "synth/stereo_pair.h"
 
 namespace synth {
@@ -12,7 +13,6 @@ namespace synth {
 struct SynthNode;
 using NodeRoutine = void (*)(SynthNode*);
 
-constexpr int kMaxInputs = 16;
 constexpr int kWorkPairs = 32;
 
 // Fixed-size, zero-filled, 16-byte aligned (from alignedAlloc). Field order is fixed.
@@ -56,7 +56,6 @@ inline const StereoPair& voiceParam(const Voice* v, int index) { return (&v->fre
 
 // ---- Engine state (single instance) ----
 
-constexpr int kInstrumentCount = 16;
 constexpr int kControllersPerInstrument = 128;
 
 // 1 while the first output sample is computed; +1 after each sample.
