@@ -26,6 +26,8 @@ bool readHeadless(int width, int height, std::vector<uint8_t>* rgb) {
   std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
   gl.BindFramebuffer(GL_READ_FRAMEBUFFER, windowFbo);
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  while (gl.GetError() != GL_NO_ERROR) {
+  }  // errors of earlier calls are not this read's
   gl.ReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   // GL rows run bottom to top; images are written top row first.
   const size_t stride = static_cast<size_t>(width) * 3;
