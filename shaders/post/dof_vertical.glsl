@@ -1,7 +1,7 @@
-// placeholder
+// Depth of field, first pass: the blur along the vertical; distance kept.
 void main()
 {
-    outColor0 = vec4(0.549, 0.900, 0.180, 1.0);
-    outColor1 = vec4(0.549, 0.900, 0.180, 1.0);
-    outColor2 = vec4(0.549, 0.900, 0.180, 1.0);
+    vec2 uv = gl_FragCoord.xy / uResolution;
+    float z = texelFetch(uImages[0], ivec2(gl_FragCoord.xy), 0).a;
+    outColor0 = vec4(DofBlur(uv, z, vec2(0.0, 1.0)), z);
 }

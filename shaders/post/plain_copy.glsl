@@ -1,7 +1,6 @@
-// placeholder
+// Plain copy: the overlay of the scenes that draw none; the image passes
+// unchanged, distance in alpha included.
 void main()
 {
-    outColor0 = vec4(0.900, 0.672, 0.180, 1.0);
-    outColor1 = vec4(0.900, 0.672, 0.180, 1.0);
-    outColor2 = vec4(0.900, 0.672, 0.180, 1.0);
+    outColor0 = texelFetch(uImages[0], ivec2(gl_FragCoord.xy), 0);
 }
