@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,9 @@ struct Result {
 };
 
 Result runDemo(const std::string& arguments, const std::string& environment = "") {
-  const std::string log = testing::TempDir() + "cli_test_output.txt";
+  static int run = 0;
+  const std::string log =
+      testing::TempDir() + "cli_test_" + std::to_string(getpid()) + "_" + std::to_string(run++) + ".txt";
   const std::string command =
       environment + " " + DEMO_BINARY_DIR "/demo " + arguments + " >" + log + " 2>&1 </dev/null";
   const int status = std::system(command.c_str());
@@ -37,7 +40,7 @@ bool exists(const std::string& path) {
 }  // namespace
 
 TEST(CommandLine, BadInvocationsExitTwoWithAMessageAndWriteNothing) {
-  const std::string out = testing::TempDir() + "cli_still.png";
+  const std::string out = testing::TempDir() + "cli_still_" + std::to_string(getpid()) + ".png";
   const struct {
     std::string arguments;
     std::string message;
