@@ -13,6 +13,9 @@ namespace app {
 const std::vector<FlagSpec> kFlags = {
     {"--window", ValueKind::Optional, "WxH, each 64..8192 (default 1280x720)",
      "play in a window instead of full screen"},
+    {"--start", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
+     "start the presentation (sound and picture) at BEAT"},
+    {"--mute", ValueKind::None, "", "play the picture on the wall clock without opening the audio device"},
     {"--still", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
      "render the frame at BEAT headless into the --out PNG"},
     {"--out", ValueKind::Required, "FILE, in an existing writable folder", "output file of --still"},

@@ -17,6 +17,8 @@ int runPresentation(const Args& args) {
     if (!parseSize(args, "--window", 1280, 720, &options.display.width, &options.display.height))
       return kUsageError;
   }
+  if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
+  options.audio.mute = args.has("--mute");
   if (!platform::displayAvailable()) {
     std::fprintf(stderr,
                  "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: "

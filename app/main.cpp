@@ -8,7 +8,7 @@ namespace app {
 const std::vector<Command> kCommands = {
     {"--still", runStill, {"--out", "--size"}},
     {"--program-source", runProgramSource, {}},
-    {nullptr, runPresentation, {"--window"}},
+    {nullptr, runPresentation, {"--window", "--start", "--mute"}},
 };
 
 }  // namespace app

@@ -1,15 +1,16 @@
 #include "player/player.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/gl_api.h"
 #include "player/animation.h"
 #include "player/loading_screen.h"
-#include "player/music_clock.h"
+#include "player/audio_clock.h"
+#include "player/song_feed.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
 #include "player/timeline.h"
-#include "synth/synth_start.h"
 
 namespace player {
 
@@ -59,21 +60,53 @@ bool drawFrame(PlayerState& state, float seconds, float beats) {
   return true;
 }
 
+namespace {
+
+// Test hook: DEMO_TEST_WAIT_FOR_WHOLE_SONG=1 holds the loading screen until
+// the whole song is rendered, so a test can let the device run unpaced.
+bool waitForWholeSong() {
+  const char* text = std::getenv("DEMO_TEST_WAIT_FOR_WHOLE_SONG");
+  return text && text[0] == '1';
+}
+
+// Holds the loading screen (full bar by now) until the render thread is far
+// enough ahead that playback from the start frame never overtakes it. On a
+// machine that renders faster than real time this returns at once.
+void waitForRenderLead(PlayerState& state, const SongFeed& feed, uint64_t startFrame, int64_t renderStartNs) {
+  if (!feed.rendered) return;
+  const bool whole = waitForWholeSong();
+  for (;;) {
+    const uint64_t rendered = feed.rendered->load(std::memory_order_acquire);
+    const double seconds = static_cast<double>(steadyNowNs() - renderStartNs) * 1e-9;
+    if (rendered >= feed.totalFrames) return;
+    if (!whole && renderLeadSufficient(rendered, seconds, startFrame, feed.totalFrames)) return;
+    if (platform::pumpMessages()) platform::exitProcess(0);
+    drawLoadingScreen(state, 1.0f);
+  }
+}
+
+}  // namespace
+
 int playerMain(const StartOptions& options) {
   PlayerState& state = playerState();
-  synth::startSynth();
+  int64_t renderStartNs = 0;
+  const SongFeed feed = startSong(&renderStartNs);
   std::string error;
   if (!startUp(state, options, &error)) {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
     return 1;
   }
-  // Playback start: the clock runs from here; then the last loading step.
-  startMusicClock();
+  const float tempo = feed.frames ? feed.tempo : kSongTempo;
+  AudioOptions audio = options.audio;
+  audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
+  waitForRenderLead(state, feed, audio.startFrame, renderStartNs);
+  startAudio(feed, audio);
   advanceLoading(state);
-  state.beatsPerSecond = kSongTempo / 60.0f;
+  state.beatsPerSecond = tempo / 60.0f;
 
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
+    keepRenderAhead();
     const float seconds = playbackSeconds();
     const float beats = state.beatsPerSecond * seconds;
     if (!drawFrame(state, seconds, beats)) platform::exitProcess(0);
@@ -87,7 +120,7 @@ bool renderStill(float beat, int width, int height, std::vector<uint8_t>* rgb, s
   StartOptions options;
   options.display = {platform::DisplayMode::Headless, width, height};
   options.holdLoading = false;
-  synth::startSynth();
+  // A still is a pure function of the position: no song is needed.
   if (!startUp(state, options, error)) return false;
   advanceLoading(state);
   state.beatsPerSecond = kSongTempo / 60.0f;

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "player/audio_output.h"
 #include "player/player_state.h"
 
 namespace player {
 
-inline constexpr float kSongTempo = 105.0f;  // beats per minute, from the song header
+inline constexpr float kSongTempo = 105.0f;  // beats per minute of the built-in song
 
 struct StartOptions {
   platform::DisplayRequest display;
   bool holdLoading = true;  // the one-second loading hold (skipped for stills)
+  AudioOptions audio;       // start frame and mute
+  float startBeat = 0.0f;   // --start: converted to a start frame with the song's tempo
 };
 
 // Start-up steps after the synth start: display, loading screen, programs,

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Window test under Xvfb: the program starts in a window, draws, and ends with
-# exit code 0 at beat 440 (the clock is started near the end through the
-# test-only offset) and when Escape is pressed.
+# exit code 0 at beat 440 (started near the end with --start) and when Escape is pressed.
 set -u
 demo="$1"
 command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 1; }
@@ -15,12 +14,12 @@ run() {  # $1: label, rest: command under Xvfb
   echo "ok: $label"
 }
 
-# The timeline ends at 440 beats = 251.43 s; start the clock 3 s before it.
-run "ends at beat 440" "DEMO_TEST_CLOCK_OFFSET=248.4 '$demo' --window 320x180"
+# The timeline ends at beat 440; start 5 beats (under 3 s) before it.
+run "ends at beat 440" "'$demo' --window 320x180 --start 435 --mute"
 
 # Escape once the show is running. The loading hold takes a second or more.
 run "ends on Escape" "
-  DEMO_TEST_CLOCK_OFFSET=10 '$demo' --window 320x180 & pid=\$!
+  '$demo' --window 320x180 --start 10 --mute & pid=\$!
   for i in \$(seq 1 100); do
     sleep 0.3
     if xdotool search --sync --onlyvisible --name demo >/dev/null 2>&1; then break; fi

@@ -1,0 +1,120 @@
+#include "player/audio_output.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/audio_device.h"
+#include "player/audio_clock.h"
+
+namespace player {
+namespace {
+
+constexpr uint64_t kPauseLeadFrames = kSampleRate / 10;  // pause below 0.1 s of lead
+constexpr uint64_t kResumeLeadFrames = 2 * kSampleRate;  // resume at 2 s of lead
+
+SongFeed feed;
+AudioClock clock;
+std::atomic<uint64_t> callbackPosition{0};  // next song frame the callback hands out
+bool useDevice = false;
+bool pausedForRender = false;
+bool pauseReported = false;
+int64_t wallStartNs = 0;
+uint64_t wallStartFrame = 0;
+
+void audioCallback(void*, float* out, int frames) {
+  const uint64_t position = callbackPosition.load(std::memory_order_relaxed);
+  fillAudio(feed, position, out, frames);
+  callbackPosition.store(position + static_cast<uint64_t>(frames), std::memory_order_relaxed);
+  clockCallback(clock, frames, steadyNowNs());
+}
+
+uint64_t publishedFrames() {
+  if (!feed.rendered) return feed.totalFrames;
+  return std::min<uint64_t>(feed.rendered->load(std::memory_order_acquire), feed.totalFrames);
+}
+
+uint64_t playedFrames() {
+  if (useDevice) return clockPlayedFrames(clock, steadyNowNs());
+  const double elapsed = static_cast<double>(steadyNowNs() - wallStartNs) * 1e-9;
+  return wallStartFrame + static_cast<uint64_t>(elapsed * kSampleRate);
+}
+
+}  // namespace
+
+bool renderLeadSufficient(uint64_t rendered, double renderSeconds, uint64_t startFrame, uint64_t totalFrames) {
+  if (rendered >= totalFrames) return true;
+  if (rendered < startFrame + kSampleRate || renderSeconds <= 0.0) return false;
+  const double speed = static_cast<double>(rendered) / renderSeconds;  // frames per second
+  const double renderLeft = static_cast<double>(totalFrames - rendered) / speed;
+  const double playLeft = static_cast<double>(totalFrames - startFrame) / kSampleRate - 1.0;
+  return renderLeft <= playLeft;
+}
+
+int fillAudio(const SongFeed& song, uint64_t position, float* out, int frames) {
+  uint64_t available = 0;
+  if (song.frames) {
+    const uint64_t published =
+        song.rendered ? std::min<uint64_t>(song.rendered->load(std::memory_order_acquire), song.totalFrames)
+                      : song.totalFrames;
+    available = published > position ? published - position : 0;
+  }
+  const int copied = static_cast<int>(std::min<uint64_t>(available, static_cast<uint64_t>(frames)));
+  if (copied > 0) std::memcpy(out, song.frames + position * 2, static_cast<size_t>(copied) * 2 * sizeof(float));
+  std::memset(out + copied * 2, 0, static_cast<size_t>(frames - copied) * 2 * sizeof(float));
+  return copied;
+}
+
+void startAudio(const SongFeed& song, const AudioOptions& options) {
+  feed = song;
+  wallStartFrame = options.startFrame;
+  useDevice = false;
+  if (!options.mute && song.frames) {
+    platform::AudioDeviceInfo info;
+    std::string error;
+    if (platform::openAudioDevice(audioCallback, nullptr, &info, &error)) {
+      useDevice = true;
+      clock.latencyFrames = info.bufferFrames;
+      clock.startFrame = options.startFrame;
+      callbackPosition.store(options.startFrame);
+    } else {
+      std::fprintf(stderr, "demo: %s; the show runs on the wall clock without sound\n", error.c_str());
+    }
+  }
+  wallStartNs = steadyNowNs();
+  if (useDevice) platform::pauseAudioDevice(false);
+}
+
+float playbackSeconds() { return framesToSeconds(playedFrames()); }
+
+void keepRenderAhead() {
+  if (!useDevice) return;
+  const uint64_t published = publishedFrames();
+  if (published >= feed.totalFrames) {
+    if (pausedForRender) {
+      pausedForRender = false;
+      clock.paused.store(false);
+      platform::pauseAudioDevice(false);
+    }
+    return;
+  }
+  const uint64_t position = callbackPosition.load(std::memory_order_relaxed);
+  const uint64_t lead = published > position ? published - position : 0;
+  if (!pausedForRender && lead < kPauseLeadFrames) {
+    pausedForRender = true;
+    clock.paused.store(true);
+    platform::pauseAudioDevice(true);
+    if (!pauseReported) {
+      pauseReported = true;
+      std::fprintf(stderr, "demo: the song renders slower than it plays here; pausing until it is ahead\n");
+    }
+  } else if (pausedForRender && lead >= kResumeLeadFrames) {
+    pausedForRender = false;
+    clock.paused.store(false);
+    platform::pauseAudioDevice(false);
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,48 @@
+// Audio output and the music clock. The song buffer is played from a start
+// frame through the audio device; the played position is the presentation's
+// clock. Only frames the render thread has published are ever played (later
+// frames play as silence), and if playback catches up with rendering the
+// device and the clock pause until the render thread is ahead again. With no
+// device (or muted) the clock is the wall clock. Main thread, plus the
+// device's callback on SDL's audio thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace player {
+
+struct SongFeed {
+  const float* frames = nullptr;                    // interleaved stereo song buffer
+  uint32_t totalFrames = 0;                         // frames of the song to play
+  const std::atomic<uint64_t>* rendered = nullptr;  // frames published so far (release order)
+  float tempo = 105.0f;                             // beats per minute, from the song header
+};
+
+struct AudioOptions {
+  uint32_t startFrame = 0;  // --start: the first frame played
+  bool mute = false;        // --mute: wall clock, no device
+};
+
+// Whether `rendered` frames, rendered at the speed measured so far, are
+// enough that rendering finishes before playback from `startFrame` reaches
+// the end (with a margin of one second of audio).
+bool renderLeadSufficient(uint64_t rendered, double renderSeconds, uint64_t startFrame, uint64_t totalFrames);
+
+// Opens the device (unless muted) and starts playback at options.startFrame.
+// Says on stderr, in one line, when there is no device and the wall clock runs.
+void startAudio(const SongFeed& feed, const AudioOptions& options);
+
+// The played position in seconds (frames converted exactly to single
+// precision, then divided by 44100).
+float playbackSeconds();
+
+// Main thread, once per frame: pauses the device and the clock when playback
+// has caught up with rendering, resumes once the render thread is ahead.
+void keepRenderAhead();
+
+// The audio callback's work, exposed for tests: copies published frames from
+// `position` and zero-fills the rest. Returns the frames copied.
+int fillAudio(const SongFeed& feed, uint64_t position, float* out, int frames);
+
+}  // namespace player

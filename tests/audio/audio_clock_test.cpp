@@ -1,0 +1,100 @@
+// The music clock's conversions and its behaviour under a fake device that
+// consumes in bursts; the callback's copy of published frames only; and the
+// start-up rule for how far rendering must be ahead.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "player/audio_clock.h"
+#include "player/audio_output.h"
+
+using namespace player;
+
+TEST(MusicClock, FramesConvertExactlyToSecondsAndBeats) {
+  EXPECT_EQ(framesToSeconds(44100), 1.0f);
+  EXPECT_EQ(framesToSeconds(44100) * (105.0f / 60.0f), 1.75f);
+  EXPECT_EQ(framesToSeconds(11088000) * 1.75f, 440.0f);
+  // Every position of the song is exact in single precision before the division.
+  for (uint32_t frames = 0; frames <= 11092000; ++frames)
+    ASSERT_EQ(static_cast<uint32_t>(static_cast<float>(frames)), frames);
+}
+
+TEST(MusicClock, MonotonicAndCloseToThePlayedPositionUnderBursts) {
+  AudioClock clock;
+  clock.latencyFrames = 1024;
+  const int64_t ms = 1000000;
+  // A device that asks for 1024 frames at irregular moments, sometimes two
+  // callbacks back to back.
+  const struct {
+    int64_t atMs;
+    int frames;
+  } callbacks[] = {{0, 1024}, {23, 1024}, {24, 1024}, {70, 1024}, {92, 1024}, {93, 1024}, {140, 1024}};
+  uint64_t last = 0;
+  size_t next = 0;
+  for (int64_t t = 0; t <= 200; ++t) {
+    while (next < std::size(callbacks) && callbacks[next].atMs == t) {
+      clockCallback(clock, callbacks[next].frames, t * ms);
+      ++next;
+    }
+    const uint64_t played = clockPlayedFrames(clock, t * ms);
+    ASSERT_GE(played, last) << "went backwards at " << t << " ms";
+    last = played;
+  }
+  // 7 callbacks handed over 7168 frames, of which 2048 were still queued at
+  // the last one; since then the position moved on by one callback's worth
+  // at most, however long the device stays silent.
+  EXPECT_EQ(last, 7168u - 2048u + 1024u);
+  EXPECT_EQ(clockPlayedFrames(clock, 10000 * ms), 7168u - 2048u + 1024u);
+}
+
+TEST(MusicClock, PausedClockStandsStill) {
+  AudioClock clock;
+  clock.latencyFrames = 512;
+  clockCallback(clock, 512, 0);
+  clockCallback(clock, 512, 1000000);
+  clock.paused = true;
+  const uint64_t a = clockPlayedFrames(clock, 2000000);
+  const uint64_t b = clockPlayedFrames(clock, 900000000);
+  EXPECT_EQ(a, b);
+}
+
+TEST(AudioOutput, CallbackPlaysOnlyPublishedFrames) {
+  std::vector<float> song(2 * 100);
+  for (size_t i = 0; i < song.size(); ++i) song[i] = 1.0f + static_cast<float>(i);
+  std::atomic<uint64_t> rendered{40};
+  SongFeed feed{song.data(), 100, &rendered, 105.0f};
+  std::vector<float> out(2 * 32, -7.0f);
+  const struct {
+    uint64_t position, rendered;
+    int copied;
+  } cases[] = {{0, 40, 32}, {30, 40, 10}, {40, 40, 0}, {90, 100, 10}, {100, 100, 0}, {90, 1000, 10}};
+  for (const auto& c : cases) {
+    rendered = c.rendered;
+    std::fill(out.begin(), out.end(), -7.0f);
+    EXPECT_EQ(fillAudio(feed, c.position, out.data(), 32), c.copied);
+    for (int i = 0; i < 64; ++i) {
+      const float expected = i < 2 * c.copied ? song[c.position * 2 + i] : 0.0f;
+      ASSERT_EQ(out[i], expected) << "position " << c.position << " sample " << i;
+    }
+  }
+}
+
+TEST(AudioOutput, RenderLeadRule) {
+  const uint64_t total = 11092000;
+  const struct {
+    uint64_t rendered;
+    double seconds;
+    uint64_t start;
+    bool sufficient;
+  } cases[] = {
+      {total, 1.0, 0, true},          // all rendered
+      {441000, 1.0, 0, true},         // ten times real time
+      {30000, 0.5, 0, false},         // under one second of lead
+      {88200, 4.0, 0, false},         // half real time: playback would overtake
+      {88200 * 3, 1.0, 0, true},      // three times real time
+      {441000, 1.0, 441000, false},   // nothing rendered past the start frame
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(renderLeadSufficient(c.rendered, c.seconds, c.start, total), c.sufficient)
+        << c.rendered << " frames in " << c.seconds << " s from " << c.start;
+}
