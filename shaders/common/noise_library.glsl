@@ -147,32 +147,23 @@ vec2 worley(vec3 v, float s) { return worley(v, vec3(s)); }
 // tiling form multiplies the period instead of v, so every octave tiles over
 // the same unit square.
 
-#define FRACTAL_SUM(NAME, BASE, T)                           \
-  float NAME(T v, int n, float f, float w) {                 \
-    float total = 0.0;                                       \
-    float weights = 0.0;                                     \
-    float amplitude = 1.0;                                   \
-    for (int i = 0; i < n; ++i) {                            \
-      total += BASE(v).x * amplitude;                        \
-      weights += amplitude;                                  \
-      amplitude *= w;                                        \
-      v *= f;                                                \
-    }                                                        \
-    return total / weights;                                  \
-  }
-#define TILED_FRACTAL_SUM(NAME, BASE, T, S)                  \
-  float NAME(T v, S s, int n, float f, float w) {            \
-    float total = 0.0;                                       \
-    float weights = 0.0;                                     \
-    float amplitude = 1.0;                                   \
-    v = mod(v, s);                                           \
-    for (int i = 0; i < n; ++i) {                            \
-      total += BASE(v, s).x * amplitude;                     \
-      weights += amplitude;                                  \
-      amplitude *= w;                                        \
-      s *= f;                                                \
-    }                                                        \
-    return total / weights;                                  \
+#define FRACTAL_LOOP(SAMPLE, ADVANCE)                        \
+  float total = 0.0;                                         \
+  float weights = 0.0;                                       \
+  float amplitude = 1.0;                                     \
+  for (int i = 0; i < n; ++i) {                              \
+    total += SAMPLE.x * amplitude;                           \
+    weights += amplitude;                                    \
+    amplitude *= w;                                          \
+    ADVANCE;                                                 \
+  }                                                          \
+  return total / weights;
+#define FRACTAL_SUM(NAME, BASE, T) \
+  float NAME(T v, int n, float f, float w) { FRACTAL_LOOP(BASE(v), v *= f) }
+#define TILED_FRACTAL_SUM(NAME, BASE, T, S)       \
+  float NAME(T v, S s, int n, float f, float w) { \
+    v = mod(v, s);                                \
+    FRACTAL_LOOP(BASE(v, s), s *= f)              \
   }
 
 FRACTAL_SUM(perlin, snoise, float)
@@ -199,6 +190,7 @@ TILED_FRACTAL_SUM(billows, worley, vec2, vec2)
 TILED_FRACTAL_SUM(billows, worley, vec3, vec3)
 TILED_FRACTAL_SUM(billows, worley, vec2, float)
 TILED_FRACTAL_SUM(billows, worley, vec3, float)
+#undef FRACTAL_LOOP
 #undef FRACTAL_SUM
 #undef TILED_FRACTAL_SUM
 
