@@ -1,0 +1,192 @@
+// Checks and packing of the key sources, and the text of the generated tables.
+#include "tools/key_compiler/key_compiler.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tools/key_compiler/key_layout.h"
+#include "tools/key_compiler/key_packer.h"
+
+namespace keys {
+
+namespace {
+
+std::string where(const SectionSource& source, int line) { return source.file + ":" + std::to_string(line) + ": "; }
+
+std::string number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+// Checks the keys of component c of one track.
+bool checkRun(const SectionSource& source, const TrackSource& track, int c, std::string* error) {
+  const std::vector<SourceKey>& keys = track.keys[c];
+  const std::string label = "'" + track.name + "'" + (track.components > 1 ? std::string(".") + "xyzw"[c] : "");
+  if (keys.empty()) {
+    *error = where(source, track.line) + "component " + label + " has no keys";
+    return false;
+  }
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const SourceKey& key = keys[k];
+    if (k == kMaxKeysPerRun) {
+      *error = where(source, key.line) + label + " has more than " + std::to_string(kMaxKeysPerRun) + " keys";
+      return false;
+    }
+    if (k > 0 && key.time < keys[k - 1].time) {
+      *error = where(source, key.line) + label + " key time " + number(key.time) + " is before the previous key's " +
+               number(keys[k - 1].time);
+      return false;
+    }
+    if (track.name == "uBlurFalloff" && !(key.value > 0.0f)) {
+      *error = where(source, key.line) + "uBlurFalloff must be above 0 (it divides the blur), not " + number(key.value);
+      return false;
+    }
+  }
+  const size_t last = keys.size() - 1;
+  if (last > 0 && keys[last].time == keys[last - 1].time) {
+    *error = where(source, keys[last].line) + label + " ends with a zero-length segment at beat " +
+             number(keys[last].time) + "; the curve past it would divide 0 by 0";
+    return false;
+  }
+  return true;
+}
+
+const TrackSource* findSource(const SectionSource& source, const char* name) {
+  for (const TrackSource& t : source.tracks)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+int nameIndex(const std::vector<std::string>& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+const std::vector<float>& passConstants() {
+  static const std::vector<float> constants = {1.0f, 0.0f, 2.0f, 0.0f, 1.0f, 3.0f, 0.2f};
+  return constants;
+}
+
+bool readStringNames(const std::string& manifestPath, std::vector<std::string>* names, std::string* error) {
+  std::ifstream in(manifestPath);
+  if (!in) {
+    *error = manifestPath + ": cannot be read";
+    return false;
+  }
+  names->clear();
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    std::istringstream words(line.substr(0, line.find('#')));
+    int index = -1;
+    std::string kind, value;
+    if (!(words >> index)) continue;
+    if (!(words >> kind >> value) || index < 0) {
+      *error = manifestPath + ":" + std::to_string(lineNumber) + ": expected 'INDEX KIND VALUE'";
+      return false;
+    }
+    if (static_cast<int>(names->size()) <= index) names->resize(index + 1);
+    if (kind == "name") (*names)[index] = value;
+  }
+  return true;
+}
+
+std::vector<float> resolveRun(const std::vector<SourceKey>& keys) {
+  std::vector<float> run;
+  const size_t count = keys.size();
+  for (size_t k = 0; k < count; ++k) {
+    const SourceKey& key = keys[k];
+    const float in = key.in.line ? (k > 0 ? key.value - keys[k - 1].value : 0.0f) : key.in.value;
+    const float out = key.out.line ? (k + 1 < count ? keys[k + 1].value - key.value : 0.0f) : key.out.value;
+    run.insert(run.end(), {in, key.time, key.value, out});
+  }
+  return run;
+}
+
+bool compileKeys(const std::vector<SectionSource>& sections, const std::vector<std::string>& stringNames,
+                 CompiledKeys* out, std::string* error) {
+  const SectionSource* bySection[kSectionCount] = {};
+  for (const SectionSource& s : sections) {
+    if (bySection[s.section]) {
+      *error = where(s, s.line) + "section " + std::to_string(s.section) + " is also given in " +
+               bySection[s.section]->file;
+      return false;
+    }
+    bySection[s.section] = &s;
+  }
+  for (int s = 0; s < kSectionCount; ++s) {
+    if (!bySection[s]) {
+      *error = "key sources: no file holds section " + std::to_string(s);
+      return false;
+    }
+  }
+
+  KeyPacker packer(passConstants());
+  std::string overflow;
+  *out = CompiledKeys{};
+  for (int s = 0; s < kSectionCount; ++s) {
+    const SectionSource& source = *bySection[s];
+    for (const TrackLayout& layout : sectionLayout(s)) {
+      const TrackSource* track = findSource(source, layout.name);
+      if (!track) {
+        *error = where(source, source.line) + "section " + std::to_string(s) + " lacks track '" + layout.name + "'";
+        return false;
+      }
+      CompiledTrack record;
+      record.name = nameIndex(stringNames, layout.name);
+      if (record.name < 0) {
+        *error = where(source, track->line) + "'" + layout.name + "' is not a uniform name of the string table";
+        return false;
+      }
+      record.components = layout.components;
+      for (int c = 0; c < layout.components; ++c) {
+        if (!checkRun(source, *track, c, error)) return false;
+        const std::vector<float> run = resolveRun(track->keys[c]);
+        record.runs[c][0] = packer.place(run);
+        record.runs[c][1] = static_cast<int>(run.size());
+        if (packer.size() > kKeyTableFloats && overflow.empty()) overflow = where(source, track->keys[c][0].line);
+      }
+      out->tracks.push_back(record);
+    }
+  }
+  out->usedFloats = packer.size();
+  if (!overflow.empty()) {
+    *error = overflow + "the key table is full here: the runs need " + std::to_string(packer.size()) +
+             " floats after sharing, " + std::to_string(kKeyTableFloats) + " exist";
+    return false;
+  }
+  out->keyTable = packer.floats();
+  out->keyTable.resize(kKeyTableFloats, 0.0f);
+  return true;
+}
+
+std::string emitKeyTables(const CompiledKeys& keys, const std::vector<std::string>& stringNames) {
+  std::ostringstream o;
+  o << "// Generated by key_compiler from the key sources in data/keys; do not edit.\n"
+    << "// " << keys.usedFloats << " of " << keys.keyTable.size() << " key floats used.\n"
+    << "#include \"player/project_tables.h\"\n\nnamespace player {\n\n"
+    << "const int kUniformTrackCount = " << keys.tracks.size() << ";\n"
+    << "const UniformTrack kUniformTracks[" << keys.tracks.size() << "] = {\n";
+  for (const CompiledTrack& t : keys.tracks) {
+    o << "    {" << t.name << ", " << t.components << ", {";
+    for (int c = 0; c < 4; ++c) o << (c ? ", " : "") << "{" << t.runs[c][0] << ", " << t.runs[c][1] << "}";
+    o << "}},  // " << stringNames[t.name] << "\n";
+  }
+  o << "};\n\nconst int kKeyTableSize = " << keys.keyTable.size() << ";\n"
+    << "const float kKeyTable[" << keys.keyTable.size() << "] = {";
+  for (size_t i = 0; i < keys.keyTable.size(); ++i) {
+    std::string v = number(keys.keyTable[i]);
+    if (v.find_first_of(".en") == std::string::npos) v += ".0";
+    o << (i % 8 ? " " : "\n    ") << v << "f,";
+  }
+  o << "\n};\n\n}  // namespace player\n";
+  return o.str();
+}
+
+}  // namespace keys
