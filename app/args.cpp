@@ -22,6 +22,8 @@ const std::vector<FlagSpec> kFlags = {
     {"--size", ValueKind::Required, "WxH, each 64..8192", "image size of --still (default 1280x720)"},
     {"--program-source", ValueKind::Required, "N, an integer 0..46",
      "print the assembled source text of program N as handed to the driver"},
+    {"--plot-keys", ValueKind::Required, "SECTION, an integer 0..23",
+     "draw every animated uniform of SECTION over its beats into the --out PNG"},
     {"--help", ValueKind::None, "", "print this help"},
     {"--version", ValueKind::None, "", "print the version"},
 };
