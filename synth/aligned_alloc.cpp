@@ -10,6 +10,15 @@ namespace synth {
 
 namespace {
 
+// Every block carries a 16-byte link in front of it, so that the whole
+// synthesizer's memory can be returned at once (releaseAllBlocks).
+struct alignas(16) BlockLink {
+  BlockLink* prev;
+  BlockLink* next;
+};
+static_assert(sizeof(BlockLink) == 16);
+
+BlockLink liveList = {&liveList, &liveList};
 int64_t liveBlocks;
 void* freeStack[kFreeStackCapacity];
 int freeCount;
@@ -17,21 +26,33 @@ int freeCount;
 }  // namespace
 
 void* alignedAlloc(size_t size) {
-  size_t rounded = (size + 15) & ~static_cast<size_t>(15);
-  void* block = std::aligned_alloc(16, rounded == 0 ? 16 : rounded);
-  if (block == nullptr) {
+  const size_t rounded = (size + 15) & ~static_cast<size_t>(15);
+  auto* link = static_cast<BlockLink*>(std::aligned_alloc(16, sizeof(BlockLink) + rounded));
+  if (link == nullptr) {
     std::fprintf(stderr, "synth: out of memory allocating %zu bytes\n", size);
     std::abort();
   }
-  std::memset(block, 0, rounded);
+  std::memset(link + 1, 0, rounded);
+  link->prev = &liveList;
+  link->next = liveList.next;
+  liveList.next->prev = link;
+  liveList.next = link;
   ++liveBlocks;
-  return block;
+  return link + 1;
 }
 
 void alignedFree(void* block) {
   if (block == nullptr) return;
+  BlockLink* link = static_cast<BlockLink*>(block) - 1;
+  link->prev->next = link->next;
+  link->next->prev = link->prev;
   --liveBlocks;
-  std::free(block);
+  std::free(link);
+}
+
+void releaseAllBlocks() {
+  freeCount = 0;
+  while (liveList.next != &liveList) alignedFree(liveList.next + 1);
 }
 
 int64_t liveBlockCount() { return liveBlocks; }

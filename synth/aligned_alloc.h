@@ -17,6 +17,9 @@ void alignedFree(void* block);
 
 // Blocks handed out and not yet freed (tests, leak checks).
 int64_t liveBlockCount();
+// Frees every live block and empties the free stack: the end of a synthesizer
+// run (tests, the WAV export). Never while a render thread runs.
+void releaseAllBlocks();
 
 constexpr int kFreeStackCapacity = 65536;
 

@@ -1,5 +1,6 @@
 // Node types that belong to the engine rather than the node library: the
-// constant (type 64, output set once by createNode) and the voice manager.
+// constant (type 64, output set once by createNode). The voice manager has
+// its own source, voice_manager.cpp.
 #include "synth/node_families.h"
 
 namespace synth {

@@ -14,6 +14,7 @@ using RegisterFamily = void (*)(NodeTypeTables&);
 
 constexpr RegisterFamily kNodeFamilies[] = {
     registerEngineNodes,
+    registerVoiceManager,
     registerSimpleNodes,
     registerOscillatorNodes,
     registerEnvelopeNodes,

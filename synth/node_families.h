@@ -7,7 +7,8 @@
 namespace synth {
 
 void registerSimpleNodes(NodeTypeTables& t);        // arithmetic, mix, pan, wake, voice readers
-void registerEngineNodes(NodeTypeTables& t);        // Constant and VoiceManager
+void registerEngineNodes(NodeTypeTables& t);        // Constant
+void registerVoiceManager(NodeTypeTables& t);       // VoiceManager
 void registerOscillatorNodes(NodeTypeTables& t);    // Lfo, Oscillator
 void registerEnvelopeNodes(NodeTypeTables& t);      // Envelope
 void registerFilterNodes(NodeTypeTables& t);        // Biquad, StateVariableFilter

@@ -1,9 +1,23 @@
-// Start-up hook of the synthesizer, called first by the player's start-up.
-// Until the synthesizer lands this does nothing.
+// Start-up of the synthesizer, called first by the player's start-up: builds
+// the engine on the main thread, then starts the render thread.
 #pragma once
+
+#include <string>
+
+#include "synth/song.h"
 
 namespace synth {
 
+// The built-in patch and song. A song that fails its check stops the program
+// with a message (the built-in data is checked at build time as well).
 void startSynth();
+
+// The built-in patch with the given song (--song). Returns an error message,
+// or an empty string once the render thread runs. The song is kept alive
+// inside the synthesizer.
+std::string startSynth(SongBlock song);
+
+// The song being rendered (valid after a successful start).
+const SongHeader& activeSongHeader();
 
 }  // namespace synth

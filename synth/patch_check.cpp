@@ -1,0 +1,91 @@
+// Patch check run once by synthInit on the main thread.
+#include "synth/patch_check.h"
+
+#include <vector>
+
+#include "synth/node_types.h"
+
+namespace synth {
+
+namespace {
+
+class PatchChecker {
+ public:
+  explicit PatchChecker(const PatchGraph& p) : p_(p), seen_(p.wordCount, false) {}
+
+  std::string run() {
+    if (p_.wordCount == 0 || p_.wordCount > 0x10000 || p_.constBase == 0 || p_.constBase > p_.stereoBase ||
+        p_.stereoBase > p_.wordCount || (p_.stereoBase - p_.constBase) % 2 != 0 ||
+        (p_.wordCount - p_.stereoBase) % 4 != 0) {
+      return "patch regions are inconsistent (words, constant base, stereo base)";
+    }
+    if (!headerIsGlobal(p_.words[kRootWord])) return "word 0 (the root) must be a global node";
+    node(kRootWord);
+    return problem_;
+  }
+
+ private:
+  std::string at(uint32_t w) const { return "patch word " + std::to_string(w) + ": "; }
+
+  bool isMonoStart(uint32_t w) const { return w < p_.stereoBase && (w - p_.constBase) % 2 == 0; }
+  bool isStereoStart(uint32_t w) const { return w >= p_.stereoBase && (w - p_.stereoBase) % 4 == 0; }
+
+  void fail(std::string message) {
+    if (problem_.empty()) problem_ = std::move(message);
+  }
+
+  void node(uint32_t w) {
+    if (!problem_.empty() || seen_[w]) return;
+    seen_[w] = true;
+    const uint16_t header = p_.words[w];
+    const int type = headerType(header);
+    const int n = headerInputCount(header);
+    const NodeTypeInfo* info = nodeTypeInfo(type);
+    if ((header & 0x80) != 0 || info == nullptr || type == kConstant || !isTypeAvailable(type)) {
+      return fail(at(w) + "node type " + std::to_string(type) + " is vacant or not built into this program");
+    }
+    if (n > kMaxInputs) return fail(at(w) + std::to_string(n) + " inputs; a node takes at most 16");
+    if (info->inputs == kAnyInputs ? n < 1 : n != info->inputs) {
+      return fail(at(w) + info->name + " with " + std::to_string(n) + " inputs");
+    }
+    if (w + 1 + n + info->paramWords > p_.constBase) {
+      return fail(at(w) + "the node's words run into the constant pool");
+    }
+    if (info->paramWords > 0) {
+      if (const char* bad = checkFlagWord(type, p_.words[w + 1 + n])) return fail(at(w) + info->name + ": " + bad);
+    }
+    for (int k = 0; k < n; ++k) input(w, type, k, p_.words[w + 1 + k]);
+  }
+
+  void input(uint32_t w, int type, int k, uint32_t in) {
+    const std::string which = at(w) + "input " + std::to_string(k);
+    if (in >= p_.wordCount) return fail(which + " points beyond the patch");
+    const bool templateSlot = type == kVoiceManager && k == 0;
+    if (in >= p_.constBase) {
+      if (!isMonoStart(in) && !isStereoStart(in)) return fail(which + " points inside a constant");
+      if (templateSlot) return fail(which + ": a voice template must be a per-voice node");
+      if (type == kSampler && k == 0) return fail(which + ": a Sampler reads a SampleSelect");
+      return;
+    }
+    const bool consumerGlobal = headerIsGlobal(p_.words[w]);
+    const bool inputGlobal = headerIsGlobal(p_.words[in]);
+    if (templateSlot && inputGlobal) return fail(which + ": a voice template must be a per-voice node");
+    if (!templateSlot && consumerGlobal && !inputGlobal) {
+      return fail(which + ": a global node cannot read a per-voice node");
+    }
+    if (type == kSampler && k == 0 && headerType(p_.words[in]) != kSampleSelect) {
+      return fail(which + ": a Sampler reads a SampleSelect");
+    }
+    node(in);
+  }
+
+  const PatchGraph& p_;
+  std::vector<bool> seen_;
+  std::string problem_;
+};
+
+}  // namespace
+
+std::string checkPatch(const PatchGraph& patch) { return PatchChecker(patch).run(); }
+
+}  // namespace synth

@@ -1,0 +1,113 @@
+// Track walk and event delivery (render thread only).
+#include "synth/sequencer.h"
+
+#include <cstring>
+
+#include "synth/dsp_math.h"
+#include "synth/graph_builder.h"
+#include "synth/nodes/simple_nodes.h"
+#include "synth/song.h"
+#include "synth/voice_manager.h"
+
+namespace synth {
+
+namespace {
+
+const uint8_t* streamStart;
+const uint8_t* trackCursor;
+uint32_t samplesPerTick;
+uint32_t trackProgress[kMaxTracks];
+uint32_t trackNextTime[kMaxTracks];
+int32_t noteControllerLast[kInstrumentCount][16];
+uint32_t noteOnSerial;
+
+uint32_t eventTime(const uint8_t* arrays, int n, uint32_t k) {
+  uint32_t tick = arrays[k] | (arrays[n + k] << 8) | (arrays[2 * n + k] << 16);
+  return tick * samplesPerTick;
+}
+
+void deliverController(int a, int ctl, int dataByte) {
+  const int v = ctl == 0 ? dataByte - 128 : dataByte;  // controller 0 is signed
+  if (ctl >= 112) {
+    int32_t& last = noteControllerLast[a][ctl - 112];
+    if (last != 0) deliverNoteEvent(a, ctl - 52, v, false);
+    if (v != 0) deliverNoteEvent(a, ctl - 52, v, true);
+    last = v;
+  }
+  controllerValues[a * kControllersPerInstrument + ctl] = splat(static_cast<double>(v)) / dspConst[12];
+}
+
+void deliverEvent(uint32_t header, const uint8_t* arrays, uint32_t k) {
+  const int n = trackEvents(header);
+  const int a = trackInstrument(header);
+  const int data = arrays[3 * n + k];
+  switch (trackKind(header)) {
+    case kNoteOnTrack:
+      deliverNoteEvent(a, data, arrays[4 * n + k], true);
+      break;
+    case kControllerTrack:
+      deliverController(a, trackController(header), data);
+      break;
+    default:
+      deliverNoteEvent(a, data, 0, false);
+      break;
+  }
+}
+
+}  // namespace
+
+void resetSequencer(const SongBlock& song) {
+  streamStart = song.stream();
+  trackCursor = streamStart;
+  samplesPerTick = static_cast<uint32_t>(song.header().samplesPerTick);
+  std::memset(trackProgress, 0, sizeof trackProgress);
+  std::memset(trackNextTime, 0xFF, sizeof trackNextTime);
+  std::memset(noteControllerLast, 0, sizeof noteControllerLast);
+  noteOnSerial = 0;
+}
+
+bool sequencerStep(uint32_t blockStart, int& t) {
+  const uint32_t header = readU32(trackCursor);
+  trackCursor += 4;
+  if (header == kEndWord) return false;
+  const int n = trackEvents(header);
+  uint32_t p = trackProgress[t];
+  if (p < static_cast<uint32_t>(n)) {
+    uint32_t time = trackNextTime[t];
+    if (time == 0xFFFFFFFF) time = trackNextTime[t] = eventTime(trackCursor, n, p);
+    while (time <= blockStart) {
+      deliverEvent(header, trackCursor, p);
+      trackProgress[t] = ++p;
+      if (p == static_cast<uint32_t>(n)) break;
+      time = trackNextTime[t] = eventTime(trackCursor, n, p);
+    }
+  }
+  trackCursor += trackBytes(header) - 4;
+  ++t;
+  return true;
+}
+
+void runSequencerBlock(uint32_t blockStart) {
+  trackCursor = streamStart;
+  int track = 0;
+  while (sequencerStep(blockStart, track)) {
+  }
+}
+
+void deliverNoteEvent(int a, int note, int value, bool isNoteOn) {
+  wake(nodeTable[wakeWord(a)]);
+  uint32_t mixer = kFirstMixerWord;
+  for (int b = 0; b < a; ++b) mixer += 1 + headerInputCount(activePatch.words[mixer]);
+  for (int k = headerInputCount(activePatch.words[mixer]) - 1; k >= 0; --k) {
+    SynthNode* manager = nodeTable[activePatch.words[mixer + 1 + k]];
+    if (!managerTakesNote(manager, note)) continue;
+    if (isNoteOn) {
+      queueNoteOn(manager, note, value, ++noteOnSerial);
+    } else {
+      queueNoteOff(manager, note);
+    }
+    return;
+  }
+}
+
+}  // namespace synth

@@ -1,0 +1,201 @@
+// Voice manager process routine: held-note summary, control steps (glide time,
+// note-offs, polyphony, note-ons with stealing, bend), then the per-sample walk
+// over sounding voices. Allocates only when a voice starts (its sub-graph).
+#include "synth/voice_manager.h"
+
+#include "synth/dsp_math.h"
+#include "synth/graph_builder.h"
+#include "synth/node_families.h"
+
+namespace synth {
+
+void queueNoteOn(SynthNode* manager, int note, int velocity, uint32_t serial) {
+  VoicePool* pool = voicePool(manager);
+  ManagerWork* w = managerWork(manager);
+  pool->heldDirty = 1;
+  pool->noteSerials[note] = serial;
+  if (w->onCount < kQueueCapacity) w->onQueue[w->onCount++] = static_cast<uint32_t>(note + 256 * velocity);
+}
+
+void queueNoteOff(SynthNode* manager, int note) {
+  VoicePool* pool = voicePool(manager);
+  ManagerWork* w = managerWork(manager);
+  pool->heldDirty = 1;
+  pool->noteSerials[note] = 0;
+  if (w->offCount < kQueueCapacity) w->offQueue[w->offCount++] = static_cast<uint32_t>(note);
+}
+
+namespace {
+
+StereoPair noteToPair(int note) { return splat(static_cast<double>(note)); }
+
+void summarizeHeld(VoicePool* pool) {
+  pool->heldCount = 0;
+  pool->lowestHeld = 128;
+  bool first = true;
+  for (int note = 127; note >= 0; --note) {
+    if (pool->noteSerials[note] == 0) continue;
+    ++pool->heldCount;
+    if (first) pool->highestHeld = note;
+    first = false;
+    pool->lowestHeld = note;
+  }
+}
+
+void retarget(Voice* v, int note) {
+  v->note = note;
+  v->glideTo = noteToPair(note);
+  v->glideFrom = v->glideNote;
+  v->glideClock = zeroPair();
+}
+
+void controlGlideTime(SynthNode* node, ManagerWork* w) {
+  const StereoPair& glide = node->inputs[2]->output;
+  if (isZero(glide)) {
+    w->glideTime = zeroPair();
+    return;
+  }
+  // A lane at 1.0 or more glides for one sample.
+  w->glideTime = select(cmpGe(glide, dspConst[7]), dspConst[7], tempoTime(glide));
+}
+
+// The most recently pressed note still held, searched from highest to lowest.
+int latestHeldNote(const VoicePool* pool, uint32_t* serial) {
+  int found = -1;
+  *serial = 0;
+  for (int note = pool->highestHeld; note >= pool->lowestHeld; --note) {
+    if (pool->noteSerials[note] > *serial) {
+      *serial = pool->noteSerials[note];
+      found = note;
+    }
+  }
+  return found;
+}
+
+void controlNoteOffs(VoicePool* pool, ManagerWork* w) {
+  while (w->offCount > 0) {
+    const int note = static_cast<int>(w->offQueue[--w->offCount] & 0xFF);
+    Voice* v = nullptr;
+    for (int i = pool->voiceCount - 1; i >= 0 && v == nullptr; --i) {
+      Voice* candidate = &pool->voices[pool->activeList[i]];
+      if (candidate->note == note) v = candidate;
+    }
+    if (v == nullptr) continue;
+    if (v == pool->legatoVoice) {
+      if (pool->highestHeld >= pool->lowestHeld) {
+        uint32_t serial;
+        const int back = latestHeldNote(pool, &serial);
+        if (serial != 0) {
+          retarget(v, back);
+          continue;
+        }
+      }
+      pool->legatoVoice = nullptr;
+    }
+    v->note = -1;
+    v->gate = zeroPair();
+  }
+}
+
+// Free slot from P - 1 down; else the oldest released voice; else the oldest held.
+Voice* takeSlot(VoicePool* pool, int polyphony) {
+  for (int slot = polyphony - 1; slot >= 0; --slot) {
+    if (pool->voices[slot].root == nullptr) {
+      pool->activeList[pool->voiceCount++] = slot;
+      return &pool->voices[slot];
+    }
+  }
+  Voice* released = nullptr;
+  Voice* held = nullptr;
+  for (int slot = polyphony - 1; slot >= 0; --slot) {
+    Voice* v = &pool->voices[slot];
+    Voice*& best = v->note == -1 ? released : held;
+    if (best == nullptr || v->allocSerial < best->allocSerial) best = v;
+  }
+  Voice* stolen = released != nullptr ? released : held;
+  freeVoiceGraph(stolen->root);
+  return stolen;
+}
+
+void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyphony) {
+  while (w->onCount > 0) {
+    const uint32_t entry = w->onQueue[--w->onCount];
+    const int note = static_cast<int>(entry & 0xFF);
+    const int velocity = static_cast<int>(entry >> 8);
+    if (pool->legatoVoice != nullptr) {
+      retarget(pool->legatoVoice, note);
+      continue;
+    }
+    Voice* v = takeSlot(pool, polyphony);
+    v->allocSerial = voiceSerial++;
+    v->note = note;
+    v->notePos = noteToPair(note) / dspConst[12];
+    v->velocity = splat(static_cast<double>(velocity)) / dspConst[12];
+    v->baseFreq = noteIncrement(noteToPair(note));
+    v->gate = dspConst[7];
+    v->trigger = dspConst[7];
+    v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
+    if (!isZero(w->glideTime)) {
+      pool->legatoVoice = v;
+      v->glideTo = v->glideFrom = noteToPair(note);
+      // A second note-on in this same tick retargets from glideNote, which
+      // must already hold this note rather than the slot's previous one.
+      v->glideNote = v->glideTo;
+      v->glideClock = zeroPair();
+    }
+  }
+}
+
+void advanceGlide(Voice* v, const ManagerWork* w) {
+  const StereoPair t = pairMin(v->glideClock / w->glideTime, dspConst[7]);  // 0/0 gives 1.0
+  v->glideNote = t * (v->glideTo - v->glideFrom) + v->glideFrom;
+  v->notePos = v->glideNote / dspConst[12];
+  v->baseFreq = noteIncrement(v->glideNote);
+  v->glideClock += dspConst[7];
+}
+
+void processVoiceManager(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& bend = pull(node->inputs[1]);
+  pull(node->inputs[2]);
+  pull(node->inputs[3]);
+  VoicePool* pool = voicePool(node);
+  ManagerWork* w = managerWork(node);
+  if (pool->heldDirty != 0) {
+    summarizeHeld(pool);
+    pool->heldDirty = 0;
+  }
+  if (isControlTick()) {
+    controlGlideTime(node, w);
+    controlNoteOffs(pool, w);
+    const int polyphony = kMaxVoices >> ((node->params[1] >> 13) & 3);
+    controlNoteOns(node, pool, w, polyphony);
+    w->bendFactor = pitchRatio(bend);
+  }
+  StereoPair sum = zeroPair();
+  for (int i = pool->voiceCount - 1; i >= 0; --i) {
+    Voice* v = &pool->voices[pool->activeList[i]];
+    currentVoice = v;
+    if (v == pool->legatoVoice) advanceGlide(v, w);
+    v->pitch = v->notePos + bend;
+    v->freq = v->baseFreq * w->bendFactor;
+    SynthNode* root = v->root;
+    sum += pull(root);
+    v->trigger = zeroPair();
+    if (isZero(root->active)) {
+      freeVoiceGraph(root);
+      v->root = nullptr;
+      --pool->voiceCount;
+      if (i != pool->voiceCount) pool->activeList[i] = pool->activeList[pool->voiceCount];
+      if (v == pool->legatoVoice) pool->legatoVoice = nullptr;
+    }
+  }
+  node->output = sum;
+  node->active = pool->heldCount > 0 ? dspConst[7] : zeroPair();
+}
+
+}  // namespace
+
+void registerVoiceManager(NodeTypeTables& t) { setProcess(t, kVoiceManager, processVoiceManager); }
+
+}  // namespace synth

@@ -1,0 +1,56 @@
+// The voice manager node (type 3): its queues and control state in work, its
+// VoicePool in buffer. Note delivery appends to the queues; the manager's own
+// process routine (voice_manager.cpp) consumes them on its control ticks.
+// Render thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "synth/synth_node.h"
+
+namespace synth {
+
+constexpr int kQueueCapacity = 32;
+constexpr int kMaxVoices = 64;
+
+// Layout of a manager's work area.
+struct __attribute__((may_alias)) ManagerWork {
+  uint32_t offQueue[kQueueCapacity];  // note numbers of pending note-offs
+  uint32_t onQueue[kQueueCapacity];   // note + 256 x velocity of pending note-ons
+  StereoPair bendFactor;              // frequency factor of the bend input
+  int32_t offCount;
+  int32_t onCount;
+  StereoPair glideTime;               // glide duration in samples; zero = polyphonic
+};
+static_assert(sizeof(ManagerWork) <= sizeof(StereoPair) * kWorkPairs);
+
+// Layout of a manager's buffer.
+struct VoicePool {
+  int32_t voiceCount;         // entries in activeList
+  Voice* legatoVoice;         // the voice taking legato notes; null = none
+  int32_t heldDirty;          // the held-note summary must be recomputed
+  int32_t heldCount;
+  int32_t lowestHeld;         // 128 when none is held
+  int32_t highestHeld;        // keeps its last value when none is held
+  uint32_t noteSerials[128];  // noteOnSerial of a held note, 0 once released
+  int32_t activeList[kMaxVoices];
+  Voice voices[kMaxVoices];
+};
+static_assert(sizeof(VoicePool) <= kPoolBytes);
+
+inline ManagerWork* managerWork(SynthNode* node) { return reinterpret_cast<ManagerWork*>(node->work); }
+inline VoicePool* voicePool(SynthNode* node) { return static_cast<VoicePool*>(node->buffer); }
+
+// Key range from the first parameter word: low byte lowest, high byte highest key.
+inline bool managerTakesNote(const SynthNode* node, int note) {
+  const uint16_t range = node->params[0];
+  return (range & 0xFF) <= note && note <= (range >> 8);
+}
+
+// Queue appends used by note delivery. A full queue drops the event; held-note
+// bookkeeping (heldDirty, noteSerials) is updated either way, so that the held
+// summary stays true to the keys even when a voice could not be started.
+void queueNoteOn(SynthNode* manager, int note, int velocity, uint32_t serial);
+void queueNoteOff(SynthNode* manager, int note);
+
+}  // namespace synth

@@ -1,0 +1,349 @@
+// Score parsing, track building, limit checks and encoding of the song block.
+//
+//   song bpm=105 frames=11092000 tick=64
+//   instrument 2 bass           # number 0..15 and a name
+//   note 332 24 127 16          # tick key velocity length (ticks)
+//   ctl 10 0 64                 # controller tick value
+//   ramp 10 0 0 128 127 4       # controller from (tick, value) to (tick, value), every 4 ticks
+#include "tools/song_compiler/song_compiler.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "synth/patch_graph.h"
+
+namespace song_compiler {
+
+namespace {
+
+constexpr long kMaxTick = (1L << 24) - 1;
+constexpr int kMaxEvents = 65535;
+constexpr int kQueueCapacity = 32;
+
+struct Event {
+  uint32_t tick;
+  uint8_t data;
+  uint8_t velocity;
+  int line;
+};
+
+struct Instrument {
+  bool declared = false;
+  std::string name;
+  std::vector<Event> ons, offs;
+  std::map<int, std::vector<Event>> controllers;
+  uint32_t lastNoteTick = 0;
+  std::map<int, uint32_t> lastControllerTick;
+};
+
+class Compiler {
+ public:
+  Compiler(std::string_view source, const synth::PatchGraph* patch, CompiledSong& out)
+      : source_(source), patch_(patch), out_(out) {}
+
+  void run() {
+    std::istringstream lines{std::string(source_)};
+    std::string text;
+    while (std::getline(lines, text)) {
+      ++line_;
+      if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+      std::istringstream words(text);
+      std::vector<std::string> w;
+      for (std::string s; words >> s;) w.push_back(s);
+      if (!w.empty()) statement(w);
+    }
+    if (!sawHeader_) error(1, "missing 'song bpm=... frames=... tick=...' line");
+    if (!out_.errors.empty()) return;
+    checkQueues();
+    if (!out_.errors.empty()) return;
+    encode();
+  }
+
+ private:
+  void error(int line, std::string message) { out_.errors.push_back({line, std::move(message)}); }
+
+  bool integer(const std::string& s, long low, long high, const char* what, long* value) {
+    char* end = nullptr;
+    *value = std::strtol(s.c_str(), &end, 10);
+    if (end != s.c_str() + s.size() || s.empty()) {
+      error(line_, std::string(what) + " must be an integer, not '" + s + "'");
+      return false;
+    }
+    if (*value < low || *value > high) {
+      error(line_, std::string(what) + " " + s + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+      return false;
+    }
+    return true;
+  }
+
+  void statement(const std::vector<std::string>& w) {
+    const std::string& verb = w[0];
+    if (verb == "song") return header(w);
+    if (verb == "instrument") return instrument(w);
+    if (current_ == nullptr) return error(line_, "'" + verb + "' before any 'instrument' line");
+    if (verb == "note") return note(w);
+    if (verb == "ctl") return controller(w);
+    if (verb == "ramp") return ramp(w);
+    error(line_, "unknown statement '" + verb + "' (song, instrument, note, ctl, ramp)");
+  }
+
+  void header(const std::vector<std::string>& w) {
+    if (sawHeader_) return error(line_, "a second 'song' line");
+    sawHeader_ = true;
+    bool bpm = false, frames = false, tick = false;
+    for (size_t i = 1; i < w.size(); ++i) {
+      const auto eq = w[i].find('=');
+      const std::string key = w[i].substr(0, eq), value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+      long v;
+      if (key == "bpm") {
+        char* end = nullptr;
+        double d = std::strtod(value.c_str(), &end);
+        if (end != value.c_str() + value.size() || value.empty() || !(d > 0) || d > 1000) {
+          return error(line_, "bpm must be a number above 0 and at most 1000");
+        }
+        bpm_ = static_cast<float>(d);
+        bpm = true;
+      } else if (key == "frames") {
+        if (!integer(value, 0, 173313L * 64, "frames", &v)) return;
+        frames_ = static_cast<int32_t>(v);
+        frames = true;
+      } else if (key == "tick") {
+        if (!integer(value, 1, 1 << 20, "tick", &v)) return;
+        tick_ = static_cast<int32_t>(v);
+        tick = true;
+      } else {
+        return error(line_, "unknown song field '" + key + "' (bpm, frames, tick)");
+      }
+    }
+    if (!bpm || !frames || !tick) error(line_, "the song line needs bpm=, frames= and tick=");
+  }
+
+  void instrument(const std::vector<std::string>& w) {
+    long a;
+    if (w.size() != 3) return error(line_, "write 'instrument NUMBER NAME'");
+    if (!integer(w[1], 0, 15, "instrument", &a)) return;
+    current_ = &instruments_[a];
+    if (current_->declared) return error(line_, "instrument " + w[1] + " is declared twice");
+    current_->declared = true;
+    current_->name = w[2];
+  }
+
+  bool tickInOrder(uint32_t tick, uint32_t& last, const std::string& what) {
+    if (tick < last) {
+      error(line_, "tick " + std::to_string(tick) + " comes before the previous " + what + " at tick " +
+                       std::to_string(last));
+      return false;
+    }
+    last = tick;
+    return true;
+  }
+
+  void note(const std::vector<std::string>& w) {
+    if (w.size() != 5) return error(line_, "write 'note TICK KEY VELOCITY LENGTH'");
+    long tick, key, velocity, length;
+    if (!integer(w[1], 0, kMaxTick, "tick", &tick) || !integer(w[2], 0, 127, "note", &key) ||
+        !integer(w[3], 0, 127, "velocity", &velocity) || !integer(w[4], 1, kMaxTick, "length", &length)) {
+      return;
+    }
+    if (tick + length > kMaxTick) return error(line_, "the note ends beyond tick 16777215 (24 bits)");
+    if (!tickInOrder(static_cast<uint32_t>(tick), current_->lastNoteTick, "note")) return;
+    const auto k = static_cast<uint8_t>(key);
+    current_->ons.push_back({static_cast<uint32_t>(tick), k, static_cast<uint8_t>(velocity), line_});
+    current_->offs.push_back({static_cast<uint32_t>(tick + length), k, 0, line_});
+  }
+
+  // Controller 0 is signed (-128..127); the others take 0..255.
+  bool controllerValue(int ctl, const std::string& s, long* byte) {
+    if (ctl == 0) {
+      if (!integer(s, -128, 127, "controller 0 value", byte)) return false;
+      *byte += 128;
+      return true;
+    }
+    return integer(s, 0, 255, "controller value", byte);
+  }
+
+  void addControllerEvent(int ctl, long tick, long byte) {
+    uint32_t& last = current_->lastControllerTick[ctl];
+    if (!tickInOrder(static_cast<uint32_t>(tick), last, "point of controller " + std::to_string(ctl))) return;
+    current_->controllers[ctl].push_back({static_cast<uint32_t>(tick), static_cast<uint8_t>(byte), 0, line_});
+  }
+
+  void controller(const std::vector<std::string>& w) {
+    if (w.size() != 4) return error(line_, "write 'ctl CONTROLLER TICK VALUE'");
+    long ctl, tick, byte;
+    if (!integer(w[1], 0, 127, "controller", &ctl) || !integer(w[2], 0, kMaxTick, "tick", &tick) ||
+        !controllerValue(static_cast<int>(ctl), w[3], &byte)) {
+      return;
+    }
+    addControllerEvent(static_cast<int>(ctl), tick, byte);
+  }
+
+  void ramp(const std::vector<std::string>& w) {
+    if (w.size() != 7) return error(line_, "write 'ramp CONTROLLER TICK0 VALUE0 TICK1 VALUE1 EVERY'");
+    long ctl, t0, v0, t1, v1, every;
+    if (!integer(w[1], 0, 127, "controller", &ctl) || !integer(w[2], 0, kMaxTick, "tick", &t0) ||
+        !controllerValue(static_cast<int>(ctl), w[3], &v0) || !integer(w[4], t0, kMaxTick, "end tick", &t1) ||
+        !controllerValue(static_cast<int>(ctl), w[5], &v1) || !integer(w[6], 1, kMaxTick, "step", &every)) {
+      return;
+    }
+    for (long t = t0;; t += every) {
+      if (t > t1) t = t1;
+      const long v = t1 == t0 ? v1 : v0 + (v1 - v0) * (t - t0) / (t1 - t0);
+      addControllerEvent(static_cast<int>(ctl), t, v);
+      if (t == t1) break;
+    }
+  }
+
+  // Which queue (manager) a note of instrument a lands in: the manager the
+  // sequencer would pick, or the instrument itself without a patch.
+  int managerOf(int a, int note) const {
+    if (patch_ == nullptr) return 0;
+    uint32_t mixer = synth::kFirstMixerWord;
+    for (int b = 0; b < a && mixer < patch_->constBase; ++b) mixer += 1 + synth::headerInputCount(patch_->words[mixer]);
+    if (mixer >= patch_->constBase) return -1;
+    for (int k = synth::headerInputCount(patch_->words[mixer]) - 1; k >= 0; --k) {
+      const uint32_t m = patch_->words[mixer + 1 + k];
+      if (m + 5 >= patch_->constBase) continue;
+      const uint16_t range = patch_->words[m + 5];  // first parameter word after 4 inputs
+      if ((range & 0xFF) <= note && note <= (range >> 8)) return k;
+    }
+    return -1;  // dropped by the sequencer: fills no queue
+  }
+
+  void checkQueues() {
+    for (int a = 0; a < 16; ++a) {
+      const Instrument& in = instruments_[a];
+      // (tick, manager) -> count; ons and offs separately.
+      std::map<std::pair<uint32_t, int>, std::pair<int, int>> counts;  // value: (count, first line)
+      std::map<std::pair<uint32_t, int>, std::pair<int, int>> offCounts;
+      auto count = [&](auto& table, uint32_t tick, int note, int line) {
+        const int m = managerOf(a, note);
+        if (m < 0) return;
+        auto& entry = table[{tick, m}];
+        if (entry.first++ == 0) entry.second = line;
+        if (entry.first == kQueueCapacity + 1) {
+          error(line, "instrument " + std::to_string(a) + ": more than 32 note-" +
+                          (&table == &counts ? std::string("ons") : std::string("offs")) +
+                          " for one voice manager at tick " + std::to_string(tick));
+        }
+      };
+      for (const Event& e : in.ons) count(counts, e.tick, e.data, e.line);
+      for (const Event& e : in.offs) count(offCounts, e.tick, e.data, e.line);
+      for (const auto& [ctl, events] : in.controllers) {
+        if (ctl < 112) continue;
+        int last = 0;
+        for (const Event& e : events) {
+          if (last != 0) count(offCounts, e.tick, ctl - 52, e.line);
+          if (e.data != 0) count(counts, e.tick, ctl - 52, e.line);
+          last = e.data;
+        }
+      }
+    }
+  }
+
+  void appendTrack(std::vector<uint8_t>& s, int a, int kind, int ctl, std::vector<Event> events, int line) {
+    if (events.size() > kMaxEvents) {
+      error(line, "instrument " + std::to_string(a) + ": a track of " + std::to_string(events.size()) +
+                      " events; at most 65535");
+      return;
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.tick < y.tick; });
+    const uint32_t n = static_cast<uint32_t>(events.size());
+    const uint32_t header = n | (static_cast<uint32_t>(ctl) << 16) | (static_cast<uint32_t>(kind) << 24) |
+                            (static_cast<uint32_t>(a) << 28);
+    for (int b = 0; b < 4; ++b) s.push_back(static_cast<uint8_t>(header >> (8 * b)));
+    for (int shift : {0, 8, 16}) {
+      for (const Event& e : events) s.push_back(static_cast<uint8_t>(e.tick >> shift));
+    }
+    for (const Event& e : events) s.push_back(e.data);
+    if (kind == 1) {
+      for (const Event& e : events) s.push_back(e.velocity);
+    }
+    for (const Event& e : events) out_.stats.lastTick = std::max(out_.stats.lastTick, e.tick);
+    ++out_.stats.tracks;
+  }
+
+  void encode() {
+    std::vector<uint8_t> s;
+    for (int a = 0; a < 16; ++a) {
+      Instrument& in = instruments_[a];
+      InstrumentStats& st = out_.stats.instruments[a];
+      st.name = in.name;
+      const int line = in.ons.empty() ? 1 : in.ons.back().line;
+      appendTrack(s, a, 0, 0, in.offs, line);
+      appendTrack(s, a, 1, 0, in.ons, line);
+      st.noteOns = static_cast<int>(in.ons.size());
+      st.noteOffs = static_cast<int>(in.offs.size());
+      for (const Event& e : in.ons) {
+        st.lowestNote = std::min<int>(st.lowestNote, e.data);
+        st.highestNote = std::max<int>(st.highestNote, e.data);
+      }
+      for (const auto& [ctl, events] : in.controllers) {
+        appendTrack(s, a, 3, ctl, events, events.back().line);
+        st.controllers.emplace_back(ctl, static_cast<int>(events.size()));
+      }
+    }
+    if (!out_.errors.empty()) return;
+    const int32_t length = static_cast<int32_t>(s.size());
+    out_.stats.encodedLength = length;
+    auto put32 = [&](uint32_t v) {
+      for (int b = 0; b < 4; ++b) out_.bytes.push_back(static_cast<uint8_t>(v >> (8 * b)));
+    };
+    uint32_t bpmBits;
+    std::memcpy(&bpmBits, &bpm_, 4);
+    put32(bpmBits);
+    put32(static_cast<uint32_t>(frames_));
+    put32(static_cast<uint32_t>(tick_));
+    put32(static_cast<uint32_t>(length));
+    uint8_t previous = 0;
+    for (uint8_t b : s) {
+      out_.bytes.push_back(static_cast<uint8_t>(b - previous));
+      previous = b;
+    }
+    put32(0xFFFFFFFF);
+  }
+
+  std::string_view source_;
+  const synth::PatchGraph* patch_;
+  CompiledSong& out_;
+  int line_ = 0;
+  bool sawHeader_ = false;
+  float bpm_ = 0;
+  int32_t frames_ = 0, tick_ = 0;
+  Instrument instruments_[16];
+  Instrument* current_ = nullptr;
+};
+
+}  // namespace
+
+CompiledSong compileSong(std::string_view source, const synth::PatchGraph* patch) {
+  CompiledSong out;
+  Compiler(source, patch, out).run();
+  return out;
+}
+
+std::string formatErrors(std::string_view fileName, const std::vector<SongError>& errors) {
+  std::ostringstream s;
+  for (const SongError& e : errors) s << fileName << ':' << e.line << ": " << e.message << '\n';
+  return s.str();
+}
+
+std::string formatStats(const SongStats& stats) {
+  std::ostringstream s;
+  s << "tracks: " << stats.tracks << ", last tick " << stats.lastTick << ", encoded length " << stats.encodedLength
+    << " bytes\n";
+  for (int a = 0; a < 16; ++a) {
+    const InstrumentStats& in = stats.instruments[a];
+    s << "  " << a << ' ' << (in.name.empty() ? "-" : in.name) << ": " << in.noteOns << " on, " << in.noteOffs
+      << " off";
+    if (in.highestNote >= 0) s << ", notes " << in.lowestNote << ".." << in.highestNote;
+    for (auto [ctl, n] : in.controllers) s << ", ctl " << ctl << ": " << n;
+    s << '\n';
+  }
+  return s.str();
+}
+
+}  // namespace song_compiler

@@ -1,0 +1,52 @@
+// Song compiler: turns a readable score (per instrument: notes with tick, key,
+// velocity and length; controller points and ramps) into the exact song block
+// (header, delta-coded tracks, end word), with file:line errors and statistics.
+// Used by the build-time tool and by the program's --song.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace synth {
+struct PatchGraph;
+}
+
+namespace song_compiler {
+
+struct SongError {
+  int line;
+  std::string message;
+};
+
+struct InstrumentStats {
+  std::string name;
+  int noteOns = 0;
+  int noteOffs = 0;
+  int lowestNote = 128;
+  int highestNote = -1;
+  std::vector<std::pair<int, int>> controllers;  // (controller, events), rising
+};
+
+struct SongStats {
+  int tracks = 0;
+  uint32_t lastTick = 0;
+  int32_t encodedLength = 0;
+  InstrumentStats instruments[16];
+};
+
+struct CompiledSong {
+  std::vector<uint8_t> bytes;  // header, delta-coded stream, end word
+  SongStats stats;
+  std::vector<SongError> errors;  // empty = success
+};
+
+// With a patch, the per-block queue limit is checked per voice manager (by key
+// range); without one, per instrument, which is stricter.
+CompiledSong compileSong(std::string_view source, const synth::PatchGraph* patch);
+
+std::string formatErrors(std::string_view fileName, const std::vector<SongError>& errors);
+std::string formatStats(const SongStats& stats);
+
+}  // namespace song_compiler
