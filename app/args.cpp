@@ -24,6 +24,8 @@ const std::vector<FlagSpec> kFlags = {
      "print the assembled source text of program N as handed to the driver"},
     {"--plot-keys", ValueKind::Required, "SECTION, an integer 0..23",
      "draw every animated uniform of SECTION over its beats into the --out PNG"},
+    {"--sheets", ValueKind::Required, "DIR, an existing writable folder",
+     "write the precalculated textures as PNGs into DIR (--size sets the window size)"},
     {"--help", ValueKind::None, "", "print this help"},
     {"--version", ValueKind::None, "", "print the version"},
 };

@@ -8,6 +8,7 @@ namespace app {
 const std::vector<Command> kCommands = {
     {"--still", runStill, {"--out", "--size"}},
     {"--program-source", runProgramSource, {}},
+    {"--sheets", runSheets, {"--size"}},
     {"--plot-keys", runPlotKeys, {"--out"}},
     {nullptr, runPresentation, {"--window", "--start", "--mute"}},
 };

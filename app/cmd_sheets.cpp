@@ -1,0 +1,98 @@
+// --sheets DIR: runs the texture passes headless and writes every
+// precalculated texture as a PNG named after its content (colour, and alpha
+// as a second grey image where it carries data), with the time per sheet.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/commands.h"
+#include "app/sheet_precalc.h"
+#include "platform/display.h"
+#include "platform/png_writer.h"
+#include "player/project_tables.h"
+
+namespace app {
+
+namespace {
+
+uint8_t toByte(float v) {
+  if (!(v > 0.0f)) return 0;  // also NaN
+  return static_cast<uint8_t>(std::lround(std::min(v, 1.0f) * 255.0f));
+}
+
+// Float RGBA, bottom row first, to 8-bit RGB and grey alpha, top row first.
+void toImages(const std::vector<float>& rgba, int width, int height, std::vector<uint8_t>* rgb,
+              std::vector<uint8_t>* alpha) {
+  rgb->resize(static_cast<size_t>(width) * height * 3);
+  alpha->resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float* in = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+      const size_t out = static_cast<size_t>(y) * width + x;
+      for (int c = 0; c < 3; ++c) (*rgb)[out * 3 + c] = toByte(in[c]);
+      (*alpha)[out] = toByte(in[3]);
+    }
+}
+
+bool checkFolder(const std::string& dir) {
+  struct stat st {};
+  if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    usageError("--sheets", "folder '" + dir + "' does not exist");
+    return false;
+  }
+  if (access(dir.c_str(), W_OK) != 0) {
+    usageError("--sheets", "folder '" + dir + "' is not writable");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runSheets(const Args& args) {
+  const std::string dir = args.get("--sheets");
+  if (!checkFolder(dir)) return kUsageError;
+  int width = 0, height = 0;
+  if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
+
+  player::PlayerState& state = player::playerState();
+  platform::DisplayInfo info;
+  std::string error;
+  if (!platform::openDisplay({platform::DisplayMode::Headless, width, height}, &info, &error)) {
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    return 1;
+  }
+  state.clientWidth = info.width;
+  state.clientHeight = info.height;
+  state.framebuffers[0] = info.windowFramebuffer;
+
+  std::vector<SheetPassTime> times;
+  const bool linked = runSheetPasses(state, &times);
+  for (const SheetPassTime& t : times)
+    std::printf("pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program, t.target, t.width,
+                t.height, t.milliseconds);
+
+  bool written = true;
+  for (const SheetTexture& sheet : kSheetTextures) {
+    int w = 0, h = 0;
+    const std::vector<float> rgba = readTexture(state, sheet.texture, &w, &h);
+    std::vector<uint8_t> rgb, alpha;
+    toImages(rgba, w, h, &rgb, &alpha);
+    const std::string stem = dir + "/" + std::to_string(sheet.texture) + "_" + sheet.name;
+    if (!platform::writePng(stem + ".png", w, h, 3, rgb, &error) ||
+        (sheet.alphaHasData && !platform::writePng(stem + "_alpha.png", w, h, 1, alpha, &error))) {
+      std::fprintf(stderr, "demo: %s\n", error.c_str());
+      written = false;
+      break;
+    }
+    std::printf("%s.png%s\n", stem.c_str(), sheet.alphaHasData ? " (+ _alpha.png)" : "");
+  }
+  if (!linked) std::fprintf(stderr, "demo: a texture program did not link (see the driver log above)\n");
+  std::fflush(stdout);
+  platform::exitProcess(linked && written ? 0 : 1);
+}
+
+}  // namespace app

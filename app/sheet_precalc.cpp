@@ -1,0 +1,74 @@
+#include "app/sheet_precalc.h"
+
+#include <chrono>
+
+#include "platform/gl_api.h"
+#include "player/animation.h"
+#include "player/programs.h"
+#include "player/project_tables.h"
+#include "player/render_targets.h"
+
+namespace app {
+
+using namespace platform;
+
+const std::vector<SheetTexture> kSheetTextures = {
+    {0, "noise_sheet", true},
+    {1, "lens_dirt", false},
+    {2, "drone_logo", true},
+    {3, "hull_stripes", true},
+    {4, "circular_emblem", true},
+    {5, "sign_panel", true},
+    {6, "scratch_vector", true},
+    {7, "cyan_contours", true},
+    {8, "panel_lines", true},
+    {9, "hull_bands", true},
+    {10, "hull_bands_dark_bump", true},
+    {11, "map_interface_credits", true},
+    {12, "ring_emblem", true},
+    {13, "plaque", true},
+    {14, "planet_stars", true},
+};
+
+bool runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times) {
+  constexpr int kSection = 0;
+  const int list = player::kSectionPassList[kSection];
+  const int count = player::kPassList[list];
+  bool linked = true;
+  for (int i = 1; i <= count; ++i) {
+    const player::PassRecord& pass = player::kPassTable[player::kPassList[list + i]];
+    if (pass.target >= 1 && player::renderTarget(pass.target).precalc)
+      linked = player::buildProgram(state, pass.program) && linked;
+  }
+  player::createRenderTargets(state);
+  player::evaluateSectionTracks(state, kSection, 0.0f - player::kSectionBeats[kSection][0]);
+  player::buildFrustum(state, state.clientWidth, state.clientHeight);
+  for (int i = 1; i <= count; ++i) {
+    const int passIndex = player::kPassList[list + i];
+    const player::PassRecord& pass = player::kPassTable[passIndex];
+    if (pass.target < 1 || !player::renderTarget(pass.target).precalc) continue;
+    const auto start = std::chrono::steady_clock::now();
+    player::executePass(state, passIndex, kSection, player::PassRunMode::Precalc, 0.0f, 0.0f);
+    gl.Finish();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    SheetPassTime t{passIndex, pass.program, pass.target, 0, 0, spent.count()};
+    player::targetSize(state, pass.target, &t.width, &t.height);
+    if (times) times->push_back(t);
+  }
+  return linked;
+}
+
+std::vector<float> readTexture(const player::PlayerState& state, int texture, int* width, int* height) {
+  gl.BindTexture(GL_TEXTURE_2D, state.textures[texture]);
+  GLint w = 0, h = 0;
+  gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  std::vector<float> rgba(static_cast<size_t>(w) * h * 4);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+  gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, rgba.data());
+  *width = w;
+  *height = h;
+  return rgba;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+// The precalculated textures under their content names, and a run of only the
+// texture passes of section 0 with a time per pass, so the sheets can be
+// written out and timed without drawing any scene. Main thread, GL current.
+#pragma once
+
+#include <vector>
+
+#include "player/player_state.h"
+
+namespace app {
+
+struct SheetTexture {
+  int texture;         // texture number 0..14
+  const char* name;    // file stem of its PNGs
+  bool alphaHasData;   // alpha carries a mask, wear or data channel (else constant)
+};
+
+// The 15 textures of the 12 precalculated targets, in texture order.
+extern const std::vector<SheetTexture> kSheetTextures;
+
+struct SheetPassTime {
+  int pass;
+  int program;
+  int target;
+  int width;
+  int height;
+  double milliseconds;  // draw until glFinish returns
+};
+
+// Builds the texture programs, creates all render targets and runs the passes
+// of section 0 that draw precalculated targets, in list order and as the
+// start-up's precalculation run does. Returns false if a program did not link.
+bool runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times);
+
+// Reads texture `texture` as RGBA floats, bottom row first.
+std::vector<float> readTexture(const player::PlayerState& state, int texture, int* width, int* height);
+
+}  // namespace app
