@@ -50,8 +50,10 @@ void NodeRig::noteOn(double freq, double velocity) {
 StereoPair NodeRig::step() {
   sampleTick = tick++;
   currentVoice = &voice;
-  {
+  if (renderMode) {
     RenderNumericMode mode;
+    node->process(node);
+  } else {
     node->process(node);
   }
   voice.trigger = zeroPair();
@@ -62,6 +64,14 @@ std::vector<StereoPair> NodeRig::run(int n) {
   std::vector<StereoPair> out;
   out.reserve(n);
   for (int i = 0; i < n; ++i) out.push_back(step());
+  return out;
+}
+
+std::vector<StereoPair> NodeRig::impulseResponse(StereoPair impulse, int n) {
+  setInput(0, impulse);
+  std::vector<StereoPair> out = {step()};
+  setInput(0, zeroPair());
+  for (int i = 1; i < n; ++i) out.push_back(step());
   return out;
 }
 

@@ -32,10 +32,13 @@ class NodeRig {
   StereoPair step();
   // Evaluates n samples with the inputs unchanged.
   std::vector<StereoPair> run(int n);
+  // Feeds `impulse` into input 0 for one sample, then 0; returns n outputs.
+  std::vector<StereoPair> impulseResponse(StereoPair impulse, int n);
 
   SynthNode* node;
   Voice voice{};
   uint32_t tick = 1;  // sampleTick of the next step
+  bool renderMode = true;  // evaluate under the render thread's numeric mode
 
  private:
   SynthNode inputs_[kMaxInputs]{};
