@@ -1,7 +1,8 @@
 // Cost of the post chain of pass list 0 per frame, headless, at a size given
 // on the command line (default 1280x720): the chain runs on a synthetic scene
 // target, each pass group is timed up to its glFinish, and the mean and the
-// fastest frame per group are printed in milliseconds.
+// fastest frame per group are printed in milliseconds. With POST_BENCH_PNG
+// set, the last frame's window image is written to that path for a look.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/gl_api.h"
+#include "platform/png_writer.h"
 #include "tests/post/post_fixture.h"
 
 namespace {
@@ -64,5 +67,13 @@ int main(int argc, char** argv) {
     std::printf("%-30s %3d-%-3d %9.2f %9.2f\n", kChainGroups[g].name, kChainGroups[g].firstPass,
                 kChainGroups[g].lastPass, total[g] / frames, fastest[g]);
   std::printf("%-30s %7s %9.2f\n", "whole chain", "13-55", frameTotal / frames);
+
+  if (const char* path = std::getenv("POST_BENCH_PNG")) {
+    std::vector<uint8_t> rgb;
+    if (!platform::readWindowPixels(width, height, &rgb) || !platform::writePng(path, width, height, 3, rgb, &error)) {
+      std::fprintf(stderr, "post_chain_bench: %s\n", error.empty() ? "window read-back failed" : error.c_str());
+      return 1;
+    }
+  }
   return 0;
 }
