@@ -64,6 +64,7 @@ TEST(Envelope, SustainOneHoldsFullLevel) {
 // Linear release takes 1/r samples from any level.
 TEST(Envelope, LinearReleaseLengthIndependentOfLevel) {
   const double releaseKnob = 0.1;  // r = 1 / 419.38...
+  resetEngine();
   const double expected = 1.0 / leftOf(knobRate(both(releaseKnob)));
   for (double sustain : {0.5, 1.0}) {
     NodeRig rig(kEnvelope, envInputs({0, 0, sustain, releaseKnob, 1}));
@@ -107,6 +108,7 @@ TEST(Envelope, ExponentialDecayValues) {
 // Exponential release halves every 1/(10 r) samples and ends after about 16 halvings.
 TEST(Envelope, ExponentialReleaseLength) {
   const double releaseKnob = 0.1;
+  resetEngine();
   const double halving = 1.0 / (10 * leftOf(knobRate(both(releaseKnob))));
   NodeRig rig(kEnvelope, envInputs({0, 0, 1.0, releaseKnob, 1}), kEnvExponential);
   rig.noteOn(0.01);
