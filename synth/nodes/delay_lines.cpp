@@ -8,6 +8,8 @@
 
 namespace synth {
 
+static_assert(kDelayFrames * sizeof(StereoPair) == kDelayBytes, "the init buffer holds the line");
+
 namespace {
 
 StereoPair requestedDelay(StereoPair time, int mode) {

@@ -8,6 +8,9 @@
 
 namespace synth {
 
+static_assert(kBqSections + 2 * 2 * kMaxBiquadStageField <= kWorkPairs);
+static_assert(kSvfSections + 3 * 2 * kMaxSvfStageField <= kWorkPairs);
+
 namespace {
 
 struct Coefficients {

@@ -8,6 +8,8 @@
 
 namespace synth {
 
+static_assert(kOscInitDone >= kOscSlots + kPhaseSlotCount * kPhaseSlotPairs && kOscInitDone < kWorkPairs);
+
 namespace {
 
 struct WaveContext {

@@ -8,6 +8,9 @@
 
 namespace synth {
 
+static_assert(kReverbLines * kReverbRegionFrames * sizeof(StereoPair) == kPoolBytes,
+              "the init buffer holds the twelve regions");
+
 namespace {
 
 // Reads line k at its position, writes `value` back there and advances it.

@@ -10,6 +10,8 @@
 
 namespace synth {
 
+static_assert(2 * kWaveguideLineFrames * sizeof(StereoPair) == kPoolBytes, "the init buffer holds both lines");
+
 namespace {
 
 void updateWaveguide(StereoPair* w, StereoPair junction, StereoPair stiffness, StereoPair stretch,
