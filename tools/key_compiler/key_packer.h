@@ -1,21 +1,18 @@
-// Packs key runs into one float table. A run is placed at the first offset
-// where every float it reads already holds its value, or where the run and
-// the table both leave that float unread; so identical runs are stored once,
-// a one-key constant can sit on the first key of a longer run, and a run's
-// unread first float can share the previous run's unread last float.
+// Packs key runs into one float table behind the pass constants. A run is
+// placed at the first offset where the table already holds all its floats
+// but the first and the last (the first key's in-tangent and the last key's
+// out-tangent, which the player never reads); so identical runs are stored
+// once, a one-key constant can sit on the first key of a longer run, and a
+// run's first float can share the previous run's last float.
 #pragma once
 
 #include <vector>
 
 namespace keys {
 
-// Which floats of a run of `keyCount` keys the player reads: with one key only
-// the value; otherwise not the first in-tangent nor the last out-tangent.
-std::vector<bool> readMask(int keyCount);
-
 class KeyPacker {
  public:
-  // `fixed` floats lead the table and are all read (the pass constants).
+  // `fixed` floats lead the table (the pass constants); runs never use them.
   explicit KeyPacker(const std::vector<float>& fixed);
 
   // Places a run of 4 * K floats and returns its offset.
@@ -25,10 +22,10 @@ class KeyPacker {
   const std::vector<float>& floats() const { return floats_; }
 
  private:
-  bool fits(int offset, const std::vector<float>& run, const std::vector<bool>& mask) const;
+  bool fits(int offset, const std::vector<float>& run) const;
 
   std::vector<float> floats_;
-  std::vector<bool> read_;
+  int firstRunOffset_;
 };
 
 }  // namespace keys
