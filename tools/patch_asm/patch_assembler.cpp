@@ -81,6 +81,7 @@ class Assembler {
         if (d.type == synth::kVoiceManager && k == 0) {
           error(d.line, "input 0 of VoiceManager '" + d.name + "' must name the voice template root");
         }
+        if (d.type == synth::kSampler && k == 0) error(d.line, "input 0 of Sampler '" + d.name + "' must be a SampleSelect");
         continue;
       }
       const NodeDecl* in = resolve(ref);
