@@ -33,6 +33,14 @@ void startSynth() {
   }
 }
 
+std::string startSynthWithSongSource(const std::string& path) {
+  SongBlock song;
+  std::string errors;
+  if (!loadSongSource(path, &song, &errors)) return errors;
+  if (std::string problem = startSynth(std::move(song)); !problem.empty()) return path + ": " + problem + "\n";
+  return {};
+}
+
 const SongHeader& activeSongHeader() { return runningHeader; }
 
 }  // namespace synth

@@ -121,7 +121,7 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
   const int64_t total = activeSongHeader().totalSamples > 0 ? activeSongHeader().totalSamples : 0;
   while (!renderFinished()) {
     if (showProgress) drawProgress(renderedFrames(), total);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (showProgress) {
     drawProgress(total, total);
