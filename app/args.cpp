@@ -18,7 +18,7 @@ const std::vector<FlagSpec> kFlags = {
     {"--mute", ValueKind::None, "", "play the picture on the wall clock without opening the audio device"},
     {"--still", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
      "render the frame at BEAT headless into the --out PNG"},
-    {"--out", ValueKind::Required, "FILE, in an existing writable folder", "output file of --still"},
+    {"--out", ValueKind::Required, "FILE, in an existing writable folder", "output file of --still and --plot-keys"},
     {"--size", ValueKind::Required, "WxH, each 64..8192", "image size of --still (default 1280x720)"},
     {"--program-source", ValueKind::Required, "N, an integer 0..46",
      "print the assembled source text of program N as handed to the driver"},

@@ -24,7 +24,7 @@ std::string readFile(const std::string& path) {
 }
 
 std::string sectionPath(int s) {
-  char name[32];
+  char name[64];
   std::snprintf(name, sizeof name, "/data/keys/section_%02d.keys", s);
   return DEMO_SOURCE_DIR + std::string(name);
 }
