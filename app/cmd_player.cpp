@@ -1,5 +1,8 @@
 // The presentation (full screen or --window), --still and --program-source.
+#include <unistd.h>
+
 #include <cstdio>
+#include <memory>
 
 #include "app/commands.h"
 #include "platform/display.h"
@@ -7,6 +10,8 @@
 #include "player/player.h"
 #include "player/programs.h"
 #include "player/project_tables.h"
+#include "synth/song_loader.h"
+#include "synth/wav_export.h"
 
 namespace app {
 
@@ -19,6 +24,17 @@ int runPresentation(const Args& args) {
   }
   if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
   options.audio.mute = args.has("--mute");
+  if (args.has("--song")) {
+    // A bad score stops here, before any window opens.
+    auto song = std::make_shared<synth::SongBlock>();
+    std::string errors;
+    if (!synth::loadSongSource(args.get("--song"), song.get(), &errors)) {
+      std::fprintf(stderr, "%s", errors.c_str());
+      if (!errors.empty() && errors.back() != '\n') std::fputc('\n', stderr);
+      return kUsageError;
+    }
+    options.song = song;
+  }
   if (!platform::displayAvailable()) {
     std::fprintf(stderr,
                  "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: "
@@ -42,6 +58,12 @@ int runStill(const Args& args) {
     platform::exitProcess(1);
   }
   platform::exitProcess(0);
+}
+
+int runWav(const Args& args) {
+  if (!checkOutputPath(args, "--wav", ".wav")) return kUsageError;
+  const std::string song = args.has("--song") ? args.get("--song") : std::string();
+  return synth::runWavCommand(args.get("--wav"), song, isatty(2) != 0);
 }
 
 int runProgramSource(const Args& args) {

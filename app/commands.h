@@ -18,6 +18,7 @@ extern const std::vector<Command> kCommands;
 int runPresentation(const Args& args);
 int runStill(const Args& args);
 int runProgramSource(const Args& args);
+int runWav(const Args& args);
 int runSheets(const Args& args);
 int runPlotKeys(const Args& args);
 

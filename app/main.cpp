@@ -10,7 +10,8 @@ const std::vector<Command> kCommands = {
     {"--program-source", runProgramSource, {}},
     {"--sheets", runSheets, {"--size"}},
     {"--plot-keys", runPlotKeys, {"--out"}},
-    {nullptr, runPresentation, {"--window", "--start", "--mute"}},
+    {"--wav", runWav, {"--song"}},
+    {nullptr, runPresentation, {"--window", "--start", "--mute", "--song"}},
 };
 
 }  // namespace app

@@ -33,7 +33,7 @@ void audioCallback(void*, float* out, int frames) {
 
 uint64_t publishedFrames() {
   if (!feed.rendered) return feed.totalFrames;
-  return std::min<uint64_t>(feed.rendered->load(std::memory_order_acquire), feed.totalFrames);
+  return std::min<uint64_t>(static_cast<uint64_t>(feed.rendered()), feed.totalFrames);
 }
 
 uint64_t playedFrames() {
@@ -57,7 +57,7 @@ int fillAudio(const SongFeed& song, uint64_t position, float* out, int frames) {
   uint64_t available = 0;
   if (song.frames) {
     const uint64_t published =
-        song.rendered ? std::min<uint64_t>(song.rendered->load(std::memory_order_acquire), song.totalFrames)
+        song.rendered ? std::min<uint64_t>(static_cast<uint64_t>(song.rendered()), song.totalFrames)
                       : song.totalFrames;
     available = published > position ? published - position : 0;
   }

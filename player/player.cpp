@@ -76,7 +76,7 @@ void waitForRenderLead(PlayerState& state, const SongFeed& feed, uint64_t startF
   if (!feed.rendered) return;
   const bool whole = waitForWholeSong();
   for (;;) {
-    const uint64_t rendered = feed.rendered->load(std::memory_order_acquire);
+    const uint64_t rendered = static_cast<uint64_t>(feed.rendered());
     const double seconds = static_cast<double>(steadyNowNs() - renderStartNs) * 1e-9;
     if (rendered >= feed.totalFrames) return;
     if (!whole && renderLeadSufficient(rendered, seconds, startFrame, feed.totalFrames)) return;
@@ -90,7 +90,7 @@ void waitForRenderLead(PlayerState& state, const SongFeed& feed, uint64_t startF
 int playerMain(const StartOptions& options) {
   PlayerState& state = playerState();
   int64_t renderStartNs = 0;
-  const SongFeed feed = startSong(&renderStartNs);
+  const SongFeed feed = startSong(options.song.get(), &renderStartNs);
   std::string error;
   if (!startUp(state, options, &error)) {
     std::fprintf(stderr, "demo: %s\n", error.c_str());

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
 #include "player/audio_output.h"
 #include "player/player_state.h"
+#include "synth/song.h"
 
 namespace player {
 
@@ -19,6 +21,7 @@ struct StartOptions {
   bool holdLoading = true;  // the one-second loading hold (skipped for stills)
   AudioOptions audio;       // start frame and mute
   float startBeat = 0.0f;   // --start: converted to a start frame with the song's tempo
+  std::shared_ptr<synth::SongBlock> song;  // --song: a compiled score instead of the built-in song
 };
 
 // Start-up steps after the synth start: display, loading screen, programs,

@@ -1,15 +1,31 @@
 #include "player/song_feed.h"
 
+#include <cstdio>
+
+#include "platform/display.h"
 #include "player/audio_clock.h"
+#include "synth/render_thread.h"
 #include "synth/synth_start.h"
 
 namespace player {
 
-SongFeed startSong(int64_t* renderStartNs) {
+SongFeed startSong(const synth::SongBlock* song, int64_t* renderStartNs) {
   *renderStartNs = steadyNowNs();
-  synth::startSynth();
-  // No song buffer until the render thread lands: the show runs on the wall clock.
-  return SongFeed{};
+  if (song) {
+    if (const std::string problem = synth::startSynth(*song); !problem.empty()) {
+      std::fprintf(stderr, "demo: synthesizer: %s\n", problem.c_str());
+      platform::exitProcess(2);
+    }
+  } else {
+    synth::startSynth();
+  }
+  const synth::SongHeader& header = synth::activeSongHeader();
+  SongFeed feed;
+  feed.frames = synth::songBuffer();
+  feed.totalFrames = static_cast<uint32_t>(header.totalSamples);
+  feed.rendered = &synth::renderedFrames;
+  feed.tempo = header.bpm;
+  return feed;
 }
 
 }  // namespace player

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "player/audio_output.h"
+#include "synth/song.h"
 
 namespace player {
 
-// The first step of start-up. `renderStartNs` receives the steady time at
-// which rendering began, for measuring the render speed.
-SongFeed startSong(int64_t* renderStartNs);
+// The first step of start-up: the built-in song, or `song` when given
+// (already checked by the command line). `renderStartNs` receives the steady
+// time at which rendering began, for measuring the render speed.
+SongFeed startSong(const synth::SongBlock* song, int64_t* renderStartNs);
 
 }  // namespace player

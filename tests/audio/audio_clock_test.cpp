@@ -3,6 +3,11 @@
 // start-up rule for how far rendering must be ahead.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <thread>
 #include <vector>
 
 #include "player/audio_clock.h"
@@ -61,8 +66,8 @@ TEST(MusicClock, PausedClockStandsStill) {
 TEST(AudioOutput, CallbackPlaysOnlyPublishedFrames) {
   std::vector<float> song(2 * 100);
   for (size_t i = 0; i < song.size(); ++i) song[i] = 1.0f + static_cast<float>(i);
-  std::atomic<uint64_t> rendered{40};
-  SongFeed feed{song.data(), 100, &rendered, 105.0f};
+  static int64_t rendered = 40;
+  SongFeed feed{song.data(), 100, [] { return rendered; }, 105.0f};
   std::vector<float> out(2 * 32, -7.0f);
   const struct {
     uint64_t position, rendered;
@@ -97,4 +102,39 @@ TEST(AudioOutput, RenderLeadRule) {
   for (const auto& c : cases)
     EXPECT_EQ(renderLeadSufficient(c.rendered, c.seconds, c.start, total), c.sufficient)
         << c.rendered << " frames in " << c.seconds << " s from " << c.start;
+}
+
+namespace {
+
+// A slow renderer publishing frames of a buffer whose unrendered frames hold NaN.
+std::vector<float> slowBuffer;
+std::atomic<int64_t> slowPublished{0};
+int64_t slowRendered() { return slowPublished.load(std::memory_order_acquire); }
+
+}  // namespace
+
+TEST(AudioOutput, SlowRenderThreadNeverLetsTheDeviceReadAnUnrenderedFrame) {
+  const uint32_t total = 44100;
+  slowBuffer.assign(2 * total, std::numeric_limits<float>::quiet_NaN());
+  slowPublished = 0;
+  std::thread renderer([&] {
+    for (uint32_t frame = 0; frame < total; frame += 64) {
+      for (uint32_t i = frame; i < std::min(total, frame + 64); ++i) slowBuffer[2 * i] = slowBuffer[2 * i + 1] = 0.5f;
+      slowPublished.store(std::min(total, frame + 64), std::memory_order_release);
+      if (frame % 4096 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  SongFeed feed{slowBuffer.data(), total, slowRendered, 105.0f};
+  std::vector<float> out(2 * 256);
+  uint64_t position = 0;
+  int silentCallbacks = 0;
+  while (position < total) {
+    const int copied = fillAudio(feed, position, out.data(), 256);
+    for (float v : out) ASSERT_FALSE(std::isnan(v)) << "an unrendered frame was played at " << position;
+    silentCallbacks += copied < 256;
+    position += 256;
+  }
+  renderer.join();
+  // The device ran ahead of rendering at least once and got silence then.
+  EXPECT_GT(silentCallbacks, 0);
 }
