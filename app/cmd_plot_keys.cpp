@@ -21,7 +21,7 @@ namespace {
 constexpr int kColumns = 3;
 constexpr int kChartWidth = 320;
 constexpr int kChartHeight = 150;
-constexpr int kMargin = 8;       // pixels around each plot area
+constexpr int kMargin = 8;        // pixels around each plot area
 constexpr int kLabelHeight = 14;  // text row above the plot
 constexpr int kScale = 2;         // font pixels per glyph dot
 
@@ -109,7 +109,9 @@ void drawChart(Canvas& canvas, int x0, int y0, const player::UniformTrack& track
   const float pad = hi - lo > 1e-6f ? 0.08f * (hi - lo) : 0.5f + 0.1f * std::fabs(hi);
   lo -= pad;
   hi += pad;
-  auto toY = [&](float v) { return plotY + plotH - 1 - static_cast<int>(std::lround((v - lo) / (hi - lo) * (plotH - 1))); };
+  auto toY = [&](float v) {
+    return plotY + plotH - 1 - static_cast<int>(std::lround((v - lo) / (hi - lo) * (plotH - 1)));
+  };
   auto toX = [&](float beat) { return plotX + static_cast<int>(std::lround(beat / length * (plotW - 1))); };
 
   canvas.fill(plotX, plotY, plotW, plotH, kPlotArea);

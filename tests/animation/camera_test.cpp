@@ -69,8 +69,8 @@ TEST(Camera, RotationMatchesIndependentRotations) {
     product(y, xz, p);
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
-        EXPECT_NEAR(state.viewMatrix[4 * i + j], p[i][j], 1e-6) << "P[" << i << "][" << j << "] for angles "
-                                                                << angles[0] << ", " << angles[1] << ", " << angles[2];
+        EXPECT_NEAR(state.viewMatrix[4 * i + j], p[i][j], 1e-6)
+            << "P[" << i << "][" << j << "] for angles " << angles[0] << ", " << angles[1] << ", " << angles[2];
     for (int i = 0; i < 3; ++i) EXPECT_EQ(state.viewMatrix[12 + i], origin[i]);
     EXPECT_EQ(state.viewMatrix[15], 1.0f);
     EXPECT_EQ(state.viewMatrix[3], 0.0f);

@@ -24,8 +24,7 @@ float evaluate(const std::vector<Key>& keys, float t) {
 double hermite(const Key& a, const Key& b, double t) {
   const double f = (t - a.time) / (b.time - a.time);
   const double f2 = f * f, f3 = f2 * f;
-  return a.value * (2 * f3 - 3 * f2 + 1) + a.out * (f3 - 2 * f2 + f) + b.value * (-2 * f3 + 3 * f2) +
-         b.in * (f3 - f2);
+  return a.value * (2 * f3 - 3 * f2 + 1) + a.out * (f3 - 2 * f2 + f) + b.value * (-2 * f3 + 3 * f2) + b.in * (f3 - f2);
 }
 
 const std::vector<Key> kStraight = {{0, 0, 0, 10}, {10, 4, 10, 0}};

@@ -1,6 +1,8 @@
 // The key compiler: every kind of bad source stops with its file:line, and
 // packing shares what it may. Bad sources are the shipped section files with
 // one edit, so each case shows exactly the fault it is named for.
+#include "tools/key_compiler/key_compiler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/key_compiler/key_compiler.h"
 #include "tools/key_compiler/key_layout.h"
 #include "tools/key_compiler/key_packer.h"
 
@@ -110,7 +111,8 @@ TEST(KeyCompiler, BadSourcesNameTheirLine) {
       {"bad number", base + "  x 5 1.5.2\n", "1.5.2", "'1.5.2' is not a number (value)"},
       {"bad tangent", base + "  x 5 1 steep 0\n", "steep", "'steep' is not a number (in-tangent)"},
       {"one tangent only", base + "  x 5 1 0\n", "x 5 1 0", "expected 'C TIME VALUE [IN OUT]'"},
-      {"key before any track", replaced("section 3\n", "section 3\n  x 0 1.25\n"), "x 0 1.25", "a key before the first"},
+      {"key before any track", replaced("section 3\n", "section 3\n  x 0 1.25\n"), "x 0 1.25",
+       "a key before the first"},
       {"no section statement", replaced("section 3\n", "\n"), "track uOrigin", "the first statement must be"},
       {"section out of range", replaced("section 3\n", "section 24\n"), "section 24", "section '24' is not an integer"},
   };
@@ -126,7 +128,8 @@ TEST(KeyCompiler, BadSourcesNameTheirLine) {
 TEST(KeyCompiler, SectionsMustAppearOnce) {
   const std::string again = readFile(sectionPath(3));
   const std::string error = compileWith({{"again.keys", again}});
-  EXPECT_EQ(error.rfind("again.keys:" + std::to_string(lineOf(again, "section 3")) + ": section 3 is also given in", 0),
+  EXPECT_EQ(error.rfind(
+                "again.keys:" + std::to_string(lineOf(again, "section 3")) + ": error: section 3 is also given in", 0),
             0u)
       << error;
   const std::string missing = compileWith({{sectionPath(7), readFile(sectionPath(8))}});

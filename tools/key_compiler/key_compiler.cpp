@@ -12,7 +12,9 @@ namespace keys {
 
 namespace {
 
-std::string where(const SectionSource& source, int line) { return source.file + ":" + std::to_string(line) + ": "; }
+std::string where(const SectionSource& source, int line) {
+  return source.file + ":" + std::to_string(line) + ": error: ";
+}
 
 std::string number(float v) {
   char text[32];
@@ -114,15 +116,15 @@ bool compileKeys(const std::vector<SectionSource>& sections, const std::vector<s
   const SectionSource* bySection[kSectionCount] = {};
   for (const SectionSource& s : sections) {
     if (bySection[s.section]) {
-      *error = where(s, s.line) + "section " + std::to_string(s.section) + " is also given in " +
-               bySection[s.section]->file;
+      *error =
+          where(s, s.line) + "section " + std::to_string(s.section) + " is also given in " + bySection[s.section]->file;
       return false;
     }
     bySection[s.section] = &s;
   }
   for (int s = 0; s < kSectionCount; ++s) {
     if (!bySection[s]) {
-      *error = "key sources: no file holds section " + std::to_string(s);
+      *error = "key sources: error: no file holds section " + std::to_string(s);
       return false;
     }
   }

@@ -11,7 +11,7 @@
 namespace keys {
 
 struct CompiledTrack {
-  int name = 0;        // string-table index
+  int name = 0;  // string-table index
   int components = 0;
   int runs[4][2] = {};  // {key-table offset, float count}; zero past the components
 };

@@ -10,9 +10,9 @@ namespace {
 
 using List = std::vector<TrackLayout>;
 
-const List kDesert = {{"uOrigin", 3},        {"uAngles", 3},     {"uDronePos", 3},    {"uSharpDist", 1},
-                      {"uBlurFalloff", 1},   {"uLaserIntensity", 1}, {"uLaserPitch", 1}, {"uLaserSpread", 1},
-                      {"uLaserHeading", 1},  {"uLuminance", 1},  {"uSaturation", 1},  {"uWallLight", 1},
+const List kDesert = {{"uOrigin", 3},       {"uAngles", 3},         {"uDronePos", 3},   {"uSharpDist", 1},
+                      {"uBlurFalloff", 1},  {"uLaserIntensity", 1}, {"uLaserPitch", 1}, {"uLaserSpread", 1},
+                      {"uLaserHeading", 1}, {"uLuminance", 1},      {"uSaturation", 1}, {"uWallLight", 1},
                       {"uShake", 1}};
 
 List withGate(List list) {
@@ -22,26 +22,25 @@ List withGate(List list) {
 
 const List kDesertGate = withGate(kDesert);
 
-const List kMorphHall = {{"uMorphState", 1}, {"uBlastBeamZ", 1}, {"uBlastBeamIntensity", 1},
-                         {"uOrigin", 3},     {"uAngles", 3},     {"uDronePos", 3},
+const List kMorphHall = {{"uMorphState", 1}, {"uBlastBeamZ", 1},  {"uBlastBeamIntensity", 1},
+                         {"uOrigin", 3},     {"uAngles", 3},      {"uDronePos", 3},
                          {"uSharpDist", 1},  {"uBlurFalloff", 1}, {"uLuminance", 1},
                          {"uSaturation", 1}, {"uShake", 1}};
 
-const List kGooGateOpen = {{"uOrigin", 3},     {"uAngles", 3},    {"uDronePos", 3}, {"uSharpDist", 1},
-                           {"uBlurFalloff", 1}, {"uDroneAngle", 1}, {"uGateD", 1},    {"uGateOpen", 1},
-                           {"uShake", 1},      {"uLuminance", 1},  {"uSaturation", 1}};
+const List kGooGateOpen = {{"uOrigin", 3},      {"uAngles", 3},     {"uDronePos", 3},  {"uSharpDist", 1},
+                           {"uBlurFalloff", 1}, {"uDroneAngle", 1}, {"uGateD", 1},     {"uGateOpen", 1},
+                           {"uShake", 1},       {"uLuminance", 1},  {"uSaturation", 1}};
 
-const List kGooFlight = {{"uOrigin", 3},      {"uAngles", 3},    {"uDronePos", 3},   {"uSharpDist", 1},
-                         {"uBlurFalloff", 1}, {"uDroneAngle", 1}, {"uGateD", 1},      {"uSaturation", 1},
-                         {"uShake", 1},       {"uLuminance", 1}};
+const List kGooFlight = {{"uOrigin", 3},     {"uAngles", 3}, {"uDronePos", 3},   {"uSharpDist", 1}, {"uBlurFalloff", 1},
+                         {"uDroneAngle", 1}, {"uGateD", 1},  {"uSaturation", 1}, {"uShake", 1},     {"uLuminance", 1}};
 
 // The grab set piece; `droneAngle` adds uDroneAngle before uGateD.
 List grabList(bool droneAngle) {
-  List list = {{"uGrabClaw", 1},     {"uBoat1Pos", 3},    {"uBoat0Pos", 3},          {"uGrabbedBallDist", 1},
-               {"uOrigin", 3},       {"uAngles", 3},      {"uDronePos", 3},          {"uSharpDist", 1},
-               {"uBlurFalloff", 1},  {"uGrabAngle2", 1},  {"uGrabAngle3", 1},        {"uGrabbedBallAttach", 1}};
+  List list = {{"uGrabClaw", 1},    {"uBoat1Pos", 3},   {"uBoat0Pos", 3},   {"uGrabbedBallDist", 1},
+               {"uOrigin", 3},      {"uAngles", 3},     {"uDronePos", 3},   {"uSharpDist", 1},
+               {"uBlurFalloff", 1}, {"uGrabAngle2", 1}, {"uGrabAngle3", 1}, {"uGrabbedBallAttach", 1}};
   if (droneAngle) list.push_back({"uDroneAngle", 1});
-  const List tail = {{"uGateD", 1},    {"uGrabAngle0", 1}, {"uShake", 1},
+  const List tail = {{"uGateD", 1},     {"uGrabAngle0", 1}, {"uShake", 1},
                      {"uLuminance", 1}, {"uGrabAngle1", 1}, {"uSaturation", 1}};
   list.insert(list.end(), tail.begin(), tail.end());
   return list;
@@ -55,15 +54,14 @@ const List kMapScreen = {{"uOrigin", 3},    {"uAngles", 3},     {"uSharpDist", 1
 
 // The core sphere list; `planeY` adds uLaserPlaneY, `pitch` adds uLaserPitch.
 List coreList(bool planeY, bool pitch) {
-  List list = {{"uSphereGap", 1}, {"uCoreThickness", 1}, {"uLightInside", 1},   {"uDroneDissolve", 1},
-               {"uCenterSize", 1}, {"uCenterMorph", 1},  {"uDarknessFactor", 1}};
+  List list = {{"uSphereGap", 1},  {"uCoreThickness", 1}, {"uLightInside", 1},   {"uDroneDissolve", 1},
+               {"uCenterSize", 1}, {"uCenterMorph", 1},   {"uDarknessFactor", 1}};
   if (planeY) list.push_back({"uLaserPlaneY", 1});
-  const List middle = {{"uOrigin", 3},       {"uAngles", 3},      {"uDronePos", 3},
-                       {"uSharpDist", 1},    {"uBlurFalloff", 1}, {"uLaserIntensity", 1}};
+  const List middle = {{"uOrigin", 3},    {"uAngles", 3},      {"uDronePos", 3},
+                       {"uSharpDist", 1}, {"uBlurFalloff", 1}, {"uLaserIntensity", 1}};
   list.insert(list.end(), middle.begin(), middle.end());
   if (pitch) list.push_back({"uLaserPitch", 1});
-  const List tail = {{"uDroneAngle", 1}, {"uLuminance", 1}, {"uSaturation", 1},
-                     {"uShake", 1},      {"uWallGateOpen", 1}};
+  const List tail = {{"uDroneAngle", 1}, {"uLuminance", 1}, {"uSaturation", 1}, {"uShake", 1}, {"uWallGateOpen", 1}};
   list.insert(list.end(), tail.begin(), tail.end());
   return list;
 }
@@ -73,10 +71,10 @@ const List kCorePlane = coreList(true, true);
 const List kCorePitch = coreList(false, true);
 
 const List* const kSections[kSectionCount] = {
-    &kDesert,        &kDesert,       &kDesert,       &kDesertGate,    &kDesertGate,   &kDesertGate,
-    &kMorphHall,     &kGooGateOpen,  &kGooFlight,    &kGooFlight,     &kGrabWithAngle, &kGrabNoAngle,
-    &kGrabNoAngle,   &kGrabWithAngle, &kMapScreen,   &kCore,          &kCore,         &kCore,
-    &kCore,          &kCore,         &kCorePlane,    &kCorePlane,     &kCorePitch,    &kCorePitch,
+    &kDesert,      &kDesert,        &kDesert,    &kDesertGate, &kDesertGate,    &kDesertGate,
+    &kMorphHall,   &kGooGateOpen,   &kGooFlight, &kGooFlight,  &kGrabWithAngle, &kGrabNoAngle,
+    &kGrabNoAngle, &kGrabWithAngle, &kMapScreen, &kCore,       &kCore,          &kCore,
+    &kCore,        &kCore,          &kCorePlane, &kCorePlane,  &kCorePitch,     &kCorePitch,
 };
 
 }  // namespace

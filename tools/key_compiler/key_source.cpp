@@ -21,7 +21,7 @@ struct Parser {
   int line = 0;
 
   bool fail(const std::string& message) {
-    *error = file + ":" + std::to_string(line) + ": " + message;
+    *error = file + ":" + std::to_string(line) + ": error: " + message;
     return false;
   }
 
@@ -61,7 +61,8 @@ struct Parser {
     const int index = findTrack(out->section, name.c_str());
     if (index < 0) return fail("unknown track '" + name + "' for section " + std::to_string(out->section));
     for (const TrackSource& t : out->tracks)
-      if (t.name == name) return fail("track '" + name + "' given twice (first at line " + std::to_string(t.line) + ")");
+      if (t.name == name)
+        return fail("track '" + name + "' given twice (first at line " + std::to_string(t.line) + ")");
     const int expected = sectionLayout(out->section)[index].components;
     if (w[2] != std::to_string(expected))
       return fail("track '" + name + "' has " + std::to_string(expected) + " component" + (expected == 1 ? "" : "s") +

@@ -20,9 +20,9 @@ struct Tangent {
 };
 
 struct SourceKey {
-  float time = 0.0f;   // section-local beats
+  float time = 0.0f;  // section-local beats
   float value = 0.0f;
-  Tangent in, out;     // value units per whole segment
+  Tangent in, out;  // value units per whole segment
   int line = 0;
 };
 
@@ -36,7 +36,7 @@ struct TrackSource {
 struct SectionSource {
   std::string file;  // as given on the command line, used in messages
   int section = -1;
-  int line = 0;      // of the "section" statement
+  int line = 0;  // of the "section" statement
   std::vector<TrackSource> tracks;
 };
 
