@@ -87,6 +87,8 @@ void startAudio(const SongFeed& song, const AudioOptions& options) {
   if (useDevice) platform::pauseAudioDevice(false);
 }
 
+int audioLatencyFrames() { return useDevice ? clock.latencyFrames : 0; }
+
 float playbackSeconds() { return framesToSeconds(playedFrames()); }
 
 void keepRenderAhead() {

@@ -33,6 +33,9 @@ bool renderLeadSufficient(uint64_t rendered, double renderSeconds, uint64_t star
 // Says on stderr, in one line, when there is no device and the wall clock runs.
 void startAudio(const SongFeed& feed, const AudioOptions& options);
 
+// Frames the device buffers (its latency estimate); 0 on the wall clock.
+int audioLatencyFrames();
+
 // The played position in seconds (frames converted exactly to single
 // precision, then divided by 44100).
 float playbackSeconds();
