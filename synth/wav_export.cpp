@@ -32,8 +32,9 @@ void putTag(uint8_t*& p, const char* tag) {
   p += 4;
 }
 
-// RIFF header with a 16-byte fmt chunk, the fact chunk non-PCM data needs, and the data chunk header.
-constexpr size_t kHeaderBytes = 12 + 24 + 12 + 8;
+// RIFF header, an 18-byte fmt chunk (non-PCM formats carry the extension
+// size, here 0), the fact chunk non-PCM data needs, and the data chunk header.
+constexpr size_t kHeaderBytes = 12 + 26 + 12 + 8;
 
 void buildHeader(uint8_t* out, uint32_t frames) {
   const uint32_t dataBytes = frames * kChannels * 4;
@@ -42,13 +43,14 @@ void buildHeader(uint8_t* out, uint32_t frames) {
   put32(p, static_cast<uint32_t>(kHeaderBytes - 8 + dataBytes));
   putTag(p, "WAVE");
   putTag(p, "fmt ");
-  put32(p, 16);
+  put32(p, 18);
   put16(p, kFormatIeeeFloat);
   put16(p, kChannels);
   put32(p, kSampleRate);
   put32(p, kSampleRate * kChannels * 4);
   put16(p, kChannels * 4);
   put16(p, 32);
+  put16(p, 0);
   putTag(p, "fact");
   put32(p, 4);
   put32(p, frames);

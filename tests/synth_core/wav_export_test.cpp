@@ -32,7 +32,7 @@ TEST(WavExport, FloatStereoLayout) {
   const fs::path out = scratch("layout.wav");
   ASSERT_EQ(writeWavFile(out.string(), frames, 3), "");
   std::vector<uint8_t> b = readAll(out);
-  ASSERT_EQ(b.size(), 56u + sizeof frames);
+  ASSERT_EQ(b.size(), 58u + sizeof frames);
   auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, &b[at], 4); return v; };
   auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, &b[at], 2); return v; };
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
@@ -41,10 +41,10 @@ TEST(WavExport, FloatStereoLayout) {
   EXPECT_EQ(u16(22), 2);
   EXPECT_EQ(u32(24), 44100u);
   EXPECT_EQ(u16(34), 32);
-  EXPECT_EQ(u32(44), 3u) << "fact: frames";
-  EXPECT_EQ(std::string(b.begin() + 48, b.begin() + 52), "data");
-  EXPECT_EQ(u32(52), sizeof frames);
-  EXPECT_EQ(std::memcmp(&b[56], frames, sizeof frames), 0);
+  EXPECT_EQ(u32(46), 3u) << "fact: frames";
+  EXPECT_EQ(std::string(b.begin() + 50, b.begin() + 54), "data");
+  EXPECT_EQ(u32(54), sizeof frames);
+  EXPECT_EQ(std::memcmp(&b[58], frames, sizeof frames), 0);
   EXPECT_FALSE(fs::exists(out.string() + ".part"));
 }
 
@@ -54,12 +54,16 @@ TEST(WavExport, RendersExactlyTotalSamplesFromAScore) {
   const fs::path out = scratch("short.wav");
   ASSERT_EQ(runWavCommand(out.string(), score.string(), false), 0);
   std::vector<uint8_t> b = readAll(out);
-  ASSERT_EQ(b.size(), 56u + 1000 * 8) << "1000 frames, not the 1024 of whole blocks";
-  float frame[2];
-  std::memcpy(frame, &b[56 + 128 * 8], 8);
-  EXPECT_NE(frame[0], 0.0f) << "the note sounds from frame 128";
-  std::memcpy(frame, &b[56 + 127 * 8], 8);
-  EXPECT_EQ(frame[0], 0.0f);
+  ASSERT_EQ(b.size(), 58u + 1000 * 8) << "1000 frames, not the 1024 of whole blocks";
+  auto frameLeft = [&](int j) {
+    float f;
+    std::memcpy(&f, &b[58 + 8 * static_cast<size_t>(j)], 4);
+    return f;
+  };
+  for (int j = 0; j < 128; ++j) ASSERT_EQ(frameLeft(j), 0.0f) << "silent before the note at tick 2: " << j;
+  bool sounds = false;
+  for (int j = 128; j < 192; ++j) sounds = sounds || frameLeft(j) != 0.0f;
+  EXPECT_TRUE(sounds) << "the note sounds in its first block";
 }
 
 TEST(WavExport, FailuresLeaveNoFileAndExitWith2) {
