@@ -128,9 +128,9 @@ synth::SongBlock makeBlock(float bpm, int32_t total, int32_t perTick, const std:
 }
 
 std::vector<uint8_t> track(uint32_t header, std::vector<uint8_t> arrays = {}) {
-  std::vector<uint8_t> t = {static_cast<uint8_t>(header), static_cast<uint8_t>(header >> 8),
-                            static_cast<uint8_t>(header >> 16), static_cast<uint8_t>(header >> 24)};
-  t.insert(t.end(), arrays.begin(), arrays.end());
+  std::vector<uint8_t> t;
+  for (int shift = 0; shift < 32; shift += 8) t.push_back(static_cast<uint8_t>(header >> shift));
+  for (uint8_t b : arrays) t.push_back(b);
   return t;
 }
 
