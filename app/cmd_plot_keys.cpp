@@ -83,7 +83,9 @@ struct Canvas {
   }
 };
 
+// Values within rounding of zero (a curve ending on a key of value 0) print as 0.
 std::string shortNumber(float v) {
+  if (std::fabs(v) < 1e-6f) v = 0.0f;
   char text[32];
   std::snprintf(text, sizeof text, "%.4g", v);
   return text;
@@ -134,8 +136,9 @@ void drawChart(Canvas& canvas, int x0, int y0, const player::UniformTrack& track
   if (track.components > 1) label += std::string(".") + "xyzw"[c];
   label += "  " + std::to_string(floats / 4) + (floats == 4 ? " KEY" : " KEYS");
   canvas.text(plotX, y0 + kMargin, label, kText);
-  canvas.text(plotX + 2, plotY + 2, shortNumber(hi - pad), kText);
-  canvas.text(plotX + 2, plotY + plotH - 12, shortNumber(lo + pad), kText);
+  // Below the plot: the beat range at the ends, the value range between.
+  const std::string range = shortNumber(lo + pad) + " TO " + shortNumber(hi - pad);
+  canvas.text(plotX + (plotW - 8 * static_cast<int>(range.size())) / 2, plotY + plotH + 3, range, kText);
   const std::string end = shortNumber(length);
   canvas.text(plotX, plotY + plotH + 3, "0", kText);
   canvas.text(plotX + plotW - 8 * static_cast<int>(end.size()), plotY + plotH + 3, end, kText);
