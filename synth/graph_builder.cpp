@@ -24,8 +24,8 @@ void allocateNodeTables(const PatchGraph& patch) {
 namespace {
 
 float floatAt(uint32_t word) {
-  uint32_t bits = static_cast<uint32_t>(activePatch.words[word]) |
-                  (static_cast<uint32_t>(activePatch.words[word + 1]) << 16);
+  uint32_t bits =
+      static_cast<uint32_t>(activePatch.words[word]) | (static_cast<uint32_t>(activePatch.words[word + 1]) << 16);
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;

@@ -54,10 +54,10 @@ enum NodeTypeId : int {
 };
 
 struct NodeTypeInfo {
-  const char* name;     // nullptr = vacant type number
-  int8_t inputs;        // exact input count, or kAnyInputs
-  uint8_t paramWords;   // parameter words after the inputs: 0, 1 or 2
-  uint32_t bufferBytes; // zero-filled buffer the init routine allocates; 0 = no init
+  const char* name;      // nullptr = vacant type number
+  int8_t inputs;         // exact input count, or kAnyInputs
+  uint8_t paramWords;    // parameter words after the inputs: 0, 1 or 2
+  uint32_t bufferBytes;  // zero-filled buffer the init routine allocates; 0 = no init
 };
 
 constexpr uint32_t kPoolBytes = 314880;    // voice pool, reverb, equalizer, waveguide
@@ -155,8 +155,7 @@ constexpr int kMaxSvfStageField = 4;         // nine sections fit in work
 inline const char* checkFlagWord(int type, uint16_t flag) {
   switch (type) {
     case kController:
-      return flag >= kControllerSlots ? "controller slot (instrument*128+controller) must be below 2048"
-                                      : nullptr;
+      return flag >= kControllerSlots ? "controller slot (instrument*128+controller) must be below 2048" : nullptr;
     case kSampleSelect:
       return flag >= kSampleCount ? "sample number must be below 512" : nullptr;
     case kFormantFilter:

@@ -13,21 +13,11 @@ namespace {
 using RegisterFamily = void (*)(NodeTypeTables&);
 
 constexpr RegisterFamily kNodeFamilies[] = {
-    registerEngineNodes,
-    registerVoiceManager,
-    registerSimpleNodes,
-    registerOscillatorNodes,
-    registerEnvelopeNodes,
-    registerFilterNodes,
-    registerShaperNodes,
-    registerDelayNodes,
-    registerReverbNodes,
-    registerWaveguideNodes,
+    registerEngineNodes, registerVoiceManager, registerSimpleNodes, registerOscillatorNodes, registerEnvelopeNodes,
+    registerFilterNodes, registerShaperNodes,  registerDelayNodes,  registerReverbNodes,     registerWaveguideNodes,
 };
 
-void initTypeBuffer(SynthNode* node) {
-  node->buffer = alignedAlloc(kNodeTypeInfo[node->type].bufferBytes);
-}
+void initTypeBuffer(SynthNode* node) { node->buffer = alignedAlloc(kNodeTypeInfo[node->type].bufferBytes); }
 
 }  // namespace
 

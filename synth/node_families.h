@@ -6,15 +6,15 @@
 
 namespace synth {
 
-void registerSimpleNodes(NodeTypeTables& t);        // arithmetic, mix, pan, wake, voice readers
-void registerEngineNodes(NodeTypeTables& t);        // Constant
-void registerVoiceManager(NodeTypeTables& t);       // VoiceManager
-void registerOscillatorNodes(NodeTypeTables& t);    // Lfo, Oscillator
-void registerEnvelopeNodes(NodeTypeTables& t);      // Envelope
-void registerFilterNodes(NodeTypeTables& t);        // Biquad, StateVariableFilter
-void registerShaperNodes(NodeTypeTables& t);        // DcBlocker, SoftClip, Saturator
-void registerDelayNodes(NodeTypeTables& t);         // Delay, Echo
-void registerReverbNodes(NodeTypeTables& t);        // Reverb
-void registerWaveguideNodes(NodeTypeTables& t);     // Waveguide
+void registerSimpleNodes(NodeTypeTables& t);      // arithmetic, mix, pan, wake, voice readers
+void registerEngineNodes(NodeTypeTables& t);      // Constant
+void registerVoiceManager(NodeTypeTables& t);     // VoiceManager
+void registerOscillatorNodes(NodeTypeTables& t);  // Lfo, Oscillator
+void registerEnvelopeNodes(NodeTypeTables& t);    // Envelope
+void registerFilterNodes(NodeTypeTables& t);      // Biquad, StateVariableFilter
+void registerShaperNodes(NodeTypeTables& t);      // DcBlocker, SoftClip, Saturator
+void registerDelayNodes(NodeTypeTables& t);       // Delay, Echo
+void registerReverbNodes(NodeTypeTables& t);      // Reverb
+void registerWaveguideNodes(NodeTypeTables& t);   // Waveguide
 
 }  // namespace synth

@@ -73,7 +73,8 @@ std::string checkSong(const SongBlock& song, const PatchGraph& patch, uint32_t* 
     const int n = trackEvents(th);
     const uint8_t* data = &s[at + 4 + 3 * static_cast<size_t>(n)];
     if (trackKind(th) == kControllerTrack) {
-      if (trackController(th) >= 128) return where + "controller number " + std::to_string(trackController(th)) + " is not below 128";
+      if (trackController(th) >= 128)
+        return where + "controller number " + std::to_string(trackController(th)) + " is not below 128";
       if (trackController(th) >= 112 && n > 0) plays[trackInstrument(th)] = true;
     } else {
       for (int k = 0; k < n; ++k) {

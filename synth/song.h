@@ -50,7 +50,9 @@ inline int trackEvents(uint32_t h) { return static_cast<int>(h & 0xFFFF); }
 inline int trackController(uint32_t h) { return static_cast<int>((h >> 16) & 0xFF); }
 inline int trackKind(uint32_t h) { return static_cast<int>((h >> 24) & 0xF); }
 inline int trackInstrument(uint32_t h) { return static_cast<int>(h >> 28); }
-inline size_t trackBytes(uint32_t h) { return 4 + static_cast<size_t>(trackEvents(h)) * (trackKind(h) == kNoteOnTrack ? 5 : 4); }
+inline size_t trackBytes(uint32_t h) {
+  return 4 + static_cast<size_t>(trackEvents(h)) * (trackKind(h) == kNoteOnTrack ? 5 : 4);
+}
 
 // Checks a still-coded block against its own limits and against the patch's
 // fixed positions for every instrument it plays (bit a of *played set when

@@ -34,9 +34,7 @@ inline StereoPair& operator*=(StereoPair& a, StereoPair b) { return a = a * b; }
 inline StereoPair pairMin(StereoPair a, StereoPair b) { return {_mm_min_pd(a.v, b.v)}; }
 inline StereoPair pairMax(StereoPair a, StereoPair b) { return {_mm_max_pd(a.v, b.v)}; }
 // min(max(x, lo), hi), the max taken first.
-inline StereoPair clampPair(StereoPair x, StereoPair lo, StereoPair hi) {
-  return pairMin(pairMax(x, lo), hi);
-}
+inline StereoPair clampPair(StereoPair x, StereoPair lo, StereoPair hi) { return pairMin(pairMax(x, lo), hi); }
 inline StereoPair pairSqrt(StereoPair a) { return {_mm_sqrt_pd(a.v)}; }
 
 // Bitwise lane ops (masks, sign bits).
@@ -68,9 +66,7 @@ inline bool isZero(StereoPair p) {
 }
 
 // Raw 64-bit lane contents (tests, integer tricks).
-inline uint64_t leftBits(StereoPair p) {
-  return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(p.v)));
-}
+inline uint64_t leftBits(StereoPair p) { return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(p.v))); }
 inline uint64_t rightBits(StereoPair p) {
   return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(_mm_unpackhi_pd(p.v, p.v))));
 }

@@ -23,7 +23,8 @@ std::string checkPlayedInstruments(const PatchGraph& patch, uint32_t played) {
     if ((played >> a) & 1) {
       bool built = nodeTable[wakeWord(a)] != nullptr;
       for (int k = 0; k < n; ++k) built = built && nodeTable[patch.words[mixer + 1 + k]] != nullptr;
-      if (!built) return "instrument " + std::to_string(a) + ": its wake node or voice managers are not reachable from the root";
+      if (!built)
+        return "instrument " + std::to_string(a) + ": its wake node or voice managers are not reachable from the root";
     }
     mixer += 1 + n;
   }

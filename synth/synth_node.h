@@ -17,39 +17,39 @@ constexpr int kWorkPairs = 32;
 
 // Fixed-size, zero-filled, 16-byte aligned (from alignedAlloc). Field order is fixed.
 struct SynthNode {
-  StereoPair output;        // current output; what every consumer reads
-  NodeRoutine process;      // computes output for the current sampleTick
-  uint32_t lastTick;        // sampleTick of the last evaluation; 0 = never
-  NodeRoutine init;         // called once by createNode, before inputs/params are set; may be null
-  void* buffer;             // private block from alignedAlloc; released with the node
-  const uint16_t* params;   // patch word right after the last input word
-  int32_t inputCount;       // for constants: 1 = mono, 2 = stereo
-  int32_t isGlobal;         // 1 = global (never freed), also set when a per-voice node is released
-  int32_t wordIndex;        // patch word of the node's header (constants: first float word)
-  StereoPair active;        // non-zero while sounding; only zero vs non-zero (128 bits) matters
+  StereoPair output;            // current output; what every consumer reads
+  NodeRoutine process;          // computes output for the current sampleTick
+  uint32_t lastTick;            // sampleTick of the last evaluation; 0 = never
+  NodeRoutine init;             // called once by createNode, before inputs/params are set; may be null
+  void* buffer;                 // private block from alignedAlloc; released with the node
+  const uint16_t* params;       // patch word right after the last input word
+  int32_t inputCount;           // for constants: 1 = mono, 2 = stereo
+  int32_t isGlobal;             // 1 = global (never freed), also set when a per-voice node is released
+  int32_t wordIndex;            // patch word of the node's header (constants: first float word)
+  StereoPair active;            // non-zero while sounding; only zero vs non-zero (128 bits) matters
   StereoPair work[kWorkPairs];  // per-type state; layout belongs to the type
   SynthNode* inputs[kMaxInputs];
-  int32_t type;             // 0..70
+  int32_t type;  // 0..70
 };
 
 // One voice slot of a voice manager. freq..spare are consecutive: voice
 // parameter node types 65..70 read (&freq)[type - 65].
 struct Voice {
-  int32_t note;             // 0..127; -1 once its note-off was processed
-  SynthNode* root;          // null = slot free
-  uint32_t allocSerial;     // voiceSerial at allocation; smaller = older
-  StereoPair baseFreq;      // oscillator increment of the (glided) note, cycles per sample
-  StereoPair notePos;       // (glided) note / 128
-  StereoPair freq;          // baseFreq x bend factor, refreshed every sample
-  StereoPair pitch;         // notePos + bend input, refreshed every sample
-  StereoPair velocity;      // note-on velocity / 128
-  StereoPair trigger;       // 1.0 in the voice's first evaluated sample, then 0
-  StereoPair gate;          // 1.0 from note-on until its note-off is processed
-  StereoPair spare;         // never written; reads 0
-  StereoPair glideFrom;     // legato voice only: note where the glide began
-  StereoPair glideTo;       // note the glide moves to
-  StereoPair glideNote;     // current glided note
-  StereoPair glideClock;    // samples since the glide began
+  int32_t note;           // 0..127; -1 once its note-off was processed
+  SynthNode* root;        // null = slot free
+  uint32_t allocSerial;   // voiceSerial at allocation; smaller = older
+  StereoPair baseFreq;    // oscillator increment of the (glided) note, cycles per sample
+  StereoPair notePos;     // (glided) note / 128
+  StereoPair freq;        // baseFreq x bend factor, refreshed every sample
+  StereoPair pitch;       // notePos + bend input, refreshed every sample
+  StereoPair velocity;    // note-on velocity / 128
+  StereoPair trigger;     // 1.0 in the voice's first evaluated sample, then 0
+  StereoPair gate;        // 1.0 from note-on until its note-off is processed
+  StereoPair spare;       // never written; reads 0
+  StereoPair glideFrom;   // legato voice only: note where the glide began
+  StereoPair glideTo;     // note the glide moves to
+  StereoPair glideNote;   // current glided note
+  StereoPair glideClock;  // samples since the glide began
 };
 
 inline const StereoPair& voiceParam(const Voice* v, int index) { return (&v->freq)[index]; }

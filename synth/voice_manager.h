@@ -20,15 +20,15 @@ struct __attribute__((may_alias)) ManagerWork {
   StereoPair bendFactor;              // frequency factor of the bend input
   int32_t offCount;
   int32_t onCount;
-  StereoPair glideTime;               // glide duration in samples; zero = polyphonic
+  StereoPair glideTime;  // glide duration in samples; zero = polyphonic
 };
 static_assert(sizeof(ManagerWork) <= sizeof(StereoPair) * kWorkPairs);
 
 // Layout of a manager's buffer.
 struct VoicePool {
-  int32_t voiceCount;         // entries in activeList
-  Voice* legatoVoice;         // the voice taking legato notes; null = none
-  int32_t heldDirty;          // the held-note summary must be recomputed
+  int32_t voiceCount;  // entries in activeList
+  Voice* legatoVoice;  // the voice taking legato notes; null = none
+  int32_t heldDirty;   // the held-note summary must be recomputed
   int32_t heldCount;
   int32_t lowestHeld;         // 128 when none is held
   int32_t highestHeld;        // keeps its last value when none is held

@@ -116,8 +116,7 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
   }
   const auto start = std::chrono::steady_clock::now();
   if (std::string problem = startSynth(std::move(song)); !problem.empty()) {
-    std::fprintf(stderr, "demo: %s: %s\n", songSource.empty() ? "built-in song" : songSource.c_str(),
-                 problem.c_str());
+    std::fprintf(stderr, "demo: %s: %s\n", songSource.empty() ? "built-in song" : songSource.c_str(), problem.c_str());
     return 2;
   }
   const int64_t total = activeSongHeader().totalSamples > 0 ? activeSongHeader().totalSamples : 0;
@@ -135,8 +134,8 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
     return 2;
   }
   const double seconds = static_cast<double>(total) / kSampleRate;
-  std::fprintf(stderr, "wrote %s: %lld frames, %.1f s of audio rendered in %.2f s (%.1fx real time)\n",
-               path.c_str(), static_cast<long long>(total), seconds, wall, wall > 0 ? seconds / wall : 0.0);
+  std::fprintf(stderr, "wrote %s: %lld frames, %.1f s of audio rendered in %.2f s (%.1fx real time)\n", path.c_str(),
+               static_cast<long long>(total), seconds, wall, wall > 0 ? seconds / wall : 0.0);
   return 0;
 }
 

@@ -23,8 +23,7 @@ void loadChain(int count) {
   }
   static patch_asm::AssembledPatch patch;
   patch = patch_asm::assemblePatch(source);
-  PatchGraph graph = {patch.words.data(), static_cast<uint32_t>(patch.words.size()), patch.constBase,
-                      patch.stereoBase};
+  PatchGraph graph = {patch.words.data(), static_cast<uint32_t>(patch.words.size()), patch.constBase, patch.stereoBase};
   if (!synthInit(graph, nullptr).empty()) std::abort();
 }
 

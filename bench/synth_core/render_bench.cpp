@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     out << "song bpm=105 frames=1323000 tick=64\n";
     for (int a = 0; a < 4; ++a) {
       out << "instrument " << a << " i" << a << "\n";
-      for (int k = 0; k < 16; ++k) out << "note " << (a * 100 + k * 1200) << " " << (40 + 5 * a + k % 7) << " 100 900\n";
+      for (int k = 0; k < 16; ++k)
+        out << "note " << (a * 100 + k * 1200) << " " << (40 + 5 * a + k % 7) << " 100 900\n";
     }
   }
   return synth::runWavCommand((dir / "synth_render_bench.wav").string(), score, false);

@@ -85,9 +85,7 @@ void processActiveGate(SynthNode* node) {
 }
 
 // No memo test; the scale input is read but never called (it is a constant).
-void processController(SynthNode* node) {
-  node->output = controllerValues[flagWord(node)] * peek(node, 0);
-}
+void processController(SynthNode* node) { node->output = controllerValues[flagWord(node)] * peek(node, 0); }
 
 // Draws once: keeps its first non-zero product for the node's lifetime.
 void processRandomHold(SynthNode* node) {

@@ -1,11 +1,12 @@
 // DSP math: the printed values bit for bit in round-to-nearest, and the
 // render mode (round toward zero) against an exact emulation of that mode.
+#include "synth/dsp_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "synth/dsp_math.h"
 #include "synth/numeric_mode.h"
 #include "synth/synth_node.h"
 #include "tests/synth_core/round_toward_zero.h"
@@ -130,14 +131,25 @@ double sinTowardZero(double x) {
   const double twoPi = kDspConstantValues[74];
   double t = rtz::sub(x, rtz::mul(std::floor(rtz::div(x, twoPi)), twoPi));
   if (kDspConstantValues[73] < t) t = rtz::sub(t, twoPi);
-  double y = rtz::add(rtz::mul(rtz::mul(t, kDspConstantValues[77]), std::fabs(t)),
-                      rtz::mul(t, kDspConstantValues[76]));
+  double y = rtz::add(rtz::mul(rtz::mul(t, kDspConstantValues[77]), std::fabs(t)), rtz::mul(t, kDspConstantValues[76]));
   return rtz::add(rtz::mul(rtz::sub(rtz::mul(y, std::fabs(y)), y), kDspConstantValues[18]), y);
 }
 
 TEST_F(DspMath, RenderModeMatchesExactTowardZeroEmulation) {
-  const double inputs[] = {0.0, -0.5, 0.5, 1.0, 0.3, -3.7, 2.25, 10.123, -0.0001, 1.5707963267923333,
-                           3.1415926535846666, 5.5, -7.25, 0.08333331346511841};
+  const double inputs[] = {0.0,
+                           -0.5,
+                           0.5,
+                           1.0,
+                           0.3,
+                           -3.7,
+                           2.25,
+                           10.123,
+                           -0.0001,
+                           1.5707963267923333,
+                           3.1415926535846666,
+                           5.5,
+                           -7.25,
+                           0.08333331346511841};
   for (double x : inputs) {
     StereoPair e, s;
     {

@@ -1,11 +1,12 @@
 // Patch assembler: a good source becomes the expected words; each class of
 // bad source is refused with its line and message.
+#include "tools/patch_asm/patch_assembler.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "synth/patch_graph.h"
-#include "tools/patch_asm/patch_assembler.h"
 
 namespace patch_asm {
 namespace {
@@ -65,7 +66,8 @@ TEST(PatchAssembler, RefusesBadSourcesWithLineAndReason) {
       {"global root @root = Mix(m)\nglobal m = VoiceManager(g, 0, 0, 0)\nglobal g = Add(1, 1)", 2,
        "must be a per-voice node"},
       {"global root @root = Mix(1, 2, 3)\nglobal w @wake0 = Wake(1, 1)", 2, "overlaps 'root'"},
-      {"global root @root = Mix(1)\nglobal m @mixer1 = Mix(g)\nglobal g = VoiceManager(t, 0, 0, 0)\nvoice t = VoiceGate(1)",
+      {"global root @root = Mix(1)\nglobal m @mixer1 = Mix(g)\nglobal g = VoiceManager(t, 0, 0, 0)\nvoice t = "
+       "VoiceGate(1)",
        2, "needs the mixers of instruments 0"},
       {"global root @root = Mix(1)\nglobal w @wake0 = Add(1, 1)", 2, "needs a Wake node"},
       {"global root @root = Mix(c)\nglobal c = Controller(1) instrument=16", 2, "does not fit in 4 bits"},

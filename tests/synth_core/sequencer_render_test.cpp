@@ -57,6 +57,27 @@ TEST_F(SequencerTest, AnEventAtTickTSoundsFromFrame64T) {
   }
 }
 
+TEST_F(SequencerTest, NotesGoToTheLastMatchingManagerAndAlwaysWake) {
+  const std::string patch = R"(
+    global root @root = Multiply(wake0, 1)
+    global wake0 @wake0 = Wake(mixer0, 1)
+    global mixer0 @mixer0 = Mix(first, second)
+    global first = VoiceManager(tone, 0, 0, 0) keys=0..100
+    global second = VoiceManager(tone, 0, 0, 0) keys=50..90
+    voice tone = VoiceOutput(1, 1, gate)
+    voice gate = VoiceGate(1)
+  )";
+  loadSong(patch, "song bpm=105 frames=640 tick=64\ninstrument 0 a\nnote 0 120 90 1\nnote 1 60 90 9\nnote 2 40 90 9\n");
+  runSequencerBlock(0);
+  EXPECT_FALSE(isZero(node("wake0")->work[0])) << "a note outside every range still wakes the instrument";
+  EXPECT_EQ(voicePool(node("first"))->heldDirty + voicePool(node("second"))->heldDirty, 0);
+  runBlocks(3);
+  EXPECT_EQ(voicePool(node("second"))->voiceCount, 1) << "60 is searched from the last mixer input";
+  EXPECT_EQ(voicePool(node("first"))->voiceCount, 1) << "40 only fits the first";
+  VoicePool* first = voicePool(node("first"));
+  EXPECT_EQ(first->voices[first->activeList[0]].note, 40);
+}
+
 TEST_F(SequencerTest, NoteOffBeforeNoteOnInTheSameBlock) {
   loadSong(managerPatch("gate"), "song bpm=105 frames=640 tick=64\ninstrument 0 a\nnote 0 64 64 2\nnote 2 64 32 2\n");
   runBlocks(2);
@@ -90,7 +111,8 @@ TEST_F(SequencerTest, NoteGateControllerSequence) {
 
 TEST_F(SequencerTest, ReleasedVoicesAreFreedBeforeTheNextFrameAndTheHeapDoesNotGrow) {
   std::string score = "song bpm=105 frames=64000 tick=64\ninstrument 0 a\n";
-  for (int i = 0; i < 300; ++i) score += "note " + std::to_string(i * 3) + " " + std::to_string(40 + i % 30) + " 90 1\n";
+  for (int i = 0; i < 300; ++i)
+    score += "note " + std::to_string(i * 3) + " " + std::to_string(40 + i % 30) + " 90 1\n";
   loadSong(managerPatch("gate"), score);
   const int64_t idle = liveBlockCount();
   int64_t peak = idle;
@@ -142,7 +164,8 @@ float floatTowardZero(double d) {
 TEST_F(SequencerTest, FramesOfAConstantRootAreItsValueTruncatedToFloat) {
   loadSong(R"(
     global root @root = Multiply(0.7, (0.3, -0.1))
-  )", "song bpm=105 frames=130 tick=64\n");
+  )",
+           "song bpm=105 frames=130 tick=64\n");
   std::vector<float> frames = render(song_);
   ASSERT_EQ(frames.size(), 192u * 2) << "whole blocks: the last one runs past totalSamples";
   const double left = rtz::mul(static_cast<double>(0.3f), static_cast<double>(0.7f));
@@ -151,8 +174,7 @@ TEST_F(SequencerTest, FramesOfAConstantRootAreItsValueTruncatedToFloat) {
     ASSERT_EQ(frames[2 * j], floatTowardZero(left)) << j;
     ASSERT_EQ(frames[2 * j + 1], floatTowardZero(right)) << j;
   }
-  EXPECT_NE(floatTowardZero(left), static_cast<float>(left))
-      << "the fixture must tell truncation from rounding";
+  EXPECT_NE(floatTowardZero(left), static_cast<float>(left)) << "the fixture must tell truncation from rounding";
   EXPECT_EQ(renderedFrames(), 192);
 }
 

@@ -1,12 +1,13 @@
 // Simple node types on fixture patches: mix order, the wake switch and its
 // decay, pan gains, activity tests with -0.0 and NaN, draw-once randomness,
 // controller and voice readers.
+#include "synth/nodes/simple_nodes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "synth/dsp_math.h"
-#include "synth/nodes/simple_nodes.h"
 #include "tests/synth_core/synth_fixture.h"
 
 namespace synth {
@@ -113,8 +114,8 @@ TEST_F(SimpleNodes, PanGainsFromOppositeLanes) {
       {0.5, 0.5, std::sqrt(0.5), std::sqrt(0.5)},
       {0.0, 0.0, 1.0, 0.0},
       {1.0, 1.0, 0.0, 1.0},
-      {0.25, 0.75, 0.5, 0.5},   // left gain sqrt(1 - right lane), right gain sqrt(left lane)
-      {-3.0, 7.0, 0.0, 0.0},    // clamped to 0..1 per lane
+      {0.25, 0.75, 0.5, 0.5},  // left gain sqrt(1 - right lane), right gain sqrt(left lane)
+      {-3.0, 7.0, 0.0, 0.0},   // clamped to 0..1 per lane
   };
   load(R"(
     global root @root = Pan(1, pos)

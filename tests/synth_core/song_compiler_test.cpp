@@ -1,5 +1,7 @@
 // Song compiler and the start-up song check: exact block layout for a small
 // score, the score errors with their lines, and the refusals of a bad block.
+#include "tools/song_compiler/song_compiler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "synth/patch_graph.h"
 #include "synth/song.h"
 #include "tools/patch_asm/patch_assembler.h"
-#include "tools/song_compiler/song_compiler.h"
 
 namespace song_compiler {
 namespace {
@@ -27,7 +28,8 @@ TEST(SongCompiler, TracksInOrderWithDeltaCodingAndEndWord) {
     note 301 45 90 1       # off at 302, same tick: source order kept
     ctl 11 5 64
     ctl 7 0 1
-  )", nullptr);
+  )",
+                               nullptr);
   ASSERT_TRUE(s.errors.empty()) << formatErrors("s", s.errors);
   synth::SongBlock block{s.bytes};
   const synth::SongHeader h = block.header();
@@ -98,7 +100,8 @@ TEST(SongCompiler, QueueLimitCountsPerManagerAndIncludesGateControllers) {
   synth::PatchGraph graph = {patch.words.data(), static_cast<uint32_t>(patch.words.size()), patch.constBase,
                              patch.stereoBase};
   std::string split = "song bpm=105 frames=640 tick=64\ninstrument 0 a\n";
-  for (int i = 0; i < 20; ++i) split += "note 5 " + std::to_string(40 + i) + " 90 1\nnote 5 " + std::to_string(80 + i) + " 90 1\n";
+  for (int i = 0; i < 20; ++i)
+    split += "note 5 " + std::to_string(40 + i) + " 90 1\nnote 5 " + std::to_string(80 + i) + " 90 1\n";
   EXPECT_TRUE(compileSong(split, &graph).errors.empty()) << "40 notes, but 20 per manager";
   EXPECT_FALSE(compileSong(split, nullptr).errors.empty()) << "without the patch: 40 for the instrument";
   std::string gated = "song bpm=105 frames=640 tick=64\ninstrument 0 a\nctl 112 5 90\n";  // note 60: manager low
@@ -166,8 +169,7 @@ TEST(SongCheck, RefusesBlocksTheRenderLoopCannotRun) {
       {"controller 200", makeBlock(105, 640, 64, track((3u << 24) | (200u << 16))), "controller number 200"},
       {"note 200", makeBlock(105, 640, 64, track(1, {3, 0, 0, 200})), "note 200 is not below 128"},
       {"cut-off track", makeBlock(105, 640, 64, track(2, {3, 0, 0, 60})), "run past the end"},
-      {"instrument without wake node", makeBlock(105, 640, 64, track((1u << 28) | 1, {3, 0, 0, 60})),
-       "instrument 1"},
+      {"instrument without wake node", makeBlock(105, 640, 64, track((1u << 28) | 1, {3, 0, 0, 60})), "instrument 1"},
   };
   for (const Case& k : cases) {
     std::string problem = synth::checkSong(k.block, patch);

@@ -23,8 +23,10 @@ inline std::string managerPatch(const std::string& activity, const std::string& 
     global master = Mix(wake0)
     global wake0 @wake0 = Wake(mixer0, 1)
     global mixer0 @mixer0 = Mix(mgr)
-    global mgr = VoiceManager(tone, 0, )" + glide + R"(, 0) keys=0..127 voices=)" + voices + R"(
-    voice tone = VoiceOutput(vel, 1, )" + activity + R"()
+    global mgr = VoiceManager(tone, 0, )" +
+         glide + R"(, 0) keys=0..127 voices=)" + voices + R"(
+    voice tone = VoiceOutput(vel, 1, )" +
+         activity + R"()
     voice vel = VoiceVelocity(1)
     voice gate = VoiceGate(1)
   )";

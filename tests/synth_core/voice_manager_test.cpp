@@ -52,8 +52,7 @@ TEST_F(VoiceManagerTest, NotesQueuedInOneTickAreServedLastQueuedFirst) {
 }
 
 TEST_F(VoiceManagerTest, NoteOffReleasesTheMatchingVoiceNearestTheEndOfTheList) {
-  loadSong(managerPatch("1"), std::string(kHeader) + note(0, 50, 100, 10) + note(1, 50, 90, 100) +
-                                  note(2, 70, 100, 1));
+  loadSong(managerPatch("1"), std::string(kHeader) + note(0, 50, 100, 10) + note(1, 50, 90, 100) + note(2, 70, 100, 1));
   runBlocks(11);
   // The second voice of note 50 (slot 6) is last in the active list and so is released first.
   EXPECT_EQ(pool()->voices[6].note, -1);

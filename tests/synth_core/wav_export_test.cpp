@@ -1,5 +1,7 @@
 // WAV export: the file layout, the whole-song render through the render
 // thread, and the failures that must leave no file behind.
+#include "synth/wav_export.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "synth/render_thread.h"
-#include "synth/wav_export.h"
 
 namespace synth {
 namespace {
@@ -33,8 +34,16 @@ TEST(WavExport, FloatStereoLayout) {
   ASSERT_EQ(writeWavFile(out.string(), frames, 3), "");
   std::vector<uint8_t> b = readAll(out);
   ASSERT_EQ(b.size(), 58u + sizeof frames);
-  auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, &b[at], 4); return v; };
-  auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, &b[at], 2); return v; };
+  auto u32 = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, &b[at], 4);
+    return v;
+  };
+  auto u16 = [&](size_t at) {
+    uint16_t v;
+    std::memcpy(&v, &b[at], 2);
+    return v;
+  };
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
   EXPECT_EQ(u32(4), b.size() - 8);
   EXPECT_EQ(u16(20), 3) << "IEEE float";

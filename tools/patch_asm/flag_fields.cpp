@@ -10,8 +10,8 @@ namespace patch_asm {
 using namespace synth;
 
 const FlagField kFlagFields[] = {
-    {kVoiceManager, "low", 0, 0, 8},      // lowest key of the range
-    {kVoiceManager, "high", 0, 8, 8},     // highest key
+    {kVoiceManager, "low", 0, 0, 8},         // lowest key of the range
+    {kVoiceManager, "high", 0, 8, 8},        // highest key
     {kVoiceManager, "polyshift", 1, 13, 2},  // voices = 64 >> polyshift (also `voices=`)
     {kEnvelope, "exponential", 0, 6, 1},
     {kEnvelope, "level", 0, 7, 1},
@@ -47,8 +47,7 @@ const int kFlagFieldCount = sizeof(kFlagFields) / sizeof(kFlagFields[0]);
 
 const FlagField* findFlagField(int type, const char* name, int length) {
   for (const FlagField& f : kFlagFields) {
-    if (f.type == type && static_cast<int>(std::strlen(f.name)) == length &&
-        std::strncmp(f.name, name, length) == 0) {
+    if (f.type == type && static_cast<int>(std::strlen(f.name)) == length && std::strncmp(f.name, name, length) == 0) {
       return &f;
     }
   }

@@ -50,8 +50,8 @@ class Assembler {
     for (size_t i = 0; i < nodes_.size(); ++i) {
       auto [it, fresh] = byName_.emplace(nodes_[i].name, i);
       if (!fresh) {
-        error(nodes_[i].line, "node '" + nodes_[i].name + "' already defined at line " +
-                                  std::to_string(nodes_[it->second].line));
+        error(nodes_[i].line,
+              "node '" + nodes_[i].name + "' already defined at line " + std::to_string(nodes_[it->second].line));
       }
     }
   }
@@ -81,7 +81,8 @@ class Assembler {
         if (d.type == synth::kVoiceManager && k == 0) {
           error(d.line, "input 0 of VoiceManager '" + d.name + "' must name the voice template root");
         }
-        if (d.type == synth::kSampler && k == 0) error(d.line, "input 0 of Sampler '" + d.name + "' must be a SampleSelect");
+        if (d.type == synth::kSampler && k == 0)
+          error(d.line, "input 0 of Sampler '" + d.name + "' must be a SampleSelect");
         continue;
       }
       const NodeDecl* in = resolve(ref);
@@ -91,8 +92,8 @@ class Assembler {
       }
       const bool templateSlot = d.type == synth::kVoiceManager && k == 0;
       if (templateSlot && in->global) {
-        error(d.line, "input 0 of VoiceManager '" + d.name + "' must be a per-voice node, '" + in->name +
-                          "' is global");
+        error(d.line,
+              "input 0 of VoiceManager '" + d.name + "' must be a per-voice node, '" + in->name + "' is global");
       } else if (!templateSlot && d.global && !in->global) {
         error(d.line, "global node '" + d.name + "' cannot read per-voice node '" + in->name + "'");
       }
@@ -187,8 +188,8 @@ class Assembler {
     for (uint32_t w = at; w < at + size; ++w) {
       if (owner_[w] != SIZE_MAX && owner_[w] != i) {
         const NodeDecl& other = nodes_[owner_[w]];
-        error(nodes_[i].line, "'" + nodes_[i].name + "' at word " + std::to_string(at) + " overlaps '" +
-                                  other.name + "' (line " + std::to_string(other.line) + ")");
+        error(nodes_[i].line, "'" + nodes_[i].name + "' at word " + std::to_string(at) + " overlaps '" + other.name +
+                                  "' (line " + std::to_string(other.line) + ")");
         return;
       }
       owner_[w] = i;

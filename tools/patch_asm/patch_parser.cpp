@@ -169,8 +169,7 @@ class Parser {
       std::string_view text = p.text;
       std::string_view pre = prefix;
       if (p.kind == Token::kName && text.substr(0, pre.size()) == pre &&
-          parseInteger(std::string(text.substr(pre.size())), &value) && value >= 0 &&
-          value < synth::kInstrumentCount) {
+          parseInteger(std::string(text.substr(pre.size())), &value) && value >= 0 && value < synth::kInstrumentCount) {
         d.position = kind;
         d.positionValue = static_cast<uint32_t>(value);
         return true;
@@ -232,7 +231,9 @@ class Parser {
     const uint8_t paramWords = synth::kNodeTypeInfo[d.type].paramWords;
     if (name.text == "flags" || name.text == "word2") {
       int word = name.text == "flags" ? 0 : 1;
-      if (word >= paramWords) return fail(d.line, synth::kNodeTypeInfo[d.type].name + std::string(" has no parameter word ") + std::to_string(word + 1));
+      if (word >= paramWords)
+        return fail(d.line, synth::kNodeTypeInfo[d.type].name + std::string(" has no parameter word ") +
+                                std::to_string(word + 1));
       if (!hasValue || value > 0xFFFF) return fail(d.line, name.text + " needs a value 0..65535");
       d.params[word] |= static_cast<uint16_t>(value);
       return true;
@@ -250,7 +251,8 @@ class Parser {
     }
     const FlagField* f = findFlagField(d.type, name.text.c_str(), static_cast<int>(name.text.size()));
     if (f == nullptr) {
-      return fail(d.line, "type " + std::string(synth::kNodeTypeInfo[d.type].name) + " has no field '" + name.text + "'");
+      return fail(d.line,
+                  "type " + std::string(synth::kNodeTypeInfo[d.type].name) + " has no field '" + name.text + "'");
     }
     if (high >= 0) return fail(d.line, "field '" + name.text + "' takes one value, not a range");
     if (f->width > 1 && !hasValue) return fail(d.line, "field '" + name.text + "' needs a value");

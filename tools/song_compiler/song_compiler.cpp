@@ -133,8 +133,8 @@ class Compiler {
 
   bool tickInOrder(uint32_t tick, uint32_t& last, const std::string& what) {
     if (tick < last) {
-      error(line_, "tick " + std::to_string(tick) + " comes before the previous " + what + " at tick " +
-                       std::to_string(last));
+      error(line_,
+            "tick " + std::to_string(tick) + " comes before the previous " + what + " at tick " + std::to_string(last));
       return false;
     }
     last = tick;
@@ -252,8 +252,8 @@ class Compiler {
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.tick < y.tick; });
     const uint32_t n = static_cast<uint32_t>(events.size());
-    const uint32_t header = n | (static_cast<uint32_t>(ctl) << 16) | (static_cast<uint32_t>(kind) << 24) |
-                            (static_cast<uint32_t>(a) << 28);
+    const uint32_t header =
+        n | (static_cast<uint32_t>(ctl) << 16) | (static_cast<uint32_t>(kind) << 24) | (static_cast<uint32_t>(a) << 28);
     for (int b = 0; b < 4; ++b) s.push_back(static_cast<uint8_t>(header >> (8 * b)));
     for (int shift : {0, 8, 16}) {
       for (const Event& e : events) s.push_back(static_cast<uint8_t>(e.tick >> shift));
