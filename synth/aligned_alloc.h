@@ -23,9 +23,10 @@ void releaseAllBlocks();
 
 constexpr int kFreeStackCapacity = 65536;
 
-// Queues a block for release after the current sample. More than 65,536
-// blocks in one sample is a broken limit: the program stops with a message
-// (freeing early could free a node the release walk still reads).
+// Queues a block for release after the current sample. synthInit refuses a
+// patch whose voices could exceed 65,536 blocks in one sample; should it
+// happen anyway the program stops with a message (freeing early could free a
+// node the release walk still reads).
 void pushFree(void* block);
 // Releases every queued block; the render thread calls it after each sample.
 void drainFreeStack();

@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "synth/aligned_alloc.h"
 #include "synth/node_types.h"
+#include "synth/voice_manager.h"
 
 namespace synth {
 
@@ -21,6 +23,7 @@ class PatchChecker {
     }
     if (!headerIsGlobal(p_.words[kRootWord])) return "word 0 (the root) must be a global node";
     node(kRootWord);
+    if (problem_.empty()) checkReleaseBound();
     return problem_;
   }
 
@@ -77,6 +80,32 @@ class PatchChecker {
       return fail(which + ": a Sampler reads a SampleSelect");
     }
     node(in);
+  }
+
+  // Blocks (node records and buffers) one voice of the template at w owns.
+  int64_t voiceBlocks(uint32_t w, std::vector<bool>& counted) const {
+    if (w >= p_.constBase || headerIsGlobal(p_.words[w]) || counted[w]) return 0;
+    counted[w] = true;
+    const int type = headerType(p_.words[w]);
+    int64_t blocks = 1 + (kNodeTypeInfo[type].bufferBytes > 0 || type == kFormantFilter ? 1 : 0);
+    for (int k = 0; k < headerInputCount(p_.words[w]); ++k) blocks += voiceBlocks(p_.words[w + 1 + k], counted);
+    return blocks;
+  }
+
+  // In one sample a manager can release, per queued note-on, one stolen voice
+  // and, per slot, one ended voice: the free stack must hold all of them.
+  void checkReleaseBound() {
+    int64_t worst = 0;
+    for (uint32_t w = 0; w < p_.constBase; ++w) {
+      if (!seen_[w] || headerType(p_.words[w]) != kVoiceManager) continue;
+      std::vector<bool> counted(p_.wordCount, false);
+      const int polyphony = kMaxVoices >> ((p_.words[w + 6] >> 13) & 3);
+      worst += (kQueueCapacity + polyphony) * voiceBlocks(p_.words[w + 1], counted);
+    }
+    if (worst > kFreeStackCapacity) {
+      fail("voices could release " + std::to_string(worst) + " blocks in one sample; the free stack holds " +
+           std::to_string(kFreeStackCapacity));
+    }
   }
 
   const PatchGraph& p_;

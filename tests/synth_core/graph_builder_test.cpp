@@ -142,5 +142,21 @@ TEST_F(GraphBuilding, StartUpRefusesWordsThatWouldIndexPastTables) {
   EXPECT_EQ(synthInit(graph_, nullptr), "");
 }
 
+TEST_F(GraphBuilding, StartUpRefusesVoicesThatCouldOverflowTheFreeStack) {
+  // 64 voices + 32 steals per sample, each of n per-voice nodes: 96 n blocks.
+  auto patchWithVoiceOf = [](int n) {
+    std::string s = "global root @root = Mix(mgr)\nglobal mgr = VoiceManager(v0, 0, 0, 0)\n";
+    for (int i = 0; i < n; ++i) {
+      s += "voice v" + std::to_string(i) + " = Add(" + (i + 1 < n ? "v" + std::to_string(i + 1) : "1") + ", 1)\n";
+    }
+    return s;
+  };
+  assemble(patchWithVoiceOf(682));  // 65,472 blocks
+  EXPECT_EQ(synthInit(graph_, nullptr), "");
+  synthShutdown();
+  assemble(patchWithVoiceOf(683));  // 65,568 blocks
+  EXPECT_NE(synthInit(graph_, nullptr).find("free stack"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace synth
