@@ -79,6 +79,7 @@ inline constexpr GLenum GL_TEXTURE_HEIGHT = 0x1001;
   X(void, GetProgramInfoLog, (GLuint program, GLsizei bufSize, GLsizei* length, GLchar* log)) \
   X(void, DrawBuffers, (GLsizei n, const GLenum* bufs))                                       \
   X(GLint, GetUniformLocation, (GLuint program, const GLchar* name))                          \
+  X(void, GetUniformfv, (GLuint program, GLint location, GLfloat* params))                     \
   X(void, Uniform1f, (GLint location, GLfloat v0))                                            \
   X(void, Uniform2f, (GLint location, GLfloat v0, GLfloat v1))                                \
   X(void, Uniform4f, (GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3))        \
