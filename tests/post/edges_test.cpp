@@ -1,11 +1,12 @@
 // Depth-edge outlines: black on a depth step, fading out between 40 and 50 %
-// of FAR, nothing on flat depth (borders included), distance kept.
+// of FAR, nothing on flat depth (borders included), distance kept; and the
+// plain-copy overlay, which must hand on every channel exactly.
 #include "tests/post/post_gl.h"
 
 namespace posttest {
 namespace {
 
-constexpr int kEdges = 16;
+constexpr int kEdges = 16, kCopyOverlay = 37;
 
 struct StepCase {
   float leftDepth, rightDepth;  // parametric depth on each side of the step at x = 8
@@ -35,6 +36,15 @@ TEST(DepthEdges, OutlineOnADepthStepVanishesWithDistance) {
       for (int x = 0; x < 16; ++x) EXPECT_FLOAT_EQ(out.at(x, y)[3], colour.at(x, y)[3]) << where << " " << at(x, y);
     }
   }
+}
+
+TEST(CopyOverlay, PassesEveryChannelExactly) {
+  REQUIRE_GL();
+  const Image in = makeImage(9, 7, [](int x, int y) {
+    return Rgba{0.1f * x, -0.5f * y, 7.0f * (x ^ y), 3.0f + x * y};
+  });
+  const unsigned unused = upload(makeImage(1, 1, [](int, int) { return Rgba{1, 1, 1, 1}; }));
+  expectImageNear(run(linkedPost(kCopyOverlay), 9, 7, {upload(in), unused, unused, unused}), in, 0.0f, "copy");
 }
 
 }  // namespace
