@@ -70,7 +70,8 @@ int runSheets(const Args& args) {
   state.framebuffers[0] = info.windowFramebuffer;
 
   std::vector<SheetPassTime> times;
-  const bool linked = runSheetPasses(state, &times);
+  const bool linked = prepareSheetPasses(state);
+  runSheetPasses(state, &times);
   for (const SheetPassTime& t : times)
     std::printf("pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program, t.target, t.width,
                 t.height, t.milliseconds);

@@ -30,23 +30,34 @@ const std::vector<SheetTexture> kSheetTextures = {
     {14, "planet_stars", true},
 };
 
-bool runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times) {
-  constexpr int kSection = 0;
+namespace {
+
+constexpr int kSection = 0;
+
+bool drawsSheet(const player::PassRecord& pass) { return pass.target >= 1 && player::renderTarget(pass.target).precalc; }
+
+}  // namespace
+
+bool prepareSheetPasses(player::PlayerState& state) {
   const int list = player::kSectionPassList[kSection];
-  const int count = player::kPassList[list];
   bool linked = true;
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= player::kPassList[list]; ++i) {
     const player::PassRecord& pass = player::kPassTable[player::kPassList[list + i]];
-    if (pass.target >= 1 && player::renderTarget(pass.target).precalc)
-      linked = player::buildProgram(state, pass.program) && linked;
+    if (drawsSheet(pass)) linked = player::buildProgram(state, pass.program) && linked;
   }
   player::createRenderTargets(state);
+  return linked;
+}
+
+void runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times) {
+  const int list = player::kSectionPassList[kSection];
+  const int count = player::kPassList[list];
   player::evaluateSectionTracks(state, kSection, 0.0f - player::kSectionBeats[kSection][0]);
   player::buildFrustum(state, state.clientWidth, state.clientHeight);
   for (int i = 1; i <= count; ++i) {
     const int passIndex = player::kPassList[list + i];
     const player::PassRecord& pass = player::kPassTable[passIndex];
-    if (pass.target < 1 || !player::renderTarget(pass.target).precalc) continue;
+    if (!drawsSheet(pass)) continue;
     const auto start = std::chrono::steady_clock::now();
     player::executePass(state, passIndex, kSection, player::PassRunMode::Precalc, 0.0f, 0.0f);
     gl.Finish();
@@ -55,7 +66,6 @@ bool runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* time
     player::targetSize(state, pass.target, &t.width, &t.height);
     if (times) times->push_back(t);
   }
-  return linked;
 }
 
 std::vector<float> readTexture(const player::PlayerState& state, int texture, int* width, int* height) {

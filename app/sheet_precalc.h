@@ -27,10 +27,14 @@ struct SheetPassTime {
   double milliseconds;  // draw until glFinish returns
 };
 
-// Builds the texture programs, creates all render targets and runs the passes
-// of section 0 that draw precalculated targets, in list order and as the
-// start-up's precalculation run does. Returns false if a program did not link.
-bool runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times);
+// Builds the programs of the texture passes of section 0 and creates all
+// render targets. Returns false if a program did not link.
+bool prepareSheetPasses(player::PlayerState& state);
+
+// Runs the passes of section 0 that draw precalculated targets, in list order
+// and as the start-up's precalculation run does, timing each one. The first
+// run after prepareSheetPasses includes the driver's shader compilation.
+void runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times);
 
 // Reads texture `texture` as RGBA floats, bottom row first.
 std::vector<float> readTexture(const player::PlayerState& state, int texture, int* width, int* height);

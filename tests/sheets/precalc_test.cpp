@@ -1,0 +1,103 @@
+// The precalculation run of section 0 under headless GL (one shared start-up):
+// every precalculated texture is finite and not constant, alpha varies where
+// the sheet table says it carries data, and the tiling sheets tile.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/sheet_precalc.h"
+#include "tests/support/gl_harness.h"
+
+namespace {
+
+struct Range {
+  float low[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
+  float high[4] = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+  size_t nonFinite = 0;
+};
+
+Range rangeOf(const std::vector<float>& rgba) {
+  Range r;
+  for (size_t i = 0; i < rgba.size(); ++i) {
+    const float v = rgba[i];
+    if (!std::isfinite(v)) {
+      ++r.nonFinite;
+      continue;
+    }
+    r.low[i % 4] = std::min(r.low[i % 4], v);
+    r.high[i % 4] = std::max(r.high[i % 4], v);
+  }
+  return r;
+}
+
+// Mean step across the wrap seam in x and in y, and the mean step between
+// neighbours inside the image, for one channel.
+struct Steps {
+  double seam = 0.0;
+  double inside = 0.0;
+};
+
+Steps stepsOf(const std::vector<float>& rgba, int width, int height, int channel) {
+  auto at = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * width + x) * 4 + channel]; };
+  Steps s;
+  size_t insideCount = 0;
+  for (int y = 0; y < height; ++y) {
+    s.seam += std::abs(at(width - 1, y) - at(0, y));
+    for (int x = 0; x + 1 < width; x += 7, ++insideCount) s.inside += std::abs(at(x + 1, y) - at(x, y));
+  }
+  for (int x = 0; x < width; ++x) {
+    s.seam += std::abs(at(x, height - 1) - at(x, 0));
+    for (int y = 0; y + 1 < height; y += 7, ++insideCount) s.inside += std::abs(at(x, y + 1) - at(x, y));
+  }
+  s.seam /= width + height;
+  s.inside /= static_cast<double>(insideCount);
+  return s;
+}
+
+class PrecalcSheets : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string reason;
+    if (testgl::ensureContext(&reason)) state_ = &testgl::startedPlayer();
+  }
+  void SetUp() override {
+    if (!state_) GTEST_SKIP() << "no GL context";
+  }
+  std::vector<float> read(int texture, int* width, int* height) { return app::readTexture(*state_, texture, width, height); }
+  static player::PlayerState* state_;
+};
+
+player::PlayerState* PrecalcSheets::state_ = nullptr;
+
+TEST_F(PrecalcSheets, EveryTextureIsFiniteAndNotConstant) {
+  for (const app::SheetTexture& sheet : app::kSheetTextures) {
+    int w = 0, h = 0;
+    const Range r = rangeOf(read(sheet.texture, &w, &h));
+    EXPECT_EQ(r.nonFinite, 0u) << sheet.name;
+    float colourSpread = 0.0f;
+    for (int c = 0; c < 3; ++c) colourSpread = std::max(colourSpread, r.high[c] - r.low[c]);
+    EXPECT_GT(colourSpread, 0.01f) << sheet.name;
+    if (sheet.alphaHasData) {
+      EXPECT_GT(r.high[3] - r.low[3], 0.01f) << sheet.name;
+    }
+  }
+}
+
+TEST_F(PrecalcSheets, TilingChannelsMatchAcrossOppositeEdges) {
+  struct Case {
+    const char* name;
+    int texture;
+    int channel;
+  } cases[] = {
+      {"noise sheet red", 0, 0}, {"noise sheet green", 0, 1}, {"noise sheet alpha", 0, 3},
+      {"cyan contours colour", 7, 0}, {"cyan contours alpha", 7, 3},
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    const std::vector<float> rgba = read(c.texture, &w, &h);
+    const Steps s = stepsOf(rgba, w, h, c.channel);
+    EXPECT_LE(s.seam, 2.0 * s.inside + 1e-4) << c.name << ": seam " << s.seam << ", inside " << s.inside;
+  }
+}
+
+}  // namespace
