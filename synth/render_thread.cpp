@@ -51,6 +51,7 @@ void renderSong(const SongBlock& song, float* buffer) {
 }
 
 void startRenderThread(const SongBlock& song) {
+  framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
   std::thread([&song] { renderSong(song, songFrames); }).detach();
 }
