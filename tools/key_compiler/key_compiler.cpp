@@ -55,6 +55,25 @@ bool checkRun(const SectionSource& source, const TrackSource& track, int c, std:
   return true;
 }
 
+// The lowest value of a resolved run's curve, sampled 64 times per segment in
+// double precision, and the index of the key ending that segment. Used only
+// to reject uBlurFalloff curves whose tangents overshoot to 0 or below.
+double curveMinimum(const std::vector<float>& run, size_t* segmentEnd) {
+  double lowest = run[2];
+  *segmentEnd = 0;
+  for (size_t k = 1; k < run.size() / 4; ++k) {
+    const float* a = &run[4 * (k - 1)];
+    const float* b = &run[4 * k];
+    for (int i = 1; i < 64; ++i) {
+      const double f = i / 64.0, f2 = f * f, f3 = f2 * f;
+      const double v =
+          a[2] * (2 * f3 - 3 * f2 + 1) + a[3] * (f3 - 2 * f2 + f) + b[2] * (3 * f2 - 2 * f3) + b[0] * (f3 - f2);
+      if (v < lowest) lowest = v, *segmentEnd = k;
+    }
+  }
+  return lowest;
+}
+
 const TrackSource* findSource(const SectionSource& source, const char* name) {
   for (const TrackSource& t : source.tracks)
     if (t.name == name) return &t;
@@ -150,6 +169,13 @@ bool compileKeys(const std::vector<SectionSource>& sections, const std::vector<s
       for (int c = 0; c < layout.components; ++c) {
         if (!checkRun(source, *track, c, error)) return false;
         const std::vector<float> run = resolveRun(track->keys[c]);
+        size_t dip = 0;
+        const double lowest = track->name == "uBlurFalloff" ? curveMinimum(run, &dip) : 1.0;
+        if (lowest <= 0.0) {
+          *error = where(source, track->keys[c][dip].line) + "uBlurFalloff must stay above 0, but its tangents " +
+                   "take the curve to " + number(static_cast<float>(lowest)) + " in the segment ending here";
+          return false;
+        }
         record.runs[c][0] = packer.place(run);
         record.runs[c][1] = static_cast<int>(run.size());
         if (packer.size() > kKeyTableFloats && overflow.empty()) overflow = where(source, track->keys[c][0].line);
