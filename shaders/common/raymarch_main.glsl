@@ -2,7 +2,7 @@
 // Writes colour with ray distance (outColor0), the reflection already tinted
 // with its blur factor (outColor1) and normal with parametric depth (outColor2).
 
-uniform float uShake = 0.0;  // camera shake, in tenths of the target width
+uniform float uShake = 0.0;  // camera shake: up to 5 pixels either way per unit
 
 // The jittered screen ray, moved by the same 1D fractal noise for every pixel of a frame.
 Ray ScreenRayJit() {
