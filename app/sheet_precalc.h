@@ -32,8 +32,8 @@ struct SheetPassTime {
 bool prepareSheetPasses(player::PlayerState& state);
 
 // Runs the passes of section 0 that draw precalculated targets, in list order
-// and as the start-up's precalculation run does, timing each one. The first
-// run after prepareSheetPasses includes the driver's shader compilation.
+// and as the start-up's precalculation run does, timing each one until
+// glFinish returns.
 void runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times);
 
 // Reads texture `texture` as RGBA floats, bottom row first.

@@ -88,15 +88,18 @@ TEST_F(PrecalcSheets, TilingChannelsMatchAcrossOppositeEdges) {
     const char* name;
     int texture;
     int channel;
+    bool tiles;
   } cases[] = {
-      {"noise sheet red", 0, 0}, {"noise sheet green", 0, 1}, {"noise sheet alpha", 0, 3},
-      {"cyan contours colour", 7, 0}, {"cyan contours alpha", 7, 3},
+      {"noise sheet red", 0, 0, true}, {"noise sheet green", 0, 1, true}, {"noise sheet alpha", 0, 3, true},
+      {"cyan contours colour", 7, 0, true}, {"cyan contours alpha", 7, 3, true},
+      // Control: the blue channel is drawn in pixels and must show its seam.
+      {"noise sheet blue", 0, 2, false},
   };
   for (const Case& c : cases) {
     int w = 0, h = 0;
     const std::vector<float> rgba = read(c.texture, &w, &h);
     const Steps s = stepsOf(rgba, w, h, c.channel);
-    EXPECT_LE(s.seam, 2.0 * s.inside + 1e-4) << c.name << ": seam " << s.seam << ", inside " << s.inside;
+    EXPECT_EQ(s.seam <= 1.5 * s.inside + 1e-4, c.tiles) << c.name << ": seam " << s.seam << ", inside " << s.inside;
   }
 }
 
