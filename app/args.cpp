@@ -17,6 +17,8 @@ const std::vector<FlagSpec> kFlags = {
      "start the presentation (sound and picture) at BEAT"},
     {"--song", ValueKind::Required, "FILE, a score source",
      "play (or with --wav render) this score instead of the built-in song"},
+    {"--bank", ValueKind::Required, "FILE, a DLS sound bank",
+     "take the sampled waveforms from FILE (else DEMO_SOUND_BANK, else the built-in bank)"},
     {"--wav", ValueKind::Required, "FILE.wav, in an existing writable folder",
      "render the whole song without window or GL into a 32-bit float stereo WAV"},
     {"--mute", ValueKind::None, "", "play the picture on the wall clock without opening the audio device"},

@@ -1,6 +1,7 @@
 // Entry point of build/demo: parses the flags and runs one command.
 #include <cstdio>
 
+#include "app/bank_flag.h"
 #include "app/commands.h"
 
 namespace app {
@@ -10,8 +11,8 @@ const std::vector<Command> kCommands = {
     {"--program-source", runProgramSource, {}},
     {"--sheets", runSheets, {"--size"}},
     {"--plot-keys", runPlotKeys, {"--out"}},
-    {"--wav", runWav, {"--song"}},
-    {nullptr, runPresentation, {"--window", "--start", "--mute", "--song"}},
+    {"--wav", runWav, {"--song", "--bank"}},
+    {nullptr, runPresentation, {"--window", "--start", "--mute", "--song", "--bank"}},
 };
 
 }  // namespace app
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         return usageError(flag, "cannot be used " + with);
       }
     }
+    if (!prepareSoundBank(command, args)) return kUsageError;
     return command.run(args);
   }
   return 0;

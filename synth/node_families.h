@@ -16,5 +16,9 @@ void registerShaperNodes(NodeTypeTables& t);      // DcBlocker, SoftClip, Satura
 void registerDelayNodes(NodeTypeTables& t);       // Delay, Echo
 void registerReverbNodes(NodeTypeTables& t);      // Reverb
 void registerWaveguideNodes(NodeTypeTables& t);   // Waveguide
+void registerSamplerNodes(NodeTypeTables& t);     // SampleSelect, Sampler
+void registerFormantNodes(NodeTypeTables& t);     // FormantFilter
+void registerGraphicEqNodes(NodeTypeTables& t);   // GraphicEq
+void registerDynamicsNodes(NodeTypeTables& t);    // Dynamics
 
 }  // namespace synth

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "synth/aligned_alloc.h"
+#include "synth/bank_choice.h"
 #include "synth/dsp_math.h"
 #include "synth/graph_builder.h"
 #include "synth/node_types.h"
 #include "synth/patch_check.h"
+#include "synth/sample_bank.h"
 #include "synth/song.h"
 
 namespace synth {
@@ -52,11 +54,13 @@ std::string synthInit(const PatchGraph& patch, SongBlock* song) {
     synthShutdown();
     return "song: " + problem;
   }
+  loadSampleBank();
   return {};
 }
 
 void synthShutdown() {
   releaseAllBlocks();
+  clearSampleBank();
   nodeTable = nullptr;
   buildStamps = nullptr;
   voiceSerial = 0;

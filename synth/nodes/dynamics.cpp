@@ -1,0 +1,53 @@
+// Dynamics. The gain exponential is computed only in samples where some lane
+// is past its threshold in the ratio's direction.
+#include "synth/nodes/dynamics.h"
+
+#include "synth/dsp_math.h"
+#include "synth/node_families.h"
+
+namespace synth {
+
+namespace {
+
+// 0.01^(1 / (time x 5644.796875 x scale)): 99 % of a level step in that many samples.
+StereoPair smoothingCoef(StereoPair time, StereoPair scale) {
+  const StereoPair samples = pairMax(time, dspConst[26]) * dspConst[37] * scale;
+  return fastExp2(dspConst[60] / samples * dspConst[58]);
+}
+
+void dynamicsControl(SynthNode* node, const StereoPair* in) {
+  StereoPair* w = node->work;
+  w[kDynAttackCoef] = smoothingCoef(in[4], dspConst[7]);
+  w[kDynReleaseCoef] = smoothingCoef(in[5], dspConst[15]);
+  w[kDynRatio] = fastExp2(in[3] * dspConst[14]);
+  w[kDynThreshold] = (in[2] - dspConst[6]) * dspConst[12];
+}
+
+void processDynamics(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  StereoPair in[6];
+  for (int k = 0; k < 6; ++k) in[k] = pull(node->inputs[k]);
+  if (isControlTick()) dynamicsControl(node, in);
+  StereoPair* w = node->work;
+  const StereoPair one = dspConst[7];
+
+  const StereoPair level = dspConst[14] * fastLog2(pairAbs(in[1]) + dspConst[26]);
+  StereoPair& env = w[kDynEnv];
+  const StereoPair coef = select(cmpLt(env, level), w[kDynAttackCoef], w[kDynReleaseCoef]);
+  env = coef * (env - level) + level;
+
+  const StereoPair over = env - w[kDynThreshold];
+  const StereoPair ratio = w[kDynRatio];
+  // Compressor lanes act above the threshold, expander lanes below it.
+  const StereoPair differ = pairXor(cmpGt(over, zeroPair()), cmpLe(ratio, one));
+  const StereoPair cond = pairXor(differ, allBitsSet());
+  StereoPair g = one;
+  if (!isZero(cond)) g = select(cond, fastExp2((ratio - one) * over / dspConst[14]), one);
+  node->output = in[0] * g;
+}
+
+}  // namespace
+
+void registerDynamicsNodes(NodeTypeTables& t) { setProcess(t, kDynamics, processDynamics); }
+
+}  // namespace synth

@@ -1,0 +1,22 @@
+// GraphicEq (type 37): ten fixed octave band-pass resonators from 31 Hz to
+// 16 kHz, each scaled by its own level input and summed; no dry path.
+// Render thread only; the ten levels are converted on control ticks.
+#pragma once
+
+#include "synth/node_types.h"
+
+namespace synth {
+
+constexpr int kEqBands = 10;
+
+// Row k (16 kHz down to 31 Hz) serves level input 10 - k: c0, c1, c2 of
+// y = c1 (x - x2) + c2 y1 - c0 y2, unity gain at the peak. Stored single
+// precision and used as stored (c1 is only approximately (1 - c0) / 2).
+extern const float kEqBandTable[kEqBands][3];
+
+// Work pairs 0..9: the gain of level input b at b - 1. The buffer holds per
+// row the four pairs x1, x2, y1, y2.
+constexpr int kEqBandGain = 0;
+constexpr int kEqMemoryPairs = 4;
+
+}  // namespace synth

@@ -1,0 +1,89 @@
+// The byte scan that fills the sample bank. All sizes and offsets are 64-bit,
+// so a declared chunk size near 2^32 cannot wrap an offset.
+#include "synth/sample_bank.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "synth/aligned_alloc.h"
+
+namespace synth {
+
+SampleBank sampleBank;
+
+namespace {
+
+constexpr uint64_t kTagPadBytes = 8;  // a tag test or size read at the last byte stays inside
+
+uint32_t readU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Converts one chunk whose samples start at image offset `first` into a block
+// of `frames` frames; samples at or past `bytesRead` stay zero.
+StereoPair* convertChunk(const uint8_t* image, uint64_t bytesRead, uint64_t first, uint64_t frames) {
+  if (frames == 0) return nullptr;
+  auto* out = static_cast<StereoPair*>(alignedAlloc(frames * sizeof(StereoPair)));
+  const uint64_t samples = frames / 2;
+  for (uint64_t j = 0; j < samples && first + 2 * j < bytesRead; ++j) {
+    const uint8_t* p = image + first + 2 * j;  // p[1] may be the first pad byte: zero
+    const int16_t s = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+    const StereoPair v = splat(s / 32768.0);
+    out[2 * j] = v;
+    out[2 * j + 1] = v;
+  }
+  return out;
+}
+
+}  // namespace
+
+int scanSampleBank(const uint8_t* bytes, size_t count) {
+  sampleBank = {};
+  const uint64_t bytesRead = std::min<uint64_t>(count, kBankImageBytes);
+  std::vector<uint8_t> image(bytesRead + kTagPadBytes, 0);
+  if (bytesRead > 0) std::memcpy(image.data(), bytes, bytesRead);
+
+  uint32_t n = 0;
+  for (uint64_t i = 0; i < bytesRead && n < kSampleCount; ++i) {
+    if (std::memcmp(&image[i], "data", 4) != 0) continue;
+    const uint64_t size = readU32(&image[i + 4]);
+    const uint64_t first = i + 8;
+    const uint64_t supply = first < kBankImageBytes ? kBankImageBytes - first : 0;
+    const uint64_t frames = std::min(size, supply);
+    sampleBank.sampleLengths[n] = static_cast<uint32_t>(frames);
+    sampleBank.sampleData[n] = convertChunk(image.data(), bytesRead, first, frames);
+    ++n;
+    // Resume from the declared size, not the clamped one, so the numbering
+    // of a bank matches a plain scan; the loop's ++i adds the final byte.
+    i = first + 2 * (size / 2);
+  }
+  return static_cast<int>(n);
+}
+
+void clearSampleBank() { sampleBank = {}; }
+
+int sampleBankEntryCount() {
+  int entries = 0;
+  for (uint32_t length : sampleBank.sampleLengths) entries += length > 0 ? 1 : 0;
+  return entries;
+}
+
+bool readBankFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bytes->resize(kBankImageBytes);
+  size_t total = 0;
+  while (total < bytes->size()) {
+    const size_t got = std::fread(bytes->data() + total, 1, bytes->size() - total, file);
+    if (got == 0) break;
+    total += got;
+  }
+  std::fclose(file);
+  bytes->resize(total);
+  return true;
+}
+
+}  // namespace synth
