@@ -77,9 +77,10 @@ void testSceneCost() {
     best = std::min(best, ms);
     total += ms;
   }
-  std::printf("test scene %dx%d (3 outputs, reflections on 1 pixel in 16): best %.1f ms, mean %.1f ms per frame, "
-              "%.0f ns per pixel (best)\n",
-              width, height, best, total / frames, best * 1e6 / (static_cast<double>(width) * height));
+  std::printf(
+      "test scene %dx%d (3 outputs, reflections on 1 pixel in 16): best %.1f ms, mean %.1f ms per frame, "
+      "%.0f ns per pixel (best)\n",
+      width, height, best, total / frames, best * 1e6 / (static_cast<double>(width) * height));
 }
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST(SceneFrame, TraceTakesTheBestCandidateWhenTheStepsRunOut) {
   // with 60 steps the march ends near z = 42, far past the sphere, so the hit
   // is the closest approach near z = 4; with 200 steps it reaches FAR. The
   // narrow camera keeps the normal taps (one pixel footprint) small.
-  const auto r = shbase::runProbe(shbase::sceneTexts(false), R"(
+  const auto r =
+      shbase::runProbe(shbase::sceneTexts(false), R"(
 vec4 probe(int i) {
   Ray grazing = Ray(vec3(0.0, 1.51, 0.0), vec3(0.0, 0.0, 1.0));
   Ray straight = Ray(vec3(0.0, 0.5, 0.5), vec3(0.0, 0.0, 1.0));
@@ -172,7 +173,10 @@ vec4 probe(int i) {
   if (i == 1) { Hit h = Trace(grazing, 200, NEAR, FAR); return vec4(h.totalDistance, length(h.normal), length(h.point), h.materialId.w); }
   Hit h = Trace(straight, 200, NEAR, FAR);
   return vec4(h.totalDistance, h.normal.z, h.materialId.w, h.point.z);
-})", 3, [](const testgl::Program& p) { shbase::setCamera(p, shbase::lookAlong({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0.1f, 3.0f)); });
+})",
+                       3, [](const testgl::Program& p) {
+                         shbase::setCamera(p, shbase::lookAlong({0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 0.1f, 3.0f));
+                       });
   ASSERT_EQ(r.size(), 3u);
   EXPECT_NEAR(r[0][0], 4.03f, 0.05f);
   EXPECT_NEAR(r[0][1], 4.0f, 0.05f);

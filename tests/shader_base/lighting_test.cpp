@@ -64,7 +64,8 @@ vec4 probe(int i) {
   if (i == 0) return vec4(orenNayarDiffuse(1.0, 0.3, 0.0), orenNayarDiffuse(1.0, 1.0, 1.0), orenNayarDiffuse(1.0, 1.0, 0.5), 0);
   return vec4(ggxSpecular(1.0, 1.0, z, z, z, 0.5), ggxSpecular(1.0, 1.0, z, z, z, 1.0),
               ggxSpecular(dot(z, v), dot(z, l), z, l, v, 0.5), 0.0);
-})", 2);
+})",
+                            2);
   ASSERT_EQ(r.size(), 2u);
   // Roughness 0 is Lambert; roughness 1 at normal incidence is 0.85 * 0.5^0.85.
   EXPECT_FLOAT_EQ(r[0][0], 0.3f);
@@ -120,7 +121,8 @@ vec4 probe(int i) {
   if (i == 4) return vec4(DirectionalLight(fromAbove(testMaterial(1.0, 0.5)), vec3(0, 3, 0), c), 0);
   // Specularity 0 and Lambert: albedo x colour x cos 60 degrees.
   return vec4(DirectionalLight(fromAbove(testMaterial(0.0, 0.5)), vec3(sqrt(3.0), 1, 0), c), 0);
-})", 6);
+})",
+                            6);
   ASSERT_EQ(r.size(), 6u);
   const Vec4 expected[6] = {{1, 0.25f, 0.5f, 0},
                             {0, 0, 0, 0},
@@ -175,7 +177,8 @@ vec4 probe(int i) {
   if (i == 8) return vec4(PointLightShadow(d, lamp, c, 0.0, 1.0, 64.0, 40), 0);
   if (i == 9) return vec4(PointLightShadow(d, lamp, c, 0.0, 1.0, 64.0, 40, 0.1, 40.0), 0);
   return vec4(PointLightShadow(d, lamp, c, 0.0, 1.0, 64.0, 40, 0.1, FAR), 0);
-})", 11, {0, 50, 0, 1});
+})",
+                            11, {0, 50, 0, 1});
   ASSERT_EQ(r.size(), 11u);
   const float expected[11] = {0.5f, 0.5f, 0.5f, 0.5f, 0, 0, 0.25f, 0.25f, 0.25f, 0.25f, 0};
   for (int i = 0; i < 11; ++i) EXPECT_NEAR(r[i][0], expected[i], 1e-6) << "case " << i;

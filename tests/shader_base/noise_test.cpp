@@ -29,7 +29,8 @@ TEST(ValueNoise, LatticeValuesAreTheCellHash) {
     fail = max(fail, abs(snoise(vec3(c, 2.0, -c)) - h1(vec3(c, 2.0, -c))));
     fail = max(fail, abs(lnoise(vec3(c, 2.0, -c)) - h1(vec3(c, 2.0, -c))));
   }
-)"), 0.0f);
+)"),
+            0.0f);
 }
 
 TEST(ValueNoise, SmoothWeightBetweenLatticePointsAndLinearForLnoise) {
@@ -44,7 +45,8 @@ TEST(ValueNoise, SmoothWeightBetweenLatticePointsAndLinearForLnoise) {
     float x0 = mix(h1(p), h1(p + vec2(1, 0)), 0.15625), x1 = mix(h1(p + vec2(0, 1)), h1(p + vec2(1, 1)), 0.15625);
     fail = max(fail, abs(snoise(p + vec2(0.25, 0.5)) - mix(x0, x1, 0.5)));
   }
-)"), 2e-6f);
+)"),
+            2e-6f);
 }
 
 TEST(ValueNoise, TilingFormsWrapWithPeriodOne) {
@@ -66,7 +68,8 @@ TEST(ValueNoise, TilingFormsWrapWithPeriodOne) {
   // The tiling lattice is hashed as h1(cell mod s + 11.), distinct from the plain one.
   fail = max(fail, abs(snoise(0.5, 4.0) - h1(2.0 + 11.)));
   fail = max(fail, abs(snoise(-0.25, 4.0) - h1(3.0 + 11.)));
-)"), 1e-5f);
+)"),
+            1e-5f);
 }
 
 TEST(FractalSums, NormalisedByTheAmplitudeSum) {
@@ -84,13 +87,15 @@ TEST(FractalSums, NormalisedByTheAmplitudeSum) {
     fail = max(fail, abs(perlin(fract(p), vec2(6.0), 4, 1.0, 0.5) - snoise(fract(p), vec2(6.0))));
     fail = max(fail, abs(billows(q, 4, 1.0, 0.5) - worley(q).x));
   }
-)"), 2e-6f);
+)"),
+            2e-6f);
   // Many octaves stay within the base range 0..1.
   const auto r = shbase::runProbe(shbase::baseTexts(), R"(
 vec4 probe(int i) {
   vec2 p = vec2(i % 64, i / 64) * 0.37;
   return vec4(perlin(p, 8, 2.0, 0.9), perlin(p, 32.0, 8, 2.0, 0.9), perlin(p.x, 8, 2.0, 0.5), 0.0);
-})", 4096);
+})",
+                                  4096);
   ASSERT_EQ(r.size(), 4096u);
   float lo = 1, hi = 0, total = 0;
   for (const auto& v : r)
@@ -121,5 +126,6 @@ TEST(CellularNoise, SquaredDistanceToTheNearestFeaturePoint) {
     vec2 w2 = mod(c2, 8.0);
     fail = max(fail, abs(worley((c2 + h2(w2) + o2) / 8.0, 8.0).x - dot(o2, o2)));
   }
-)"), 2e-5f);
+)"),
+            2e-5f);
 }

@@ -32,9 +32,11 @@ vec4 probe(int i) {
     total += sum(h);
   }
   return vec4(lo, hi, total / 4000.0, 0.0);
-})", 4);
+})",
+                                  4);
   ASSERT_EQ(r.size(), 4u);
-  const Vec4 expected[3] = {{0.89856f, 0.60749f, 0.57744f, 0.23761f}, {0.92972f, 0.69411f, 0.16433f, 0.75043f}, {0, 0, 0, 0}};
+  const Vec4 expected[3] = {
+      {0.89856f, 0.60749f, 0.57744f, 0.23761f}, {0.92972f, 0.69411f, 0.16433f, 0.75043f}, {0, 0, 0, 0}};
   for (int i = 0; i < 3; ++i)
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(r[i][c], expected[i][c], 1e-3) << "case " << i << " component " << c;
   EXPECT_GE(r[3][0], 0.0f);
@@ -55,7 +57,8 @@ vec4 probe(int i) {
             h2(f) == h4(vec4(f)).xy && h2(v2) == h4(v2.xyxy).xy && h2(v3) == h4(v3.xyzx).xy &&
             h1(f) == h4(vec4(f)).x && h1(v2) == h4(v2.xyxy).x && h1(v3) == h4(v3.xyzx).x;
   return vec4(ok ? 1.0 : 0.0);
-})", 8);
+})",
+                                  8);
   for (size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i][0], 1.0f) << "input " << i;
 }
 
@@ -65,12 +68,17 @@ TEST(Utilities, ClampedRemapInBothRangeDirections) {
     float value, inmin, inmax, outmin, outmax, expected;
   };
   const Case cases[] = {
-      {-1.0f, 0.0f, 2.0f, 10.0f, 20.0f, 10.0f}, {0.5f, 0.0f, 2.0f, 10.0f, 20.0f, 12.5f},
-      {2.0f, 0.0f, 2.0f, 10.0f, 20.0f, 20.0f},  {9.0f, 0.0f, 2.0f, 10.0f, 20.0f, 20.0f},
+      {-1.0f, 0.0f, 2.0f, 10.0f, 20.0f, 10.0f},
+      {0.5f, 0.0f, 2.0f, 10.0f, 20.0f, 12.5f},
+      {2.0f, 0.0f, 2.0f, 10.0f, 20.0f, 20.0f},
+      {9.0f, 0.0f, 2.0f, 10.0f, 20.0f, 20.0f},
       // Reversed input range: outmin at or above inmin, outmax at or below inmax.
-      {0.6f, 0.6f, 0.0f, 0.0f, 1.0f, 0.0f},     {0.9f, 0.6f, 0.0f, 0.0f, 1.0f, 0.0f},
-      {0.0f, 0.6f, 0.0f, 0.0f, 1.0f, 1.0f},     {-3.0f, 0.6f, 0.0f, 0.0f, 1.0f, 1.0f},
-      {0.45f, 0.6f, 0.0f, 0.0f, 1.0f, 0.25f},   {0.5f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f},
+      {0.6f, 0.6f, 0.0f, 0.0f, 1.0f, 0.0f},
+      {0.9f, 0.6f, 0.0f, 0.0f, 1.0f, 0.0f},
+      {0.0f, 0.6f, 0.0f, 0.0f, 1.0f, 1.0f},
+      {-3.0f, 0.6f, 0.0f, 0.0f, 1.0f, 1.0f},
+      {0.45f, 0.6f, 0.0f, 0.0f, 1.0f, 0.25f},
+      {0.5f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f},
   };
   std::string body = "vec4 probe(int i) {\n";
   int i = 0;
@@ -96,7 +104,8 @@ vec4 probe(int i) {
   pR45(c);
   if (i == 0) return vec4(a, 0.0, 0.0);
   return vec4(b, c);
-})", 2);
+})",
+                                  2);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_NEAR(r[0][0], 0.0f, 1e-6);
   EXPECT_NEAR(r[0][1], -1.0f, 1e-6);
@@ -121,7 +130,8 @@ vec4 probe(int i) {
   if (i == 7) MERGE(d, 0.25);
   if (i == 8) INTERSECT(d, 0.25);
   return vec4(d, m.w, 0.0, 0.0);
-})", 9);
+})",
+                                  9);
   const float expected[9][2] = {{0.5f, 8}, {1, 7}, {1, 7}, {1, 8}, {2, 8}, {1, 7}, {1, 8}, {0.25f, 7}, {1, 7}};
   ASSERT_EQ(r.size(), 9u);
   for (int i = 0; i < 9; ++i) {
@@ -139,7 +149,8 @@ vec4 probe(int i) {
   if (i == 0) return vec4(RGB(255, 51, 280), 0.0);
   Material m = MixMaterial(a, b, i == 1 ? -0.5 : (i == 2 ? 0.25 : 1.5));
   return vec4(m.albedo.x, m.metallicity, m.blur, m.additive.x);
-})", 4);
+})",
+                                  4);
   ASSERT_EQ(r.size(), 4u);
   EXPECT_FLOAT_EQ(r[0][0], 1.0f);
   EXPECT_FLOAT_EQ(r[0][1], 0.2f);
@@ -164,7 +175,8 @@ vec4 probe(int i) {
     worst = max(worst, vmax(abs(hsv2rgb(rgb2hsv(c)) - c)));
   }
   return vec4(worst);
-})", 5);
+})",
+                                  5);
   ASSERT_EQ(r.size(), 5u);
   const Vec4 expected[4] = {{0, 1, 1, 0}, {0, 0, 0.5f, 0}, {0, 1, 0, 0}, {0.4f, 0.4f, 0.4f, 0}};
   for (int i = 0; i < 4; ++i)
@@ -190,8 +202,9 @@ TEST(Rays, ScreenRayFollowsTheCameraAndPimpRayZoomsThroughTheCentralSphere) {
   SHBASE_REQUIRE_GL();
   // A camera at (1, 2, -10) looking along +x; 8 x 1 pixels.
   const shbase::Camera camera = shbase::lookAlong({1, 2, -10}, {1, 0, 0}, {0, 1, 0}, 60.0f, 8.0f);
-  const auto plain = shbase::runProbe(prelude(), "vec4 probe(int i) { Ray r = ScreenRay(); return vec4(r.direction, r.origin.z); }", 8,
-                                      [&](const testgl::Program& p) { shbase::setCamera(p, camera); });
+  const auto plain =
+      shbase::runProbe(prelude(), "vec4 probe(int i) { Ray r = ScreenRay(); return vec4(r.direction, r.origin.z); }", 8,
+                       [&](const testgl::Program& p) { shbase::setCamera(p, camera); });
   ASSERT_EQ(plain.size(), 8u);
   for (int x = 0; x < 8; ++x) {
     const shbase::CpuRay expected = shbase::pixelRay(camera, x, 0, 8, 1);
@@ -243,7 +256,8 @@ vec4 probe(int i) {
   if (i == 6) return vec4(DistanceToCutLine(vec2(0.125, 0.0), 0.0, 0.1, 2.0, 0.5, 0.0));
   if (i == 7) return vec4(DistanceToCutLine(vec2(0.0, 0.05), 0.0, 0.1, 2.0, 0.5, 0.0));
   return vec4(DistanceToCutLine(vec2(0.5, 0.3), 0.0, 0.1, 2.0, 0.5, 0.25));
-})", 9);
+})",
+                                  9);
   const float expected[9] = {0.5f / 1.2f, 0.0f, -0.1f, 0.2f, 0.9f, 0.625f, 0.0f, -0.05f, 0.625f};
   ASSERT_EQ(r.size(), 9u);
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(r[i][0], expected[i], 1e-4) << "case " << i;
@@ -258,7 +272,8 @@ vec4 probe(int i) {
   vec2 uv = h2(float(i)) + vec2(0.003, -0.002);
   pR(uv, -0.7854);
   return vec4(ManhattanVoronoi(uv), 0.0, 0.0);
-})", 32);
+})",
+                                  32);
   ASSERT_EQ(r.size(), 32u);
   for (int i = 0; i < 32; ++i) {
     EXPECT_NEAR(r[i][0], 0.005f, 2e-5) << "point " << i;
@@ -276,7 +291,8 @@ vec4 probe(int i) {
   if (i == 3) return vec4(fCapsule2(vec2(0.0, 3.0), 0.5, 1.0));  // beyond the cap
   if (i == 4) return vec4(fCapsule2(vec2(2.0, 0.5), 0.5, 1.0));  // beside the straight part
   return vec4(fTriangle2D(vec2(0.0, 1.0), 1.0));                 // above the top edge
-})", 6);
+})",
+                                  6);
   const float expected[6] = {std::sqrt(2.0f * 2.0f + 4.0f * 4.0f), 2.0f, 1.5f, 1.5f, 1.5f, 1.0f - 0.289f};
   ASSERT_EQ(r.size(), 6u);
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(r[i][0], expected[i], 1e-5) << "case " << i;
@@ -292,7 +308,8 @@ vec4 probe(int i) {
   if (i == 1) d = GetDistBetweenTwoLines(vec3(0.0), vec3(1, 0, 0), vec3(2, 1, 3), vec3(0, 0, 1), s, t);  // behind the start
   if (i == 2) d = GetDistBetweenTwoLines(vec3(0.0), vec3(1, 0, 0), vec3(0, 5, 0), vec3(-2, 0, 0), s, t);  // parallel
   return vec4(d, s, t, 0.0);
-})", 3);
+})",
+                                  3);
   const float expected[3][3] = {{1, 2, 3}, {std::sqrt(10.0f), 2, 0}, {99999, 99999, 99999}};
   ASSERT_EQ(r.size(), 3u);
   for (int i = 0; i < 3; ++i)
@@ -310,7 +327,8 @@ vec4 probe(int i) {
   if (i == 2) ok = SolveABC(1.0, 2.0, 1.0, res);
   if (i == 3) return vec4(SolveABC(1.0, 0.0, 1.0, res) ? 1.0 : 0.0);
   return vec4(ok ? 1.0 : 0.0, res, 0.0);
-})", 4);
+})",
+                                  4);
   const float expected[3][3] = {{1, 1, 2}, {1, 2, -2}, {1, -1, -1}};
   ASSERT_EQ(r.size(), 4u);
   for (int i = 0; i < 3; ++i)

@@ -57,9 +57,7 @@ Vec3 normalized(Vec3 v) {
   return {v[0] / l, v[1] / l, v[2] / l};
 }
 
-Vec3 cross(Vec3 a, Vec3 b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
+Vec3 cross(Vec3 a, Vec3 b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
 
 }  // namespace
 
@@ -109,7 +107,8 @@ CpuRay pixelRay(const Camera& camera, int x, int y, int width, int height) {
     d[c] = bottom + (top - bottom) * v;
   }
   Vec3 world;
-  for (int j = 0; j < 3; ++j) world[j] = d[0] * camera.v[4 * j] + d[1] * camera.v[4 * j + 1] + d[2] * camera.v[4 * j + 2];
+  for (int j = 0; j < 3; ++j)
+    world[j] = d[0] * camera.v[4 * j] + d[1] * camera.v[4 * j + 1] + d[2] * camera.v[4 * j + 2];
   return {{camera.v[12], camera.v[13], camera.v[14]}, normalized(world)};
 }
 
