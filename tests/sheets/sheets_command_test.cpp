@@ -1,0 +1,78 @@
+// demo --sheets DIR end to end: a missing folder is a usage error; a run
+// writes one PNG per precalculated texture at its size, plus a grey alpha
+// image exactly for the textures whose alpha carries data.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/sheet_precalc.h"
+
+namespace {
+
+struct Result {
+  int exitCode;
+  std::string output;
+};
+
+Result runDemo(const std::string& arguments) {
+  const std::string log = testing::TempDir() + "sheets_command_" + std::to_string(getpid()) + ".txt";
+  const std::string command = std::string(DEMO_BINARY_DIR "/demo ") + arguments + " >" + log + " 2>&1 </dev/null";
+  const int status = std::system(command.c_str());
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// Width and height from a PNG's header; {0, 0} if unreadable.
+std::pair<int, int> pngSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {0, 0};
+  auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
+  return {be32(16), be32(20)};
+}
+
+TEST(SheetsCommand, AMissingFolderIsAUsageError) {
+  const Result r = runDemo("--sheets /nonexistent-folder");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("--sheets: folder '/nonexistent-folder' does not exist"), std::string::npos) << r.output;
+  EXPECT_EQ(runDemo("--sheets").exitCode, 2);
+}
+
+TEST(SheetsCommand, WritesEverySheetAtItsSize) {
+  std::string dir = testing::TempDir() + "sheets_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const Result r = runDemo("--sheets " + dir + " --size 96x64");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // Texture sizes by texture number; the lens dirt follows the window size.
+  const std::pair<int, int> sizes[15] = {{4096, 4096}, {96, 64},     {1024, 1024}, {1024, 1024}, {2048, 2048},
+                                         {2048, 2048}, {2048, 2048}, {2048, 2048}, {512, 512},   {4096, 4096},
+                                         {4096, 4096}, {4096, 4096}, {2048, 2048}, {2048, 2048}, {1024, 1024}};
+  ASSERT_EQ(app::kSheetTextures.size(), 15u);
+  for (const app::SheetTexture& s : app::kSheetTextures) {
+    const std::string stem = dir + "/" + std::to_string(s.texture) + "_" + s.name;
+    EXPECT_EQ(pngSize(stem + ".png"), sizes[s.texture]) << stem;
+    EXPECT_EQ(exists(stem + "_alpha.png"), s.alphaHasData) << stem;
+    if (s.alphaHasData) {
+      EXPECT_EQ(pngSize(stem + "_alpha.png"), sizes[s.texture]) << stem;
+    }
+    std::remove((stem + ".png").c_str());
+    std::remove((stem + "_alpha.png").c_str());
+  }
+  rmdir(dir.c_str());
+}
+
+}  // namespace
