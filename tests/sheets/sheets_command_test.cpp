@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "app/sheet_precalc.h"
 
@@ -21,14 +20,16 @@ struct Result {
   std::string output;
 };
 
+// Runs build/demo with `arguments`, collecting stdout and stderr together.
 Result runDemo(const std::string& arguments) {
-  const std::string log = testing::TempDir() + "sheets_command_" + std::to_string(getpid()) + ".txt";
-  const std::string command = std::string(DEMO_BINARY_DIR "/demo ") + arguments + " >" + log + " 2>&1 </dev/null";
-  const int status = std::system(command.c_str());
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  const std::string command = std::string(DEMO_BINARY_DIR "/demo ") + arguments + " 2>&1 </dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {-1, "popen failed"};
+  std::string output;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 bool exists(const std::string& path) {
