@@ -1,6 +1,7 @@
 // The ray-marching frame on the test scene (sphere over a plane, one mirror
 // material): the three outputs of misses and hits against the analytic
-// scene, where reflections are traced, the step-limit candidate, bump, shake.
+// scene, where reflections are traced, the step-limit candidate, occlusion,
+// bump and shake.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,6 +191,39 @@ vec4 probe(int i) {
   EXPECT_NEAR(r[2][1], -1.0f, 1e-3f);
   EXPECT_EQ(r[2][2], 1.0f);
   EXPECT_NEAR(r[2][3], 3.0f - 0.002f, 5e-4f);
+}
+
+TEST(SceneFrame, ShadeOccludesAlongTheNormalAndReportsTheReflectionTint) {
+  SHBASE_REQUIRE_GL();
+  // Plane points seen from above: under the sphere the five taps (0.15 .. 9
+  // units up, AO_RADIUS 3) find the sphere at 0.6, 1.5, 4.5 and 9 units:
+  // occlusion 1 x 0.5 x 0.7 x (1 - 0.2 x 5/9) x (1 - 0.1 x 2.5/9) = 0.302469.
+  // Far from the sphere nothing occludes. The sphere point reports its tint.
+  const auto r = shbase::runProbe(shbase::sceneTexts(false), R"(
+Hit planeHit(vec3 point, float material) {
+  Hit h;
+  h.ray = Ray(point + vec3(0, 6, 0), vec3(0, -1, 0));
+  h.point = point;
+  h.normal = vec3(0, 1, 0);
+  h.materialId = vec4(point, material);
+  h.totalDistance = 6.0;
+  return h;
+}
+vec4 probe(int i) {
+  vec4 reflectivity;
+  if (i == 0) return vec4(Shade(planeHit(vec3(0, -1, 4), 2.0), reflectivity), 0);
+  if (i == 1) return vec4(Shade(planeHit(vec3(30, -1, 0), 2.0), reflectivity), 0);
+  if (i == 2) { Shade(planeHit(vec3(30, -1, 0), 2.0), reflectivity); return reflectivity; }
+  Shade(planeHit(vec3(30, -1, 0), 1.0), reflectivity);
+  return reflectivity;
+})",
+                                  4);
+  ASSERT_EQ(r.size(), 4u);
+  const float ao = 0.5f * 0.7f * (1 - 0.2f * 5 / 9) * (1 - 0.1f * 2.5f / 9);
+  const Vec4 expected[4] = {
+      {0.2f * ao, 0.8f * ao, 0.2f * ao, 0}, {0.2f, 0.8f, 0.2f, 0}, {0, 0, 0, 0.3f}, {1, 1, 1, 0.5f}};
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(r[i][c], expected[i][c], 1e-5) << "case " << i << " component " << c;
 }
 
 TEST(SceneFrame, BumpTiltsTheNormalButLeavesTheDistances) {
