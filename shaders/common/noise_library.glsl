@@ -8,52 +8,33 @@ float _wrap(float c, float s) { return mod(c, s); }
 vec2 _wrap(vec2 c, vec2 s) { return mod(c, s); }
 vec3 _wrap(vec3 c, vec3 s) { return mod(c, s); }
 
-// One interpolation per dimension between the lattice hashes. HASH(c) is the
-// lattice value of cell c; WEIGHT(f) the blend weight of fraction f.
-#define VALUE_NOISE(NAME, WEIGHT)                                                               \
-  float NAME(float v) {                                                                         \
-    float i = floor(v);                                                                         \
-    float w = WEIGHT(fract(v));                                                                 \
-    return mix(h1(i), h1(i + 1.0), w);                                                          \
-  }                                                                                             \
-  float NAME(vec2 v) {                                                                          \
-    vec2 i = floor(v);                                                                          \
-    vec2 w = WEIGHT(fract(v));                                                                  \
-    return mix(mix(h1(i), h1(i + vec2(1, 0)), w.x), mix(h1(i + vec2(0, 1)), h1(i + vec2(1, 1)), w.x), w.y); \
-  }                                                                                             \
-  float NAME(vec3 v) {                                                                          \
-    vec3 i = floor(v);                                                                          \
-    vec3 w = WEIGHT(fract(v));                                                                  \
-    float a = mix(mix(h1(i), h1(i + vec3(1, 0, 0)), w.x), mix(h1(i + vec3(0, 1, 0)), h1(i + vec3(1, 1, 0)), w.x), w.y); \
-    float b = mix(mix(h1(i + vec3(0, 0, 1)), h1(i + vec3(1, 0, 1)), w.x),                       \
-                  mix(h1(i + vec3(0, 1, 1)), h1(i + vec3(1, 1, 1)), w.x), w.y);                 \
-    return mix(a, b, w.z);                                                                      \
-  }                                                                                             \
-  float NAME(float v, float s) {                                                                \
-    v *= s;                                                                                     \
-    float i = floor(v);                                                                         \
-    float w = WEIGHT(fract(v));                                                                 \
-    return mix(h1(_wrap(i, s) + 11.), h1(_wrap(i + 1.0, s) + 11.), w);                          \
-  }                                                                                             \
-  float NAME(vec2 v, vec2 s) {                                                                  \
-    v *= s;                                                                                     \
-    vec2 i = floor(v);                                                                          \
-    vec2 w = WEIGHT(fract(v));                                                                  \
-    float a = mix(h1(_wrap(i, s) + 11.), h1(_wrap(i + vec2(1, 0), s) + 11.), w.x);              \
-    float b = mix(h1(_wrap(i + vec2(0, 1), s) + 11.), h1(_wrap(i + vec2(1, 1), s) + 11.), w.x); \
-    return mix(a, b, w.y);                                                                      \
-  }                                                                                             \
-  float NAME(vec3 v, vec3 s) {                                                                  \
-    v *= s;                                                                                     \
-    vec3 i = floor(v);                                                                          \
-    vec3 w = WEIGHT(fract(v));                                                                  \
-    float a = mix(mix(h1(_wrap(i, s) + 11.), h1(_wrap(i + vec3(1, 0, 0), s) + 11.), w.x),       \
-                  mix(h1(_wrap(i + vec3(0, 1, 0), s) + 11.), h1(_wrap(i + vec3(1, 1, 0), s) + 11.), w.x), w.y); \
-    float b = mix(mix(h1(_wrap(i + vec3(0, 0, 1), s) + 11.), h1(_wrap(i + vec3(1, 0, 1), s) + 11.), w.x), \
-                  mix(h1(_wrap(i + vec3(0, 1, 1), s) + 11.), h1(_wrap(i + vec3(1, 1, 1), s) + 11.), w.x), w.y); \
-    return mix(a, b, w.z);                                                                      \
-  }                                                                                             \
-  float NAME(vec2 v, float s) { return NAME(v, vec2(s)); }                                      \
+// Blends of the lattice values around cell i with weights w, per dimension.
+// L(c) is the lattice value of cell c (a macro name passed in).
+#define BLEND1(L, i, w) mix(L(i), L(i + 1.0), w)
+#define BLEND2(L, i, w) mix(mix(L(i), L(i + vec2(1, 0)), w.x), mix(L(i + vec2(0, 1)), L(i + vec2(1, 1)), w.x), w.y)
+#define BLEND3(L, i, w)                                                                                   \
+  mix(mix(mix(L(i), L(i + vec3(1, 0, 0)), w.x), mix(L(i + vec3(0, 1, 0)), L(i + vec3(1, 1, 0)), w.x), w.y), \
+      mix(mix(L(i + vec3(0, 0, 1)), L(i + vec3(1, 0, 1)), w.x),                                            \
+          mix(L(i + vec3(0, 1, 1)), L(i + vec3(1, 1, 1)), w.x), w.y),                                       \
+      w.z)
+#define PLAIN_LATTICE(c) h1(c)
+// Uses the period s of the enclosing tiling function.
+#define TILED_LATTICE(c) h1(_wrap(c, s) + 11.)
+#define NOISE_BODY(T, BLEND, LATTICE, WEIGHT) \
+  T i = floor(v);                             \
+  T w = WEIGHT(fract(v));                     \
+  return BLEND(LATTICE, i, w);
+
+// Value noise NAME with blend weight WEIGHT(f): plain, and tiling with s
+// cells per unit of v.
+#define VALUE_NOISE(NAME, WEIGHT)                                                                          \
+  float NAME(float v) { NOISE_BODY(float, BLEND1, PLAIN_LATTICE, WEIGHT) }                                 \
+  float NAME(vec2 v) { NOISE_BODY(vec2, BLEND2, PLAIN_LATTICE, WEIGHT) }                                   \
+  float NAME(vec3 v) { NOISE_BODY(vec3, BLEND3, PLAIN_LATTICE, WEIGHT) }                                   \
+  float NAME(float v, float s) { v *= s; NOISE_BODY(float, BLEND1, TILED_LATTICE, WEIGHT) }                \
+  float NAME(vec2 v, vec2 s) { v *= s; NOISE_BODY(vec2, BLEND2, TILED_LATTICE, WEIGHT) }                   \
+  float NAME(vec3 v, vec3 s) { v *= s; NOISE_BODY(vec3, BLEND3, TILED_LATTICE, WEIGHT) }                   \
+  float NAME(vec2 v, float s) { return NAME(v, vec2(s)); }                                                 \
   float NAME(vec3 v, float s) { return NAME(v, vec3(s)); }
 
 #define SMOOTH_WEIGHT(f) ((f) * (f) * (3.0 - 2.0 * (f)))
@@ -61,6 +42,12 @@ vec3 _wrap(vec3 c, vec3 s) { return mod(c, s); }
 VALUE_NOISE(snoise, SMOOTH_WEIGHT)
 VALUE_NOISE(lnoise, LINEAR_WEIGHT)
 #undef VALUE_NOISE
+#undef NOISE_BODY
+#undef BLEND1
+#undef BLEND2
+#undef BLEND3
+#undef PLAIN_LATTICE
+#undef TILED_LATTICE
 
 // ---- Cellular noise: x = smallest squared distance to the feature points of
 // the neighbouring cells (start value 8), y = x coordinate of the winning cell.

@@ -306,7 +306,9 @@ float fTriangle2D(vec2 p, float r) {
 }
 
 // Capsule along y of half-length c.
-float fCapsule2(vec2 p, float r, float c) { return mix(abs(p.x) - r, length(vec2(p.x, abs(p.y) - c)) - r, step(c, abs(p.y))); }
+float fCapsule2(vec2 p, float r, float c) {
+  return mix(abs(p.x) - r, length(vec2(p.x, abs(p.y) - c)) - r, step(c, abs(p.y)));
+}
 
 float fLineSegment2(vec2 p, vec2 a, vec2 b) {
   vec2 ab = b - a;
@@ -391,7 +393,8 @@ float fGreeble(vec3 p, int n, float s) {
   for (int i = 0; i < n; ++i) {
     vec4 r = h4(vec3(cell, float(i)));
     vec3 halfSize = vec3(mix(0.1, 0.45, r.x), mix(0.02, 0.1, r.y) * s, mix(0.1, 0.45, r.z));
-    vec3 centre = vec3((r.w - 0.5) * (0.9 - 2.0 * halfSize.x), base + halfSize.y, (r.x - 0.5) * (0.9 - 2.0 * halfSize.z));
+    vec3 centre =
+        vec3((r.w - 0.5) * (0.9 - 2.0 * halfSize.x), base + halfSize.y, (r.x - 0.5) * (0.9 - 2.0 * halfSize.z));
     d = min(d, vmax(abs(q - centre) - halfSize));
     base += 2.0 * halfSize.y;
   }

@@ -61,7 +61,8 @@ Hit Trace(Ray ray, int steps, float near, float far) {
   hit.point = cursor;
   hit.materialId = materialId;
   hit.totalDistance = candidateT;
-  vec3 taps = vec3(fField(cursor + vec3(eps, 0, 0)), fField(cursor + vec3(0, eps, 0)), fField(cursor + vec3(0, 0, eps)));
+  vec3 taps =
+      vec3(fField(cursor + vec3(eps, 0, 0)), fField(cursor + vec3(0, eps, 0)), fField(cursor + vec3(0, 0, eps)));
   hit.normal = normalize(taps - sampleDist);
   // Bump sees the unbumped hit and tilts the normal only.
   vec3 bumps = vec3(Bump(vec3(eps, 0, 0), hit), Bump(vec3(0, eps, 0), hit), Bump(vec3(0, 0, eps), hit));

@@ -50,7 +50,9 @@ float fLineSegment(vec3 p, vec3 a, vec3 b) {
 float fCapsule(vec3 p, vec3 a, vec3 b, float r) { return fLineSegment(p, a, b) - r; }
 
 // Torus in the xz plane.
-float fTorus(vec3 p, float smallRadius, float largeRadius) { return length(vec2(length(p.xz) - largeRadius, p.y)) - smallRadius; }
+float fTorus(vec3 p, float smallRadius, float largeRadius) {
+  return length(vec2(length(p.xz) - largeRadius, p.y)) - smallRadius;
+}
 
 // Circle line of radius r in the xz plane.
 float fCircle(vec3 p, float r) { return length(vec2(p.y, length(p.xz) - r)); }
