@@ -33,8 +33,8 @@
 #define _E _FF dist = min(dist, FONT_BAR(t, 0.0, 0.62)); inPos.x -= 0.9;
 #define _F _FF inPos.x -= 0.9;
 // The C ring, then its inner bar; the advance is the net of both.
-#define _G dist = min(dist, min(FONT_C_RING, min(FONT_BAR(0.45, 0.5, 0.91), \
-                                max(FONT_UPRIGHT(0.87), inPos.y - 0.45)))); inPos.x -= 1.01;
+#define _G dist = min(dist, min(FONT_C_RING, min(FONT_BAR(0.45, 0.5, 0.81), \
+                                max(FONT_UPRIGHT(0.81), inPos.y - 0.45)))); inPos.x -= 1.01;
 #define _H dist = min(dist, min(abs(abs(inPos.x - 0.4) - 0.4) - t, \
                                 max(abs(inPos.y - 0.5) - t, abs(0.4 - inPos.x) - 0.4))); inPos.x -= 1.1;
 #define _I dist = min(dist, abs(inPos.x) - t); inPos.x -= 0.4;
@@ -56,12 +56,21 @@
                                     abs(inPos.x - 0.75) - 0.25)); inPos.x -= 1.3;
 #define _R _PP dist = min(dist, max(FONT_LINE(vec2(0.3, 0.5), vec2(0.72, 0.0)) - FONT_DIAG, inPos.y - 0.5)); \
            inPos.x -= 1.0;
-// Two squashed ellipse arcs (y scaled by 1.9); the upper one is the lower one
-// moved by (0.1, 0.45) and narrowed, each open towards the other's far side.
-#define FONT_S_ARC(c, r, keep) max(abs(length(vec2(inPos.x - (c).x, (inPos.y - (c).y) * 1.9)) - (r)) - t, \
+// Distance to an ellipse of x radius r and y radius r / 1.9 around the origin
+// (first order: the squashed length over its gradient, so strokes keep t).
+float FontEllipse(vec2 q, float r)
+{
+    float k = length(vec2(q.x, q.y * 1.9));
+    float g = length(vec2(q.x, q.y * 3.61)) / max(k, 1e-4);
+    return abs(k - r) / g;
+}
+
+// Two squashed ellipse arcs; the upper one is the lower one moved by
+// (0.1, 0.45) and narrowed, each open towards the other's far side.
+#define FONT_S_ARC(c, r, keep) max(FontEllipse(inPos - (c), (r)) - t, \
                                    -max((keep).x * (inPos.x - (c).x), (keep).y * (inPos.y - (c).y)))
-#define _S dist = min(dist, min(FONT_S_ARC(vec2(0.45, 0.27), 0.44, vec2(-1.0, 1.0)), \
-                                FONT_S_ARC(vec2(0.55, 0.72), 0.38, vec2(1.0, -1.0)))); inPos.x -= 1.1;
+#define _S dist = min(dist, min(FONT_S_ARC(vec2(0.45, 0.27), 0.44, vec2(1.0, -1.0)), \
+                                FONT_S_ARC(vec2(0.55, 0.72), 0.38, vec2(-1.0, 1.0)))); inPos.x -= 1.1;
 #define _T dist = min(dist, min(FONT_BAR(1.0 - t, 0.0, 0.9), FONT_UPRIGHT(0.45))); inPos.x -= 1.2;
 #define _U dist = min(dist, min(max(abs(abs(inPos.x - 0.4) - 0.4) - t, 0.44 - inPos.y), \
                                 max(abs(length(inPos - vec2(0.4, 0.44)) - 0.4) - t, inPos.y - 0.44))); inPos.x -= 1.2;
