@@ -1,4 +1,4 @@
-// Ray-marching frame, part 2: the camera ray with shake and the scene pass.
+// Ray-marching frame, second text: the camera ray with shake and the scene pass.
 // Writes colour with ray distance (outColor0), the reflection already tinted
 // with its blur factor (outColor1) and normal with parametric depth (outColor2).
 

@@ -1,4 +1,4 @@
-// Ray-marching frame, part 1: the sphere tracer with candidate selection and
+// Ray-marching frame, first text: the sphere tracer with candidate selection and
 // the bumped normal, and Shade with ambient occlusion. Needs the scene hooks
 // fField, Bump, GetMaterial and Lighting, and the lighting library.
 
