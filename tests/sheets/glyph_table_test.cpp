@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,20 +16,38 @@ constexpr int kGlyphFontEntry = 6;
 constexpr int kGlyphs = 35;
 constexpr int kCodesPerGlyph = 7;
 
-// The numbers of the array initializer that follows `declaration`, comments removed.
+// The text with every "//" comment removed.
+std::string withoutComments(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "//") == 0) {
+      i = text.find('\n', i);
+      if (i == std::string::npos) break;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The numbers of the array initializer that follows `declaration`.
 std::vector<double> arrayNumbers(const std::string& declaration) {
-  std::string text = shaders::kStringTable[kGlyphFontEntry];
-  text = std::regex_replace(text, std::regex("//[^\n]*"), "");
+  const std::string text = withoutComments(shaders::kStringTable[kGlyphFontEntry]);
   const size_t start = text.find(declaration);
   EXPECT_NE(start, std::string::npos) << declaration;
   if (start == std::string::npos) return {};
   const size_t open = text.find('(', start);
-  const size_t close = text.find(';', open);
-  const std::string body = text.substr(open + 1, close - open - 1);
+  const std::string body = text.substr(open + 1, text.find(';', open) - open - 1);
   std::vector<double> numbers;
-  const std::regex number("-?[0-9]+(\\.[0-9]*)?");
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), number); it != std::sregex_iterator(); ++it)
-    numbers.push_back(std::stod(it->str()));
+  for (size_t i = 0; i < body.size();) {
+    const bool sign = body[i] == '-' && i + 1 < body.size() && std::isdigit(static_cast<unsigned char>(body[i + 1]));
+    if (!sign && !std::isdigit(static_cast<unsigned char>(body[i]))) {
+      ++i;
+      continue;
+    }
+    size_t used = 0;
+    numbers.push_back(std::stod(body.substr(i), &used));
+    i += used;
+  }
   return numbers;
 }
 
