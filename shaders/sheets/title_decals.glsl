@@ -29,7 +29,7 @@ float Title(vec2 p)
     GLYF_OUT
 }
 
-// "PRESSURE HULL ZONE 14" / "TYPE"
+// "PRESSURE HULL ZONE 14"
 float FinePrint(vec2 p)
 {
     uLineThickness = 0.10;
@@ -38,6 +38,7 @@ float FinePrint(vec2 p)
     GLYF_OUT
 }
 
+// "TYPE"
 float FinePrintType(vec2 p)
 {
     uLineThickness = 0.10;
