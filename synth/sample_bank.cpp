@@ -39,18 +39,18 @@ StereoPair* convertChunk(const uint8_t* image, uint64_t bytesRead, uint64_t firs
 
 }  // namespace
 
-int scanSampleBank(const uint8_t* bytes, size_t count) {
+int scanSampleBank(const uint8_t* bytes, size_t count, uint64_t imageBytes) {
   sampleBank = {};
-  const uint64_t bytesRead = std::min<uint64_t>(count, kBankImageBytes);
-  std::vector<uint8_t> image(bytesRead + kTagPadBytes, 0);
-  if (bytesRead > 0) std::memcpy(image.data(), bytes, bytesRead);
+  const uint64_t bytesRead = std::min<uint64_t>(count, imageBytes);
+  std::vector<uint8_t> image(bytes, bytes + bytesRead);
+  image.resize(bytesRead + kTagPadBytes, 0);
 
   uint32_t n = 0;
   for (uint64_t i = 0; i < bytesRead && n < kSampleCount; ++i) {
     if (std::memcmp(&image[i], "data", 4) != 0) continue;
     const uint64_t size = readU32(&image[i + 4]);
     const uint64_t first = i + 8;
-    const uint64_t supply = first < kBankImageBytes ? kBankImageBytes - first : 0;
+    const uint64_t supply = first < imageBytes ? imageBytes - first : 0;
     const uint64_t frames = std::min(size, supply);
     sampleBank.sampleLengths[n] = static_cast<uint32_t>(frames);
     sampleBank.sampleData[n] = convertChunk(image.data(), bytesRead, first, frames);

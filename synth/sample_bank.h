@@ -24,14 +24,15 @@ struct SampleBank {
 
 extern SampleBank sampleBank;
 
-// Replaces the bank with the chunks found in `bytes` (the first
-// kBankImageBytes of them are the file image; the rest is ignored). Every
+// Replaces the bank with the chunks found in `bytes` (the first imageBytes
+// of them are the file image; the rest is ignored). Every
 // occurrence of the four tag bytes counts; after a chunk the scan resumes one
 // byte past its declared data. A chunk that claims more than the image area
 // holds is cut to what the area can supply; bytes past `count` read as zero.
 // Returns the number of entries recorded (at most 512). Blocks of a previous
-// bank are not freed here (releaseAllBlocks does that).
-int scanSampleBank(const uint8_t* bytes, size_t count);
+// bank are not freed here (releaseAllBlocks does that). A smaller imageBytes
+// scales the area down (the fuzz target uses one to run fast).
+int scanSampleBank(const uint8_t* bytes, size_t count, uint64_t imageBytes = kBankImageBytes);
 
 // Forgets every entry; called after the blocks were released.
 void clearSampleBank();
