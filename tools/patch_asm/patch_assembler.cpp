@@ -30,7 +30,8 @@ uint32_t floatBits(float f) {
 
 class Assembler {
  public:
-  Assembler(std::vector<NodeDecl> nodes, AssembledPatch& out) : nodes_(std::move(nodes)), out_(out) {}
+  Assembler(std::vector<NodeDecl> nodes, uint32_t fixedConstBase, AssembledPatch& out)
+      : nodes_(std::move(nodes)), fixedConstBase_(fixedConstBase), out_(out) {}
 
   void run() {
     indexNames();
@@ -197,8 +198,18 @@ class Assembler {
   }
 
   // Identical constants share one entry; a pair with equal lanes is mono.
+  // With `constants @N` the pool starts at N and the words between the last
+  // node and N stay zero (the builder reaches nodes only through references).
   void poolConstants() {
     out_.constBase = static_cast<uint32_t>(owner_.size());
+    if (fixedConstBase_ != 0) {
+      if (out_.constBase > fixedConstBase_) {
+        error(nodes_.back().line, "the nodes need " + std::to_string(out_.constBase) +
+                                      " words; the constant pool is fixed at word " + std::to_string(fixedConstBase_));
+        return;
+      }
+      out_.constBase = fixedConstBase_;
+    }
     for (const NodeDecl& d : nodes_) {
       for (const InputRef& ref : d.inputs) {
         if (!ref.name.empty()) continue;
@@ -254,10 +265,13 @@ class Assembler {
     s.monoConstants = static_cast<int>(monoOrder_.size());
     s.stereoConstants = static_cast<int>(stereoOrder_.size());
     s.nodeWords = out_.constBase;
+    s.paddingWords = out_.constBase - static_cast<uint32_t>(owner_.size());
+    for (size_t owner : owner_) s.paddingWords += owner == SIZE_MAX ? 1 : 0;
     s.totalWords = total;
   }
 
   std::vector<NodeDecl> nodes_;
+  uint32_t fixedConstBase_;  // 0 = constants right after the last node word
   AssembledPatch& out_;
   std::map<std::string, size_t> byName_;
   std::vector<uint32_t> address_;
@@ -272,13 +286,14 @@ class Assembler {
 
 AssembledPatch assemblePatch(std::string_view source) {
   AssembledPatch out;
-  std::vector<NodeDecl> nodes = parsePatch(source, out.errors);
+  uint32_t fixedConstBase = 0;
+  std::vector<NodeDecl> nodes = parsePatch(source, out.errors, &fixedConstBase);
   if (!out.errors.empty()) return out;
   if (nodes.empty()) {
     out.errors.push_back({1, "the patch has no nodes"});
     return out;
   }
-  Assembler(std::move(nodes), out).run();
+  Assembler(std::move(nodes), fixedConstBase, out).run();
   return out;
 }
 
@@ -291,7 +306,7 @@ std::string formatErrors(std::string_view fileName, const std::vector<AsmError>&
 std::string formatSummary(const PatchSummary& summary) {
   std::ostringstream s;
   s << "words: " << summary.totalWords << " (nodes 0.." << summary.nodeWords - 1 << ", constants from "
-    << summary.nodeWords << ")\n";
+    << summary.nodeWords << ", " << summary.paddingWords << " unused)\n";
   s << "nodes: " << summary.globalNodes + summary.perVoiceNodes << " (" << summary.globalNodes << " global, "
     << summary.perVoiceNodes << " per-voice)\n";
   s << "constants: " << summary.monoConstants << " mono, " << summary.stereoConstants << " stereo\n";

@@ -89,13 +89,34 @@ class Parser {
         continue;
       }
       NodeDecl decl;
-      if (statement(decl)) nodes.push_back(std::move(decl));
+      if (peek().kind == Token::kName && peek().text == "constants") {
+        constantsAt();
+      } else if (statement(decl)) {
+        nodes.push_back(std::move(decl));
+      }
       skipToLineEnd();
     }
     return nodes;
   }
 
+  uint32_t constBase() const { return constBase_; }
+
  private:
+  // `constants @N`: the constant pool starts at word N.
+  void constantsAt() {
+    const int line = next().line;
+    long value = 0;
+    if (!accept("@") || look().kind != Token::kNumber || !parseInteger(next().text, &value) || value < 1 ||
+        value > 0xFFFF) {
+      fail(line, "write 'constants @N' with N a word 1..65535");
+    } else if (constBase_ != 0) {
+      fail(line, "a second 'constants' line");
+    } else {
+      constBase_ = static_cast<uint32_t>(value);
+    }
+    if (peek().kind != Token::kEnd) fail(line, "unexpected text after 'constants @N'");
+  }
+
   const Token& peek() const { return t_[pos_]; }
   // Inside parentheses a line end is only a continuation.
   const Token& next() {
@@ -268,12 +289,20 @@ class Parser {
   std::vector<AsmError>& errors_;
   size_t pos_ = 0;
   int depth_ = 0;
+  uint32_t constBase_ = 0;
 };
 
 }  // namespace
 
 std::vector<NodeDecl> parsePatch(std::string_view source, std::vector<AsmError>& errors) {
   return Parser(tokenize(source), errors).run();
+}
+
+std::vector<NodeDecl> parsePatch(std::string_view source, std::vector<AsmError>& errors, uint32_t* constBase) {
+  Parser parser(tokenize(source), errors);
+  std::vector<NodeDecl> nodes = parser.run();
+  *constBase = parser.constBase();
+  return nodes;
 }
 
 }  // namespace patch_asm

@@ -9,7 +9,8 @@
 // number; inputs are node names, numbers (mono constants) or (left, right)
 // pairs; fields after the parentheses name parts of the parameter words, with
 // `flags=N` / `word2=N` for raw bits. A statement may span lines while a
-// parenthesis is open.
+// parenthesis is open. `constants @N` fixes the first constant word (node
+// records then fill words 0..N-1, unused words staying zero).
 #pragma once
 
 #include <cstdint>
@@ -41,5 +42,7 @@ struct NodeDecl {
 };
 
 std::vector<NodeDecl> parsePatch(std::string_view source, std::vector<AsmError>& errors);
+// As above; *constBase receives N of a `constants @N` line, 0 without one.
+std::vector<NodeDecl> parsePatch(std::string_view source, std::vector<AsmError>& errors, uint32_t* constBase);
 
 }  // namespace patch_asm
