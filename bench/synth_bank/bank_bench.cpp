@@ -65,16 +65,18 @@ void runNode(benchmark::State& state, NodeRig& rig) {
 void BM_SamplerLoopCrossfade(benchmark::State& state) {
   const std::vector<uint8_t>& image = substituteBankImage();
   scanSampleBank(image.data(), image.size());
-  NodeRig rig(kSampler, {splat(0), splat(0.14), splat(0.01), splat(0), splat(0), splat(1), splat(1)},
-              kSamplerLoopFlag);
-  SynthNode select{};
-  uint16_t entry = kSubstituteTone;
-  select.type = kSampleSelect;
-  select.process = nodeTypes.process[kSampleSelect];
-  select.params = &entry;
-  rig.node->inputs[0] = &select;
-  runNode(state, rig);
-  releaseAllBlocks();
+  {
+    NodeRig rig(kSampler, {splat(0), splat(0.14), splat(0.01), splat(0), splat(0), splat(1), splat(1)},
+                kSamplerLoopFlag);
+    SynthNode select{};
+    uint16_t entry = kSubstituteTone;
+    select.type = kSampleSelect;
+    select.process = nodeTypes.process[kSampleSelect];
+    select.params = &entry;
+    rig.node->inputs[0] = &select;
+    runNode(state, rig);
+  }
+  releaseAllBlocks();  // the bank's blocks; the rig has freed its own
 }
 
 void BM_FormantFilter(benchmark::State& state) {
