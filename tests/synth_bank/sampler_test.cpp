@@ -62,6 +62,34 @@ class SamplerTest : public ::testing::Test {
   uint16_t selectFlag_ = kEntry;
 };
 
+// Control-rate values on a 100-frame sample: bounds clamp to the last frame,
+// the crossfade is at least one frame and at most half the loop.
+TEST_F(SamplerTest, ControlValuesFromTheInputs) {
+  setSample(ramp(100));
+  struct Case {
+    double start, loopA, loopB, crossfade;
+    double startOffset, loopStart, loopEnd, fadeLen;
+  } cases[] = {
+      {0.5, 0.2, 0.8, 0, 50, 20, 80, 1},
+      {0.5, 0.8, 0.2, 1, 50, 20, 80, 30},
+      {1.5, 0, 1, 0.5, 99, 0, 99, 24.75},
+      {-1, -0.5, 0.01, 2, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Play p;
+    p.start = c.start;
+    p.loopA = c.loopA;
+    p.loopB = c.loopB;
+    p.crossfade = c.crossfade;
+    play(p, 1);
+    const StereoPair* w = rig_->node->work;
+    EXPECT_EQ(leftOf(w[kSmpStartOffset]), c.startOffset) << c.start;
+    EXPECT_EQ(leftOf(w[kSmpLoopStart]), c.loopStart) << c.loopA << " " << c.loopB;
+    EXPECT_EQ(leftOf(w[kSmpLoopEnd]), c.loopEnd) << c.loopA << " " << c.loopB;
+    EXPECT_EQ(leftOf(w[kSmpFadeLen]), c.fadeLen) << c.crossfade;
+  }
+}
+
 TEST_F(SamplerTest, ForwardPlaysFrameByFrameThenSilence) {
   setSample(ramp(40));
   const std::vector<double> out = play({}, 60);
