@@ -61,7 +61,8 @@ void loadSampleBank() {
     opened = readBankFile(chosenBank.path, &bytes);
     scanSampleBank(bytes.data(), bytes.size());
   }
-  if (announceBank) std::fprintf(stderr, "demo: %s\n", describeBank(chosenBank, opened, sampleBankEntryCount()).c_str());
+  if (announceBank)
+    std::fprintf(stderr, "demo: %s\n", describeBank(chosenBank, opened, sampleBankEntryCount()).c_str());
 }
 
 }  // namespace synth

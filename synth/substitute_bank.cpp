@@ -93,8 +93,8 @@ Wave snareWave() {
     const double n = noise.next();
     w[i] = 0.8 * body * cycleSin(phase) + 0.6 * hiss * (n - 0.5 * last);
     last = n;
-    body *= 0.99925;   // time constant about 60 ms
-    hiss *= 0.99943;   // about 80 ms
+    body *= 0.99925;  // time constant about 60 ms
+    hiss *= 0.99943;  // about 80 ms
   }
   return w;
 }
@@ -175,12 +175,18 @@ std::string waveList(const std::string& pcm) {
 
 std::string pcmFor(int entry) {
   switch (entry) {
-    case kSubstituteHat: return toPcm(hatWave());
-    case kSubstituteTone: return toPcm(toneWave());
-    case kSubstituteCymbal: return toPcm(cymbalWave());
-    case kSubstituteSnare: return toPcm(snareWave());
-    case kSubstitutePad: return toPcm(padWave());
-    default: return std::string(4, '\0');  // two silent samples
+    case kSubstituteHat:
+      return toPcm(hatWave());
+    case kSubstituteTone:
+      return toPcm(toneWave());
+    case kSubstituteCymbal:
+      return toPcm(cymbalWave());
+    case kSubstituteSnare:
+      return toPcm(snareWave());
+    case kSubstitutePad:
+      return toPcm(padWave());
+    default:
+      return std::string(4, '\0');  // two silent samples
   }
 }
 

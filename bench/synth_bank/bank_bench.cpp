@@ -7,8 +7,8 @@
 
 #include "node_rig.h"
 #include "synth/aligned_alloc.h"
-#include "synth/numeric_mode.h"
 #include "synth/nodes/sampler.h"
+#include "synth/numeric_mode.h"
 #include "synth/sample_bank.h"
 #include "synth/substitute_bank.h"
 

@@ -13,14 +13,14 @@ constexpr int kSelFrames = 0;
 constexpr int kSelData = 1;
 
 // Sampler work pairs. Positions and lengths are in frames.
-constexpr int kSmpPlayPos = 0;     // relative to the start offset
+constexpr int kSmpPlayPos = 0;  // relative to the start offset
 constexpr int kSmpLoopStart = 1;
 constexpr int kSmpLoopEnd = 2;
-constexpr int kSmpFadeLen = 3;     // at least 1
-constexpr int kSmpLoopLatch = 4;   // mask, sticky once the loop was entered
+constexpr int kSmpFadeLen = 3;    // at least 1
+constexpr int kSmpLoopLatch = 4;  // mask, sticky once the loop was entered
 constexpr int kSmpStartOffset = 5;
-constexpr int kSmpRate = 6;        // frames per output sample
-constexpr int kSmpFrames = 7;      // copied from the SampleSelect on control ticks
+constexpr int kSmpRate = 6;    // frames per output sample
+constexpr int kSmpFrames = 7;  // copied from the SampleSelect on control ticks
 constexpr int kSmpData = 8;
 
 constexpr uint16_t kSamplerLoopFlag = 8;

@@ -1,12 +1,13 @@
 // Which bank is used (--bank, then DEMO_SOUND_BANK, then the substitute) and
 // what loading a missing, empty, truncated or foreign file gives.
+#include "synth/bank_choice.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "synth/aligned_alloc.h"
-#include "synth/bank_choice.h"
 #include "synth/sample_bank.h"
 #include "synth/substitute_bank.h"
 

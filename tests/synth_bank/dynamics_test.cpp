@@ -1,12 +1,13 @@
 // Dynamics: the steady-state gain of the compressor and the expander against
 // a constant detector level, and the attack and release times of the detector.
+#include "synth/nodes/dynamics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "node_rig.h"
 #include "synth/node_types.h"
-#include "synth/nodes/dynamics.h"
 
 namespace synth::test {
 namespace {
@@ -22,7 +23,7 @@ TEST(Dynamics, SteadyGainFollowsTheRatioOnTheActiveSide) {
     double detector;   // constant detector amplitude
     double threshold;  // level units
     double ratioInput;
-    double gain;       // expected output / signal
+    double gain;  // expected output / signal
   } cases[] = {
       {"compressor, 12 over, ratio 2:1", 1.0, -12, -1.0 / 6, 0.5},
       {"compressor, 24 over, ratio 2:1", 1.0, -24, -1.0 / 6, 0.25},

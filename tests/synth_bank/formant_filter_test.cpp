@@ -1,12 +1,13 @@
 // FormantFilter: a saw through a vowel row is loudest near that row's first
 // two formants, and a constant input meets each resonator's 0 Hz gain.
+#include "synth/nodes/formant_filter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "node_rig.h"
 #include "synth/node_types.h"
-#include "synth/nodes/formant_filter.h"
 
 namespace synth::test {
 namespace {

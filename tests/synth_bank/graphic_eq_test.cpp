@@ -1,11 +1,12 @@
 // GraphicEq: every level input moves the response at its own band's centre
 // and leaves a distant band alone; a lone band at unity peaks at 0.75.
+#include "synth/nodes/graphic_eq.h"
+
 #include <gtest/gtest.h>
 
 #include "node_rig.h"
 #include "response.h"
 #include "synth/node_types.h"
-#include "synth/nodes/graphic_eq.h"
 
 namespace synth::test {
 namespace {

@@ -1,5 +1,7 @@
 // Sampler playback over a fixture sample: direction, rate, loop re-entry and
 // crossfade, silence outside the sample and on an empty entry.
+#include "synth/nodes/sampler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "node_rig.h"
 #include "synth/node_types.h"
-#include "synth/nodes/sampler.h"
 #include "synth/sample_bank.h"
 
 namespace synth::test {
@@ -41,11 +42,10 @@ class SamplerTest : public ::testing::Test {
   }
 
   std::vector<double> play(const Play& p, int samples) {
-    rig_ = std::make_unique<NodeRig>(
-        kSampler,
-        std::vector<StereoPair>{both(0), both(p.start), both(p.pitch), both(p.direction), both(p.loopA),
-                                both(p.loopB), both(p.crossfade)},
-        p.loop ? kSamplerLoopFlag : 0);
+    rig_ = std::make_unique<NodeRig>(kSampler,
+                                     std::vector<StereoPair>{both(0), both(p.start), both(p.pitch), both(p.direction),
+                                                             both(p.loopA), both(p.loopB), both(p.crossfade)},
+                                     p.loop ? kSamplerLoopFlag : 0);
     select_ = SynthNode{};
     select_.type = kSampleSelect;
     select_.process = nodeTypes.process[kSampleSelect];

@@ -1,12 +1,13 @@
 // The built-in substitute bank: the same bytes every time, scanned into the
 // numbering the shipped patch expects, with the five played waveforms in place.
+#include "synth/substitute_bank.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "synth/aligned_alloc.h"
 #include "synth/sample_bank.h"
-#include "synth/substitute_bank.h"
 
 namespace synth::test {
 namespace {
