@@ -160,10 +160,13 @@ StereoPair fastExp2(StereoPair x) {
   p = p * f + dspConst[66];
   p = p * f + dspConst[67];
   // 2^n built in the exponent field; a field below 1 (n < -1022) gives 0.0,
-  // above 2046 gives +inf, instead of a shifted-in garbage pattern.
+  // above 2046 gives +inf, instead of a shifted-in garbage pattern. The upper
+  // test is on x itself: from 2^31 on the conversion yields INT_MIN, and just
+  // below it n + 1023 wraps negative, both of which would otherwise read as 0.
   __m128i e = _mm_add_epi32(n, _mm_set1_epi32(1023));
   e = _mm_andnot_si128(_mm_cmplt_epi32(e, _mm_setzero_si128()), e);
-  __m128i tooBig = _mm_cmpgt_epi32(e, _mm_set1_epi32(2047));
+  const __m128i tooBig =
+      _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(x.v, _mm_set1_pd(1024.0))), _MM_SHUFFLE(3, 1, 2, 0));
   e = _mm_or_si128(_mm_and_si128(tooBig, _mm_set1_epi32(2047)), _mm_andnot_si128(tooBig, e));
   e = _mm_slli_epi64(_mm_unpacklo_epi32(e, _mm_setzero_si128()), 52);
   return p * StereoPair{_mm_castsi128_pd(e)};

@@ -63,7 +63,8 @@ TEST_F(DspMath, SineReducesWholePeriods) {
 TEST_F(DspMath, Exp2OutsideTheExponentRange) {
   EXPECT_EQ(leftOf(fastExp2(splat(-1023.5))), 0.0);
   EXPECT_EQ(leftOf(fastExp2(splat(-5000.0))), 0.0);
-  EXPECT_TRUE(std::isinf(leftOf(fastExp2(splat(1030.0)))));
+  // 2^31 and above convert to INT_MIN; just below, n + 1023 overflows.
+  for (double big : {1030.0, 2147483000.0, 3e9, 1e300}) EXPECT_TRUE(std::isinf(leftOf(fastExp2(splat(big))))) << big;
   EXPECT_TRUE(std::isnan(leftOf(fastExp2(splat(NAN)))));
 }
 

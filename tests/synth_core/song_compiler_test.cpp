@@ -111,6 +111,22 @@ TEST(SongCompiler, QueueLimitCountsPerManagerAndIncludesGateControllers) {
   EXPECT_NE(s.errors[0].message.find("more than 32 note-ons"), std::string::npos) << s.errors[0].message;
 }
 
+// Queues empty on control ticks (every 16 frames): with blocks shorter than
+// that, the events of consecutive blocks share one queue.
+TEST(SongCompiler, QueueLimitCountsTheBlocksBeforeOneControlTick) {
+  const struct {
+    int tick;
+    bool fits;
+  } cases[] = {{64, true}, {16, true}, {24, true}, {8, false}, {1, false}};
+  for (const auto& c : cases) {
+    std::string score = "song bpm=105 frames=6400 tick=" + std::to_string(c.tick) + "\ninstrument 0 a\n";
+    for (int t = 1; t <= 2; ++t) {
+      for (int i = 0; i < 20; ++i) score += "note " + std::to_string(t) + " " + std::to_string(20 * t + i) + " 90 40\n";
+    }
+    EXPECT_EQ(compileSong(score, nullptr).errors.empty(), c.fits) << "tick " << c.tick;
+  }
+}
+
 // A block from header values and a decoded stream (delta-coded here).
 synth::SongBlock makeBlock(float bpm, int32_t total, int32_t perTick, const std::vector<uint8_t>& stream,
                            bool endWord = true) {

@@ -213,16 +213,21 @@ class Compiler {
     return -1;  // dropped by the sequencer: fills no queue
   }
 
+  // Managers empty their queues on control ticks (every 16th frame). With a
+  // tick of a multiple of 16 frames that is the first frame of each block;
+  // otherwise the events of several blocks can wait for the same control tick.
+  uint64_t queueRound(uint32_t tick) const { return (uint64_t{tick} * static_cast<uint64_t>(tick_) + 15) / 16; }
+
   void checkQueues() {
     for (int a = 0; a < 16; ++a) {
       const Instrument& in = instruments_[a];
-      // (tick, manager) -> count; ons and offs separately.
-      std::map<std::pair<uint32_t, int>, std::pair<int, int>> counts;  // value: (count, first line)
-      std::map<std::pair<uint32_t, int>, std::pair<int, int>> offCounts;
+      // (control tick, manager) -> count; ons and offs separately.
+      std::map<std::pair<uint64_t, int>, std::pair<int, int>> counts;  // value: (count, first line)
+      std::map<std::pair<uint64_t, int>, std::pair<int, int>> offCounts;
       auto count = [&](auto& table, uint32_t tick, int note, int line) {
         const int m = managerOf(a, note);
         if (m < 0) return;
-        auto& entry = table[{tick, m}];
+        auto& entry = table[{queueRound(tick), m}];
         if (entry.first++ == 0) entry.second = line;
         if (entry.first == kQueueCapacity + 1) {
           error(line, "instrument " + std::to_string(a) + ": more than 32 note-" +
