@@ -85,6 +85,10 @@ TEST(SongCompiler, RefusesBadScoresWithLineAndReason) {
     EXPECT_EQ(s.errors[0].line, k.line) << k.body;
   }
   EXPECT_FALSE(compileSong("instrument 0 a\n", nullptr).errors.empty()) << "no song line";
+  CompiledSong pastBuffer = compileSong("# a song\nsong bpm=105 frames=11092032 tick=100\n", nullptr);
+  ASSERT_EQ(pastBuffer.errors.size(), 1u) << "the last block of 100 frames would end past the buffer";
+  EXPECT_EQ(pastBuffer.errors[0].line, 2);
+  EXPECT_TRUE(compileSong("song bpm=105 frames=11092032 tick=64\n", nullptr).errors.empty());
 }
 
 TEST(SongCompiler, QueueLimitCountsPerManagerAndIncludesGateControllers) {

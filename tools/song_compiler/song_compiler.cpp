@@ -118,7 +118,12 @@ class Compiler {
         return error(line_, "unknown song field '" + key + "' (bpm, frames, tick)");
       }
     }
-    if (!bpm || !frames || !tick) error(line_, "the song line needs bpm=, frames= and tick=");
+    if (!bpm || !frames || !tick) return error(line_, "the song line needs bpm=, frames= and tick=");
+    // The render loop runs whole blocks of `tick` frames; the last one must fit the song buffer too.
+    if ((int64_t{frames_} + tick_ - 1) / tick_ * tick_ > 173313L * 64) {
+      error(line_, "frames=" + std::to_string(frames_) + " in blocks of " + std::to_string(tick_) +
+                       " ends beyond the song buffer of 11092032 frames");
+    }
   }
 
   void instrument(const std::vector<std::string>& w) {
