@@ -24,7 +24,7 @@ struct PatchSummary {
   int perVoiceNodes = 0;
   int monoConstants = 0;
   int stereoConstants = 0;
-  uint32_t nodeWords = 0;  // words 0 .. constBase - 1
+  uint32_t nodeWords = 0;     // words 0 .. constBase - 1
   uint32_t paddingWords = 0;  // words below constBase that belong to no node
   uint32_t totalWords = 0;
 };

@@ -1,0 +1,71 @@
+// Prints the figures of the shipped patch on the audition score, on one core:
+// real-time factor, per instrument its solo's level, how long its wake node
+// stays awake after the solo, and its render cost per voice-second (time of
+// the blocks it alone is awake, less the idle graph's cost per block).
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tests/patch/audition_render.h"
+
+namespace {
+
+using namespace patch_audition;
+
+double db(double x) { return x > 0 ? 20 * std::log10(x) : -INFINITY; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : DEMO_SOURCE_DIR "/tests/patch/audition.song";
+  AuditionScore score;
+  if (std::string problem = loadAuditionScore(path, &score); !problem.empty()) {
+    std::fprintf(stderr, "patch_audition_bench: %s\n", problem.c_str());
+    return 2;
+  }
+  AuditionRender render;
+  if (std::string problem = renderAudition(score.source, true, false, &render); !problem.empty()) {
+    std::fprintf(stderr, "patch_audition_bench: %s\n", problem.c_str());
+    return 2;
+  }
+  const size_t blocks = render.awake.size();
+  double total = 0, idle = 0;
+  int idleBlocks = 0;
+  for (size_t b = 0; b < blocks; ++b) {
+    total += render.blockSeconds[b];
+    if (render.awake[b] == 0) idle += render.blockSeconds[b], ++idleBlocks;
+  }
+  const double idlePerBlock = idleBlocks > 0 ? idle / idleBlocks : 0;
+  const double audio = static_cast<double>(blocks) * kFramesPerTick / 44100.0;
+  std::printf("audition: %.1f s of audio in %.2f s: %.1fx real time on one core\n", audio, total, audio / total);
+  std::printf("idle graph (every wake node asleep): %.2f us per block of 64 frames\n", idlePerBlock * 1e6);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident memory %.1f MB (includes the %.1f MB output buffer); at most %lld allocator blocks live\n",
+              usage.ru_maxrss / 1024.0, render.frames.size() * 4 / 1048576.0,
+              static_cast<long long>(render.peakLiveBlocks));
+  std::printf(
+      "\ninstr  solo rms dB  peak dB  awake after solo s  voice-s  cost per voice-s (ms)  solo cost x real time\n");
+  for (const Window& w : score.solos) {
+    const Levels l = levelsOf(render, w);
+    const uint16_t bit = static_cast<uint16_t>(1u << w.instrument);
+    size_t sleep = w.endTick;
+    while (sleep < blocks && (render.awake[sleep] & bit)) ++sleep;
+    double seconds = 0, voiceSeconds = 0, audioSeconds = 0;
+    for (size_t b = w.startTick; b < sleep; ++b) {
+      if (render.awake[b] != bit) continue;  // only blocks where this instrument alone is awake
+      seconds += render.blockSeconds[b] - idlePerBlock;
+      voiceSeconds += render.voices[w.instrument][b] * kFramesPerTick / 44100.0;
+      audioSeconds += kFramesPerTick / 44100.0;
+    }
+    std::printf("%5d  %11.1f  %7.1f  %18.2f  %7.2f  %21.3f  %21.4f\n", w.instrument, db(l.rms), db(l.peak),
+                (sleep - w.endTick) * kFramesPerTick / 44100.0, voiceSeconds,
+                voiceSeconds > 0 ? seconds / voiceSeconds * 1e3 : 0.0, audioSeconds > 0 ? seconds / audioSeconds : 0.0);
+  }
+  const Levels all = levelsOf(render, score.together);
+  std::printf("together: rms %.1f dB, peak %.1f dB\n", db(all.rms), db(all.peak));
+  return 0;
+}

@@ -1,0 +1,88 @@
+// Renders the audition score through the shipped patch once (shared by the
+// cases) and checks the sound: finite everywhere, each instrument audible in
+// its solo while every other wake node sleeps, the samplers playing from the
+// substitute bank, and a second render identical to the first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/patch/audition_render.h"
+
+namespace patch_audition {
+namespace {
+
+// RMS floor of a solo: about -60 dBFS.
+constexpr double kAudibleRms = 1e-3;
+
+class Audition : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(loadAuditionScore(DEMO_SOURCE_DIR "/tests/patch/audition.song", &score), "");
+    ASSERT_EQ(renderAudition(score.source, false, false, &render), "");
+  }
+  static AuditionScore score;
+  static AuditionRender render;
+};
+AuditionScore Audition::score;
+AuditionRender Audition::render;
+
+TEST_F(Audition, EveryFrameIsFinite) {
+  size_t bad = 0;
+  for (float f : render.frames) bad += std::isfinite(f) ? 0 : 1;
+  EXPECT_EQ(bad, 0u);
+}
+
+TEST_F(Audition, EachInstrumentSoundsAloneInItsSolo) {
+  for (const Window& w : score.solos) {
+    SCOPED_TRACE("instrument " + std::to_string(w.instrument));
+    EXPECT_GT(levelsOf(render, w).rms, kAudibleRms);
+    const uint16_t self = static_cast<uint16_t>(1u << w.instrument);
+    int othersAwake = 0;
+    for (uint32_t b = w.startTick; b < w.endTick; ++b) othersAwake += (render.awake[b] & ~self) != 0 ? 1 : 0;
+    EXPECT_EQ(othersAwake, 0) << "blocks of the solo in which another instrument's wake node is awake";
+    EXPECT_NE(render.awake[w.startTick] & self, 0);
+  }
+  EXPECT_EQ(render.awake.back(), 0) << "everything asleep once the last tails have died";
+}
+
+TEST_F(Audition, StealingAndLegatoKeepVoiceCountsInBounds) {
+  // Instrument 11 ends its solo with twelve overlapping notes on eight voices;
+  // instruments 4 and 6 play legato: one voice however many keys overlap.
+  uint8_t most11 = 0, most4 = 0, most6 = 0;
+  for (uint32_t b = score.solos[11].startTick; b < score.solos[11].endTick; ++b)
+    most11 = std::max(most11, render.voices[11][b]);
+  for (uint32_t b = score.solos[4].startTick; b < score.solos[4].endTick; ++b)
+    most4 = std::max(most4, render.voices[4][b]);
+  for (uint32_t b = score.solos[6].startTick; b < score.solos[6].endTick; ++b)
+    most6 = std::max(most6, render.voices[6][b]);
+  EXPECT_EQ(most11, 8);
+  EXPECT_EQ(most4, 1);
+  EXPECT_EQ(most6, 1);
+}
+
+TEST_F(Audition, SamplersPlayTheSubstituteBank) {
+  // Instruments 5, 7 and 14 sound only through samplers: with no bank they are silent.
+  AuditionRender silent;
+  ASSERT_EQ(renderAudition(score.source, false, true, &silent), "");
+  for (int a : {5, 7, 14}) {
+    SCOPED_TRACE(a);
+    EXPECT_GT(levelsOf(render, score.solos[a]).rms, kAudibleRms);
+    EXPECT_LT(levelsOf(silent, score.solos[a]).rms, kAudibleRms / 10) << "only the sleeping wake nodes' residue";
+  }
+  // Everything else is untouched by the bank (instrument 11's sampled layer aside).
+  EXPECT_EQ(std::memcmp(render.frames.data(), silent.frames.data(),
+                        size_t{score.solos[5].startTick} * kFramesPerTick * 2 * sizeof(float)),
+            0);
+}
+
+TEST_F(Audition, RenderIsDeterministic) {
+  AuditionRender again;
+  ASSERT_EQ(renderAudition(score.source, false, false, &again), "");
+  ASSERT_EQ(again.frames.size(), render.frames.size());
+  EXPECT_EQ(std::memcmp(again.frames.data(), render.frames.data(), render.frames.size() * sizeof(float)), 0);
+  EXPECT_EQ(again.awake, render.awake);
+}
+
+}  // namespace
+}  // namespace patch_audition
