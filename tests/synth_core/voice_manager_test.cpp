@@ -149,6 +149,33 @@ TEST_F(VoiceManagerTest, TwoNoteOnsInTheTickThatCreatesTheLegatoVoice) {
   EXPECT_EQ(leftOf(v->glideFrom), 64.0);
 }
 
+// A glide input that drops to 0 while the legato voice is held: the next
+// retarget has glideClock 0 and glideTime 0, and 0/0 must count as t = 1
+// (the new note at once), not spread a NaN into the voice's pitch.
+TEST_F(VoiceManagerTest, RetargetAfterTheGlideInputFellToZeroJumps) {
+  const std::string patch = R"(
+    global root @root = Multiply(master, 1)
+    global master = Mix(wake0)
+    global wake0 @wake0 = Wake(mixer0, 1)
+    global mixer0 @mixer0 = Mix(mgr)
+    global mgr = VoiceManager(tone, 0, glide, 0) keys=0..127 voices=8
+    global glide = Controller(1) instrument=0 controller=5
+    voice tone = VoiceOutput(vel, 1, 1)
+    voice vel = VoiceVelocity(1)
+  )";
+  loadSong(patch, std::string(kHeader) + "ctl 5 0 18\nctl 5 5 0\n" + note(0, 60, 100, 50) + note(10, 64, 100, 10));
+  runBlocks(10);
+  Voice* v = pool()->legatoVoice;
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(isZero(managerWork(manager())->glideTime));
+  runSequencerBlock(blockStart_);
+  step();
+  EXPECT_EQ(v->note, 64);
+  EXPECT_EQ(leftOf(v->glideNote), 64.0);
+  EXPECT_EQ(rightOf(v->glideNote), 64.0);
+  EXPECT_EQ(leftOf(v->baseFreq), leftOf(noteIncrement(splat(64.0))));
+}
+
 TEST_F(VoiceManagerTest, GlideZeroIsPolyphonic) {
   loadSong(managerPatch("gate", "0"), std::string(kHeader) + note(0, 60, 100, 50) + note(1, 64, 100, 50));
   runBlocks(2);
