@@ -150,6 +150,28 @@ constexpr int kMaxUnisonField = 6;           // seven phase slots
 constexpr int kMaxBiquadStageField = 6;      // thirteen sections fit in work
 constexpr int kMaxSvfStageField = 4;         // nine sections fit in work
 
+// True when a node of this type, with this flag word, reads currentVoice (its
+// freq, velocity, trigger or gate). Such a node is only meaningful inside a
+// voice's evaluation; as a global node it would read no voice at all (null
+// before the first voice sounds) or whichever voice happened to run last.
+inline bool readsCurrentVoice(int type, uint16_t flag) {
+  switch (type) {
+    case kEnvelope:
+    case kWaveguide:
+      return true;
+    case kOscillator:
+      return (flag & 2048) != 0;  // follows the voice's pitch
+    case kBiquad:
+    case kStateVariableFilter:
+      return (flag & 128) != 0;  // cutoff at the voice's fundamental
+    case kDelay:
+    case kEcho:
+      return (flag & 15) == 4;  // time in periods of the voice's pitch
+    default:
+      return type >= kVoiceFreq && type <= kVoiceSpare;
+  }
+}
+
 // Returns null when the flag word of a node of this type is acceptable,
 // otherwise a message saying what is wrong. Types without a flag word pass.
 inline const char* checkFlagWord(int type, uint16_t flag) {

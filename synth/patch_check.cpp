@@ -54,8 +54,12 @@ class PatchChecker {
     if (w + 1 + n + info->paramWords > p_.constBase) {
       return fail(at(w) + "the node's words run into the constant pool");
     }
+    const uint16_t flag = info->paramWords > 0 ? p_.words[w + 1 + n] : 0;
     if (info->paramWords > 0) {
-      if (const char* bad = checkFlagWord(type, p_.words[w + 1 + n])) return fail(at(w) + info->name + ": " + bad);
+      if (const char* bad = checkFlagWord(type, flag)) return fail(at(w) + info->name + ": " + bad);
+    }
+    if (headerIsGlobal(header) && readsCurrentVoice(type, flag)) {
+      return fail(at(w) + "a global " + info->name + " would read the current voice; it must be per-voice");
     }
     for (int k = 0; k < n; ++k) input(w, type, k, p_.words[w + 1 + k]);
   }

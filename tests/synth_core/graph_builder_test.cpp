@@ -130,6 +130,8 @@ TEST_F(GraphBuilding, StartUpRefusesWordsThatWouldIndexPastTables) {
       {"controller slot 2048", [](auto& w, uint32_t) { w[5] = 2048; }, "below 2048"},
       {"global reads per-voice", [](auto& w, uint32_t) { w[3] &= 0x7FFF; }, "per-voice"},
       {"wrong input count", [](auto& w, uint32_t) { w[3] = makeHeader(true, 2, kController); }, "Controller with 2"},
+      {"global voice reader", [](auto& w, uint32_t) { w[6] = makeHeader(true, 1, kVoiceGate); },
+       "would read the current voice"},
   };
   assemble(source);
   for (const auto& k : cases) {

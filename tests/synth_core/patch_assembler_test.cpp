@@ -81,6 +81,11 @@ TEST(PatchAssembler, RefusesBadSourcesWithLineAndReason) {
       {"global root @root = Mix(1)\nglobal root = Mix(1)", 2, "already defined at line 1"},
       {"global root @root = Mix(1) shape=3", 1, "has no field 'shape'"},
       {"voice root @root = Mix(1)", 1, "must be global"},
+      {"global root @root = Mix(e)\nglobal e = Envelope(1,1,1,1,1)", 2, "global Envelope 'e' reads the current voice"},
+      {"global root @root = Mix(g)\nglobal g = VoiceGate(1)", 2, "reads the current voice"},
+      {"global root @root = Mix(o)\nglobal o = Oscillator(1,1,1,1,1,1) pitch", 2, "reads the current voice"},
+      {"global root @root = Mix(b)\nglobal b = Biquad(1,1,1,1) keytrack", 2, "reads the current voice"},
+      {"global root @root = Mix(d)\nglobal d = Delay(1,1) time=4", 2, "reads the current voice"},
   };
   for (const BadSource& k : cases) {
     AssembledPatch p = assemblePatch(k.source);

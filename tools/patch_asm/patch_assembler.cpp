@@ -76,6 +76,9 @@ class Assembler {
         error(d.line, typeName(d.type) + " '" + d.name + "': " + problem);
       }
     }
+    if (d.global && synth::readsCurrentVoice(d.type, info.paramWords > 0 ? d.params[0] : 0)) {
+      error(d.line, "global " + typeName(d.type) + " '" + d.name + "' reads the current voice; make it per-voice");
+    }
     for (int k = 0; k < n; ++k) {
       const InputRef& ref = d.inputs[k];
       if (ref.name.empty()) {
