@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "patch_audition_bench: %s\n", problem.c_str());
     return 2;
   }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double startMb = usage.ru_maxrss / 1024.0;
   AuditionRender render;
   if (std::string problem = renderAudition(score.source, true, false, &render); !problem.empty()) {
     std::fprintf(stderr, "patch_audition_bench: %s\n", problem.c_str());
@@ -42,11 +45,13 @@ int main(int argc, char** argv) {
   const double audio = static_cast<double>(blocks) * kFramesPerTick / 44100.0;
   std::printf("audition: %.1f s of audio in %.2f s: %.1fx real time on one core\n", audio, total, audio / total);
   std::printf("idle graph (every wake node asleep): %.2f us per block of 64 frames\n", idlePerBlock * 1e6);
-  rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("peak resident memory %.1f MB (includes the %.1f MB output buffer); at most %lld allocator blocks live\n",
-              usage.ru_maxrss / 1024.0, render.frames.size() * 4 / 1048576.0,
-              static_cast<long long>(render.peakLiveBlocks));
+  const double outputMb = render.frames.size() * 4 / 1048576.0;
+  std::printf(
+      "peak resident memory %.1f MB: %.1f MB before rendering, %.1f MB output, so about %.1f MB for the "
+      "engine while rendering; at most %lld allocator blocks live\n",
+      usage.ru_maxrss / 1024.0, startMb, outputMb, usage.ru_maxrss / 1024.0 - startMb - outputMb,
+      static_cast<long long>(render.peakLiveBlocks));
   std::printf(
       "\ninstr  solo rms dB  peak dB  awake after solo s  voice-s  cost per voice-s (ms)  solo cost x real time\n");
   for (const Window& w : score.solos) {
