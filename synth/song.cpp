@@ -71,7 +71,7 @@ std::string checkSong(const SongBlock& song, const PatchGraph& patch, uint32_t* 
     const size_t size = trackBytes(th);
     if (size > s.size() - at) return where + "its events run past the end of the stream";
     const int n = trackEvents(th);
-    const uint8_t* data = &s[at + 4 + 3 * static_cast<size_t>(n)];
+    const uint8_t* data = s.data() + at + 4 + 3 * static_cast<size_t>(n);  // one past the end for n = 0
     if (trackKind(th) == kControllerTrack) {
       if (trackController(th) >= 128)
         return where + "controller number " + std::to_string(trackController(th)) + " is not below 128";
