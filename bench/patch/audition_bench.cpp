@@ -1,7 +1,7 @@
 // Prints the figures of the shipped patch on the audition score, on one core:
-// real-time factor, per instrument its solo's level, how long its wake node
-// stays awake after the solo, and its render cost per voice-second (time of
-// the blocks it alone is awake, less the idle graph's cost per block).
+// real-time factor, peak memory, and per instrument its solo's level, how
+// long its wake node stays awake after the solo, the cost of its effects per
+// block and of its voices per voice-second.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -52,23 +52,32 @@ int main(int argc, char** argv) {
       "engine while rendering; at most %lld allocator blocks live\n",
       usage.ru_maxrss / 1024.0, startMb, outputMb, usage.ru_maxrss / 1024.0 - startMb - outputMb,
       static_cast<long long>(render.peakLiveBlocks));
-  std::printf(
-      "\ninstr  solo rms dB  peak dB  awake after solo s  voice-s  cost per voice-s (ms)  solo cost x real time\n");
+  // Per instrument, over the blocks in which it alone is awake: blocks with no
+  // voice left (its tail) give the cost of its mixer, effects and wake node;
+  // the rest, less that, is the cost of its voices.
+  std::printf("\ninstr  solo rms dB  peak dB  awake after solo s  voice-s  effects us/block  voices ms per voice-s\n");
   for (const Window& w : score.solos) {
     const Levels l = levelsOf(render, w);
     const uint16_t bit = static_cast<uint16_t>(1u << w.instrument);
     size_t sleep = w.endTick;
     while (sleep < blocks && (render.awake[sleep] & bit)) ++sleep;
-    double seconds = 0, voiceSeconds = 0, audioSeconds = 0;
+    double tail = 0, sounding = 0, voiceSeconds = 0;
+    int tailBlocks = 0, soundingBlocks = 0;
     for (size_t b = w.startTick; b < sleep; ++b) {
-      if (render.awake[b] != bit) continue;  // only blocks where this instrument alone is awake
-      seconds += render.blockSeconds[b] - idlePerBlock;
-      voiceSeconds += render.voices[w.instrument][b] * kFramesPerTick / 44100.0;
-      audioSeconds += kFramesPerTick / 44100.0;
+      if (render.awake[b] != bit) continue;
+      const double cost = render.blockSeconds[b] - idlePerBlock;
+      if (render.voices[w.instrument][b] == 0) {
+        tail += cost, ++tailBlocks;
+      } else {
+        sounding += cost, ++soundingBlocks;
+        voiceSeconds += render.voices[w.instrument][b] * kFramesPerTick / 44100.0;
+      }
     }
-    std::printf("%5d  %11.1f  %7.1f  %18.2f  %7.2f  %21.3f  %21.4f\n", w.instrument, db(l.rms), db(l.peak),
-                (sleep - w.endTick) * kFramesPerTick / 44100.0, voiceSeconds,
-                voiceSeconds > 0 ? seconds / voiceSeconds * 1e3 : 0.0, audioSeconds > 0 ? seconds / audioSeconds : 0.0);
+    const double effects = tailBlocks > 0 ? tail / tailBlocks : 0;
+    const double voices = sounding - effects * soundingBlocks;
+    std::printf("%5d  %11.1f  %7.1f  %18.2f  %7.2f  %16.2f  %21.2f\n", w.instrument, db(l.rms), db(l.peak),
+                (sleep - w.endTick) * kFramesPerTick / 44100.0, voiceSeconds, effects * 1e6,
+                voiceSeconds > 0 ? voices / voiceSeconds * 1e3 : 0.0);
   }
   const Levels all = levelsOf(render, score.together);
   std::printf("together: rms %.1f dB, peak %.1f dB\n", db(all.rms), db(all.peak));
