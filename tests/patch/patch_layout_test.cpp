@@ -65,6 +65,56 @@ TEST(ShippedPatchLayout, RootWakeNodesAndMixers) {
   }
 }
 
+// Type of the node at a word, and the node an input names.
+int typeAt(uint32_t w) { return headerType(word(w)); }
+
+TEST(ShippedPatchLayout, MasterAndSendBusWiring) {
+  const uint32_t master = input(0, 0);
+  const uint32_t ducked = input(master, 1), direct4 = input(master, 2);
+  const uint32_t branches[8] = {wakeWord(15), ducked,       direct4,     wakeWord(8),
+                                wakeWord(13), wakeWord(12), wakeWord(9), wakeWord(7)};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(input(master, k), branches[k]) << "branch " << k + 1;
+  // The second copy of instrument 4, uncompressed.
+  EXPECT_EQ(typeAt(direct4), kMultiply);
+  EXPECT_EQ(input(direct4, 0), wakeWord(4));
+  EXPECT_EQ(monoInput(input(direct4, 1)), 0.296875f);
+  // The compressor keyed by instrument 1 over instruments 0, 1, the send bus, 2 and 10.
+  EXPECT_EQ(typeAt(ducked), kDynamics);
+  EXPECT_EQ(input(ducked, 1), wakeWord(1));
+  const float dynamics[4] = {0.609375f, -0.15625f, 0.015625f, 0.390625f};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(monoInput(input(ducked, 2 + k)), dynamics[k]);
+  const uint32_t duckBus = input(ducked, 0);
+  ASSERT_EQ(headerInputCount(word(duckBus)), 5);
+  const uint32_t sendOut = input(duckBus, 2);
+  const uint32_t duckInputs[5] = {wakeWord(0), wakeWord(1), sendOut, wakeWord(2), wakeWord(10)};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(input(duckBus, k), duckInputs[k]);
+  // Send bus plus its echo of its pre-delayed copy.
+  EXPECT_EQ(typeAt(sendOut), kAdd);
+  const uint32_t sendBus = input(sendOut, 0), echo = input(sendOut, 1);
+  EXPECT_EQ(typeAt(echo), kEcho);
+  EXPECT_EQ(typeAt(input(echo, 0)), kDelay);
+  EXPECT_EQ(input(input(echo, 0), 0), sendBus);
+  const int sends[6] = {3, 4, 5, 6, 11, 14};
+  ASSERT_EQ(headerInputCount(word(sendBus)), 6);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(input(sendBus, k), wakeWord(sends[k]));
+}
+
+TEST(ShippedPatchLayout, InstrumentEffectsSitBetweenMixerAndWake) {
+  // Type of the node feeding each wake node: the mixer or the last effect.
+  const int lastStage[16] = {kMix, kBiquad,    kReverb, kMix, kMix,       kMix,       kMix, kMix,
+                             kMix, kDcBlocker, kMix,    kMix, kDcBlocker, kDcBlocker, kMix, kMix};
+  uint32_t mixer = kFirstMixerWord;
+  for (int a = 0; a < 16; ++a) {
+    SCOPED_TRACE(a);
+    uint32_t stage = input(wakeWord(a), 0);
+    EXPECT_EQ(typeAt(stage), lastStage[a]);
+    // Following input 0 back from the wake node reaches the instrument's own mixer.
+    for (int hops = 0; stage != mixer && hops < 8; ++hops) stage = input(stage, 0);
+    EXPECT_EQ(stage, mixer);
+    mixer += 1 + headerInputCount(word(mixer));
+  }
+}
+
 // One row per voice manager in mixer order: instrument, keys, voices, bend,
 // glide, template root word.
 struct ManagerRow {
