@@ -30,6 +30,8 @@ const std::vector<FlagSpec> kFlags = {
      "print the assembled source text of program N as handed to the driver"},
     {"--plot-keys", ValueKind::Required, "SECTION, an integer 0..23",
      "draw every animated uniform of SECTION over its beats into the --out PNG"},
+    {"--contact", ValueKind::Required, "BEAT,BEAT,... (1..64 beats, each 0 <= BEAT < 440)",
+     "render these beats headless as --still does into one labelled grid, the --out PNG (--size: each frame)"},
     {"--sheets", ValueKind::Required, "DIR, an existing writable folder",
      "write the precalculated textures as PNGs into DIR (--size sets the window size)"},
     {"--help", ValueKind::None, "", "print this help"},

@@ -21,5 +21,6 @@ int runProgramSource(const Args& args);
 int runWav(const Args& args);
 int runSheets(const Args& args);
 int runPlotKeys(const Args& args);
+int runContact(const Args& args);
 
 }  // namespace app

@@ -11,6 +11,7 @@ const std::vector<Command> kCommands = {
     {"--program-source", runProgramSource, {}},
     {"--sheets", runSheets, {"--size"}},
     {"--plot-keys", runPlotKeys, {"--out"}},
+    {"--contact", runContact, {"--out", "--size"}},
     {"--wav", runWav, {"--song", "--bank"}},
     {nullptr, runPresentation, {"--window", "--start", "--mute", "--song", "--bank"}},
 };

@@ -1,0 +1,60 @@
+// --contact BEAT,BEAT,... --out FILE.png [--size WxH]: renders each beat
+// headless as --still does and lays the frames out in one labelled grid, so a
+// whole section can be reviewed at a glance. One start-up serves all frames.
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+#include "app/commands.h"
+#include "app/contact_grid.h"
+#include "platform/display.h"
+#include "platform/png_writer.h"
+#include "player/loading_screen.h"
+#include "player/player.h"
+
+namespace app {
+
+int runContact(const Args& args) {
+  std::vector<float> beats;
+  std::string error;
+  if (!parseBeatList(args.get("--contact"), &beats, &error)) return usageError("--contact", error);
+  if (!checkOutputPath(args, "--out", ".png")) return kUsageError;
+  int width = 0, height = 0;
+  if (!parseSize(args, "--size", 640, 360, &width, &height)) return kUsageError;
+
+  player::PlayerState& state = player::playerState();
+  player::StartOptions options;
+  options.display = {platform::DisplayMode::Headless, width, height};
+  options.holdLoading = false;
+  if (!player::startUp(state, options, &error)) {
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    platform::exitProcess(1);
+  }
+  player::advanceLoading(state);
+  state.beatsPerSecond = player::kSongTempo / 60.0f;
+
+  // Frames are drawn in ascending beat order, as playback reaches them: a
+  // uniform that a section leaves unset then holds what playback gives it.
+  std::vector<int> order(beats.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return beats[a] < beats[b]; });
+
+  ContactGrid grid = makeContactGrid(static_cast<int>(beats.size()), width, height);
+  std::vector<uint8_t> frame;
+  for (int index : order) {
+    const float beat = beats[index];
+    if (!player::drawFrame(state, beat / state.beatsPerSecond, beat) ||
+        !platform::readWindowPixels(width, height, &frame)) {
+      std::fprintf(stderr, "demo: the frame at beat %s could not be drawn\n", beatLabel(beat).c_str());
+      platform::exitProcess(1);
+    }
+    placeFrame(&grid, index, frame, beatLabel(beat));
+  }
+  if (!platform::writePng(args.get("--out"), grid.width, grid.height, 3, grid.rgb, &error)) {
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    platform::exitProcess(1);
+  }
+  platform::exitProcess(0);
+}
+
+}  // namespace app

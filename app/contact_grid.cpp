@@ -1,0 +1,115 @@
+#include "app/contact_grid.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+constexpr int kGap = 2;         // pixels between cells
+constexpr int kMaxColumns = 6;
+constexpr int kDot = 3;         // pixels per font dot
+constexpr uint8_t kBackground = 28;
+constexpr uint8_t kInk = 225;
+
+// 3x5 digits, 15 bits each, top row in the high bits.
+constexpr uint16_t kDigits[10] = {0x7b6f, 0x2c97, 0x73e7, 0x73cf, 0x5bc9, 0x79cf, 0x79ef, 0x7249, 0x7bef, 0x7bcf};
+
+void setPixel(ContactGrid* grid, int x, int y, uint8_t value) {
+  if (x < 0 || y < 0 || x >= grid->width || y >= grid->height) return;
+  uint8_t* p = &grid->rgb[(static_cast<size_t>(y) * grid->width + x) * 3];
+  p[0] = p[1] = p[2] = value;
+}
+
+void dot(ContactGrid* grid, int x, int y) {
+  for (int j = 0; j < kDot; ++j)
+    for (int i = 0; i < kDot; ++i) setPixel(grid, x + i, y + j, kInk);
+}
+
+// Digits and '.' from (x, y), the top-left corner of the first glyph.
+void drawText(ContactGrid* grid, int x, int y, const std::string& text) {
+  for (char c : text) {
+    if (c == '.') {
+      dot(grid, x, y + 4 * kDot);
+      x += 2 * kDot;
+      continue;
+    }
+    if (c < '0' || c > '9') continue;
+    const uint16_t bits = kDigits[c - '0'];
+    for (int row = 0; row < 5; ++row)
+      for (int col = 0; col < 3; ++col)
+        if (bits & (1u << (14 - (row * 3 + col)))) dot(grid, x + col * kDot, y + row * kDot);
+    x += 4 * kDot;
+  }
+}
+
+}  // namespace
+
+bool parseBeatList(const std::string& text, std::vector<float>* beats, std::string* error) {
+  beats->clear();
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(item.c_str(), &end);
+    if (item.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) ||
+        item.find_first_of("xXpPnN") != std::string::npos) {
+      *error = "'" + item + "' is not a number";
+      return false;
+    }
+    if (!(value >= 0.0f && value < 440.0f)) {
+      *error = "beat '" + item + "' is out of range";
+      return false;
+    }
+    beats->push_back(value);
+    if (static_cast<int>(beats->size()) > kContactMaxBeats) {
+      *error = "more than " + std::to_string(kContactMaxBeats) + " beats";
+      return false;
+    }
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+ContactGrid makeContactGrid(int count, int frameWidth, int frameHeight) {
+  ContactGrid grid;
+  grid.frameWidth = frameWidth;
+  grid.frameHeight = frameHeight;
+  // Columns for a roughly square sheet: frames are wider than tall.
+  int columns = 1;
+  while (columns < kMaxColumns && columns < count &&
+         (columns * frameWidth) < ((count + columns - 1) / columns) * (frameHeight + kContactLabelHeight))
+    ++columns;
+  grid.columns = columns;
+  grid.rows = (count + columns - 1) / columns;
+  grid.width = columns * frameWidth + (columns + 1) * kGap;
+  grid.height = grid.rows * (frameHeight + kContactLabelHeight) + (grid.rows + 1) * kGap;
+  grid.rgb.assign(static_cast<size_t>(grid.width) * grid.height * 3, kBackground);
+  return grid;
+}
+
+void placeFrame(ContactGrid* grid, int index, const std::vector<uint8_t>& frame, const std::string& label) {
+  const int x0 = kGap + (index % grid->columns) * (grid->frameWidth + kGap);
+  const int y0 = kGap + (index / grid->columns) * (grid->frameHeight + kContactLabelHeight + kGap);
+  const size_t rowBytes = static_cast<size_t>(grid->frameWidth) * 3;
+  for (int y = 0; y < grid->frameHeight; ++y)
+    std::copy_n(&frame[y * rowBytes], rowBytes, &grid->rgb[(static_cast<size_t>(y0 + y) * grid->width + x0) * 3]);
+  drawText(grid, x0 + 2, y0 + grid->frameHeight + (kContactLabelHeight - 5 * kDot) / 2, label);
+}
+
+std::string beatLabel(float beat) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", beat);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "tests/desert_wall/probe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/gl_api.h"
+#include "player/animation.h"
+
+namespace desert {
+
+using namespace platform;
+
+std::vector<std::string> entries(const std::vector<int>& indexes) {
+  std::vector<std::string> texts;
+  for (int i : indexes) texts.push_back(testgl::entry(i));
+  return texts;
+}
+
+std::vector<ProbeResult> runProbe(const std::vector<std::string>& texts, const std::string& body, int count,
+                                  void (*setup)(const testgl::Program&)) {
+  std::vector<std::string> all = texts;
+  all.push_back(body);
+  all.push_back(
+      "\nvoid main() {\n"
+      "  probe(int(gl_FragCoord.x), outColor0, outColor1);\n"
+      "}\n");
+  testgl::Program program = testgl::compileProgram(all);
+  if (!program.linked) {
+    ADD_FAILURE() << "probe program does not link:\n" << program.log;
+    return {};
+  }
+  testgl::Target target = testgl::makeTarget(count, 1, 2);
+  gl.UseProgram(program.handle);
+  if (setup) setup(program);
+  testgl::draw(program, target);
+  const std::vector<float> a = testgl::readTarget(target, 0);
+  const std::vector<float> b = testgl::readTarget(target, 1);
+  std::vector<ProbeResult> results(count);
+  for (int i = 0; i < count; ++i)
+    for (int c = 0; c < 4; ++c) {
+      results[i].a[c] = a[static_cast<size_t>(i) * 4 + c];
+      results[i].b[c] = b[static_cast<size_t>(i) * 4 + c];
+    }
+  gl.DeleteProgram(program.handle);
+  gl.DeleteFramebuffers(1, &target.framebuffer);
+  gl.DeleteTextures(2, target.textures);
+  return results;
+}
+
+void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float aspect) {
+  // P = Y(yaw) X(pitch) Z(roll), rows written into m[4i + j] as the player does.
+  const float ca = std::cos(angles[0]), sa = std::sin(angles[0]);
+  const float cb = std::cos(angles[1]), sb = std::sin(angles[1]);
+  const float cg = std::cos(angles[2]), sg = std::sin(angles[2]);
+  const float X[3][3] = {{1, 0, 0}, {0, ca, sa}, {0, -sa, ca}};
+  const float Y[3][3] = {{cb, 0, sb}, {0, 1, 0}, {-sb, 0, cb}};
+  const float Z[3][3] = {{cg, sg, 0}, {-sg, cg, 0}, {0, 0, 1}};
+  float XZ[3][3] = {}, P[3][3] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) XZ[i][j] += X[i][k] * Z[k][j];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) P[i][j] += Y[i][k] * XZ[k][j];
+  float view[16] = {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) view[4 * i + j] = P[i][j];
+  view[12] = origin[0];
+  view[13] = origin[1];
+  view[14] = origin[2];
+  view[15] = 1.0f;
+  player::PlayerState state;
+  player::buildFrustum(state, static_cast<int>(std::lround(aspect * 1000.0f)), 1000);
+  gl.UniformMatrix4fv(gl.GetUniformLocation(program.handle, "uV"), 1, 0, view);
+  gl.UniformMatrix4fv(gl.GetUniformLocation(program.handle, "uFrustum"), 1, 0, state.frustumMatrix);
+}
+
+}  // namespace desert

@@ -1,0 +1,38 @@
+// Fixtures of the desert wall tests: the scene's texts by string-table entry,
+// a probe that evaluates GLSL per pixel into two outputs, and a camera set
+// from position and angles the way the player builds it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/support/gl_harness.h"
+
+#define DESERT_REQUIRE_GL()                                        \
+  do {                                                             \
+    std::string reason_;                                           \
+    if (!testgl::ensureContext(&reason_)) GTEST_SKIP() << reason_; \
+  } while (0)
+
+namespace desert {
+
+using Vec3 = std::array<float, 3>;
+using Vec4 = std::array<float, 4>;
+
+std::vector<std::string> entries(const std::vector<int>& indexes);
+
+// Builds texts + body, where the body defines `void probe(int i, out vec4 a,
+// out vec4 b)`, runs it for i = 0..count-1 and returns (a, b) per case. The
+// caller's uniforms are set by `setup` with the program in use.
+struct ProbeResult {
+  Vec4 a, b;
+};
+std::vector<ProbeResult> runProbe(const std::vector<std::string>& texts, const std::string& body, int count,
+                                  void (*setup)(const testgl::Program&) = nullptr);
+
+// Sets uV and uFrustum for a camera at `origin` with pitch, yaw and roll in
+// radians (the uAngles convention), for a target of the given aspect ratio.
+void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float aspect);
+
+}  // namespace desert
