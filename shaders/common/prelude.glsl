@@ -13,6 +13,9 @@ uniform float uSeconds = 0.0;
 uniform float uBeats = 0.0;
 uniform vec2 uResolution = vec2(0.0);  // pixels of the target being drawn
 uniform float uFrame = 0.0;            // never written: ray jitter stays on frame 0
+// A zero the compiler cannot see through: loops from ZERO are not unrolled, so
+// a field called in a loop is compiled once, not once per iteration.
+#define ZERO min(int(uFrame), 0)
 uniform sampler2D uImages[14];
 uniform float uFovBias = .25;          // sets the pixel cone of the ray marcher
 uniform mat4 uV;                       // camera: column 3 = position, 3x3 = view-to-world for row vectors

@@ -18,29 +18,55 @@ void main() {
 #ifdef PIMPRAY
   PimpRay(ray);
 #endif
-  Hit hit = Trace(ray, STEPS, NEAR, FAR);
-  float fog = saturate(hit.totalDistance / FAR);
-  // Depth is taken before the fog hook may change the fog weight.
-  float depth = fog;
-  vec3 color = FogColor(hit, fog);
-  outColor2 = vec4(hit.normal, depth);
   outColor1 = vec4(0.0);
-  if (hit.totalDistance >= FAR) {
-    outColor0 = vec4(color, hit.totalDistance);
-    return;
-  }
-  vec4 reflectivity;
-  vec3 shaded = Shade(hit, reflectivity);
-  outColor0 = vec4(mix(shaded, color, fog), hit.totalDistance);
 #ifdef REFL_FACTOR
   // Reflections are traced on one pixel in REFL_FACTOR^2 and only where the
   // material reflects; the upsample pass fills the others.
   ivec2 pixel = ivec2(gl_FragCoord.xy);
-  if (pixel.x % REFL_FACTOR != 0 || pixel.y % REFL_FACTOR != 0 || vmax(reflectivity.rgb) == 0.0) return;
-  Hit reflection = Trace(Ray(hit.point, reflect(ray.direction, hit.normal)), REFL_STEPS, REFL_NEAR, REFL_FAR);
-  float reflectionFog = saturate(reflection.totalDistance / REFL_FAR);
-  vec3 reflected = FogColor(reflection, reflectionFog);
-  if (reflection.totalDistance < REFL_FAR) reflected = mix(Shade(reflection), reflected, saturate(reflectionFog + fog));
-  outColor1 = vec4(reflected * reflectivity.rgb, reflectivity.a * saturate(reflection.totalDistance * 0.08));
+  bool reflectionPixel = pixel.x % REFL_FACTOR == 0 && pixel.y % REFL_FACTOR == 0;
 #endif
+  float fog = 0.0;
+  vec4 reflectivity = vec4(0.0);
+  // Bounce 0 is the primary ray, bounce 1 its reflection. Both run through the
+  // one call site of Trace and Shade in this loop, so the scene's field is
+  // compiled once for both rather than once per call.
+  for (int bounce = ZERO; bounce < 2; ++bounce) {
+    bool primary = bounce == 0;
+#ifdef REFL_FACTOR
+    int steps = primary ? STEPS : REFL_STEPS;
+    float near = primary ? NEAR : REFL_NEAR;
+    float far = primary ? FAR : REFL_FAR;
+#else
+    int steps = STEPS;
+    float near = NEAR;
+    float far = FAR;
+#endif
+    Hit hit = Trace(ray, steps, near, far);
+    float hitFog = saturate(hit.totalDistance / far);
+    // Depth is taken before the fog hook may change the fog weight.
+    if (primary) outColor2 = vec4(hit.normal, hitFog);
+    vec3 color = FogColor(hit, hitFog);
+    bool missed = hit.totalDistance >= far;
+    vec3 shaded = vec3(0.0);
+    vec4 hitReflectivity = vec4(0.0);
+    if (!missed) shaded = Shade(hit, hitReflectivity);
+    if (primary) {
+      if (missed) {
+        outColor0 = vec4(color, hit.totalDistance);
+        return;
+      }
+      outColor0 = vec4(mix(shaded, color, hitFog), hit.totalDistance);
+      fog = hitFog;
+      reflectivity = hitReflectivity;
+#ifdef REFL_FACTOR
+      if (!reflectionPixel || vmax(reflectivity.rgb) == 0.0) return;
+      ray = Ray(hit.point, reflect(ray.direction, hit.normal));
+#else
+      return;
+#endif
+    } else {
+      vec3 reflected = missed ? color : mix(shaded, color, saturate(hitFog + fog));
+      outColor1 = vec4(reflected * reflectivity.rgb, reflectivity.a * saturate(hit.totalDistance * 0.08));
+    }
+  }
 }

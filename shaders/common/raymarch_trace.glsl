@@ -7,6 +7,9 @@
 // plain tracing continues. The hit is the sample with the smallest distance
 // relative to t, so a march ending on the step limit still lands on the
 // surface it came closest to.
+// Offset 0 for i = 0, else eps along axis i - 1.
+vec3 AxisOffset(int i, float eps) { return vec3(i == 1, i == 2, i == 3) * eps; }
+
 Hit Trace(Ray ray, int steps, float near, float far) {
   float fudge = 1.2;
   float t = near;
@@ -48,25 +51,43 @@ Hit Trace(Ray ray, int steps, float near, float far) {
   // Three refinement steps towards the surface; the cursor stays 0.002 short
   // of each sample, the distance takes the full sample.
   vec3 cursor = ray.origin + ray.direction * candidateT;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = ZERO; i < 3; ++i) {
     float sampleDist = fField(cursor);
     cursor += ray.direction * (sampleDist - 0.002);
     candidateT += sampleDist;
   }
-  vec4 materialId;
-  float sampleDist = fField(cursor, materialId);
-
-  // Normal taps one pixel footprint apart at this distance.
+  // The sample at the cursor (with its material) and the normal taps one
+  // pixel footprint apart at this distance, from one call site of the field.
   float eps = (uFrustum[2].y - uFrustum[0].y) / uResolution.y * candidateT;
+  vec4 materialId = vec4(0.0);
+  float sampleDist = 0.0;
+  vec3 taps = vec3(0.0);
+  for (int i = ZERO; i < 4; ++i) {
+    vec4 tapMaterial;
+    float tap = fField(cursor + AxisOffset(i, eps), tapMaterial);
+    if (i == 0) {
+      sampleDist = tap;
+      materialId = tapMaterial;
+    } else {
+      taps[i - 1] = tap;
+    }
+  }
   hit.point = cursor;
   hit.materialId = materialId;
   hit.totalDistance = candidateT;
-  vec3 taps =
-      vec3(fField(cursor + vec3(eps, 0, 0)), fField(cursor + vec3(0, eps, 0)), fField(cursor + vec3(0, 0, eps)));
   hit.normal = normalize(taps - sampleDist);
   // Bump sees the unbumped hit and tilts the normal only.
-  vec3 bumps = vec3(Bump(vec3(eps, 0, 0), hit), Bump(vec3(0, eps, 0), hit), Bump(vec3(0, 0, eps), hit));
-  hit.normal = normalize(taps + bumps - sampleDist - Bump(vec3(0.0), hit));
+  float bump0 = 0.0;
+  vec3 bumps = vec3(0.0);
+  for (int i = ZERO; i < 4; ++i) {
+    float b = Bump(AxisOffset(i, eps), hit);
+    if (i == 0) {
+      bump0 = b;
+    } else {
+      bumps[i - 1] = b;
+    }
+  }
+  hit.normal = normalize(taps + bumps - sampleDist - bump0);
   return hit;
 }
 
@@ -77,7 +98,7 @@ vec3 Shade(Hit hit, out vec4 reflectivity) {
 #ifdef AO_WEIGHT
   const float aoDistance[5] = float[](0.05, 0.2, 0.5, 1.5, 3.0);
   const float aoWeight[5] = float[](1.0, 0.5, 0.3, 0.2, 0.1);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = ZERO; i < 5; ++i) {
     float d = aoDistance[i] * AO_RADIUS;
     ao *= mix(1.0, saturate(fField(hit.point + hit.normal * d) / d), aoWeight[i] * AO_WEIGHT);
   }
