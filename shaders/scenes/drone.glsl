@@ -119,19 +119,37 @@ void GetDroneMaterial(Hit hit, inout Material result)
     result.specularRoughness = mix(result.specularRoughness, 0.02, w);
 }
 
-// Bump height of the drone surface (the scene bump texts' material 0), at a
-// drone-space point p (the hit's material coordinates plus the tap offset).
-float GetDroneRelief(vec3 p)
+// Where the body shows engraved panel seams (not on the clean face and back).
+bool DroneShowsSeams(vec3 p)
+{
+    return p.z > -0.77 && (p.z < -0.3 || length(p.xy) > 0.86);
+}
+
+// Where the seams are looked up: ManhattanVoronoi(DroneSeamCoordinates(p)).
+vec2 DroneSeamCoordinates(vec3 p)
+{
+    return vec2(p.z, atan(p.x, p.y)) * 0.25 + vec2(-0.16, 0.016);
+}
+
+// Bump height of the drone surface (the scene bump texts' material 0) at a
+// drone-space point p (the hit's material coordinates plus the tap offset),
+// with `seams` the Voronoi result at p's seam coordinates; a scene that
+// already evaluates ManhattanVoronoi there for another material passes it in.
+float GetDroneRelief(vec3 p, vec2 seams)
 {
     float w = GetDroneBodyScratchedness(p);
-    vec2 c = vec2(atan(p.x, p.y), p.z) * 0.25;
     float relief = 0.0;
-    if (p.z > -0.77 && (p.z < -0.3 || length(p.xy) > 0.86)) {
-        vec2 k = ManhattanVoronoi(c.yx + vec2(-0.16, 0.016));
-        relief += 0.01 * (pow(clamp(1.0 - abs(0.167 - k.x) / 0.003, 0.0, 1.0), 5.0) +
-                          pow(clamp(1.0 - abs(0.067 - k.x) / 0.003, 0.0, 1.0), 5.0));  // engraved seams
-    }
+    if (DroneShowsSeams(p))
+        relief += 0.01 * (pow(clamp(1.0 - abs(0.167 - seams.x) / 0.003, 0.0, 1.0), 5.0) +
+                          pow(clamp(1.0 - abs(0.067 - seams.x) / 0.003, 0.0, 1.0), 5.0));  // engraved seams
     relief += w * 0.0015;  // worn areas stand out
+    vec2 c = vec2(atan(p.x, p.y), p.z) * 0.25;
     if (w == 1.0) relief += sign(mod((c.x - c.y) * 6.0, 0.2) - 0.1) * 0.00015;  // fine brushing
     return relief;
+}
+
+float GetDroneRelief(vec3 p)
+{
+    vec2 seams = DroneShowsSeams(p) ? ManhattanVoronoi(DroneSeamCoordinates(p)) : vec2(2.0);
+    return GetDroneRelief(p, seams);
 }

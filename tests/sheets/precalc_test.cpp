@@ -1,6 +1,8 @@
-// The precalculation run of section 0 under headless GL (one shared start-up):
-// every precalculated texture is finite and not constant, alpha varies where
-// the sheet table says it carries data, and the tiling sheets tile.
+// The texture passes of section 0's precalculation run under headless GL, run
+// once for the process (without the scene passes, whose shader compilation
+// would dominate): every precalculated texture is finite and not constant,
+// alpha varies where the sheet table says it carries data, and the tiling
+// sheets tile.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,16 +60,23 @@ class PrecalcSheets : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string reason;
-    if (testgl::ensureContext(&reason)) state_ = &testgl::startedPlayer();
+    if (!testgl::ensureContext(&reason)) return;
+    state_ = &player::playerState();
+    linked_ = app::prepareSheetPasses(*state_);
+    app::runSheetPasses(*state_, nullptr);
   }
   void SetUp() override {
     if (!state_) GTEST_SKIP() << "no GL context";
   }
   std::vector<float> read(int texture, int* width, int* height) { return app::readTexture(*state_, texture, width, height); }
   static player::PlayerState* state_;
+  static bool linked_;
 };
 
 player::PlayerState* PrecalcSheets::state_ = nullptr;
+bool PrecalcSheets::linked_ = false;
+
+TEST_F(PrecalcSheets, EveryTextureProgramLinks) { EXPECT_TRUE(linked_); }
 
 TEST_F(PrecalcSheets, EveryTextureIsFiniteAndNotConstant) {
   for (const app::SheetTexture& sheet : app::kSheetTextures) {
