@@ -34,7 +34,9 @@ namespace {
 
 constexpr int kSection = 0;
 
-bool drawsSheet(const player::PassRecord& pass) { return pass.target >= 1 && player::renderTarget(pass.target).precalc; }
+bool drawsSheet(const player::PassRecord& pass) {
+  return pass.target >= 1 && player::renderTarget(pass.target).precalc;
+}
 
 }  // namespace
 

@@ -10,9 +10,9 @@
 namespace app {
 
 struct SheetTexture {
-  int texture;         // texture number 0..14
-  const char* name;    // file stem of its PNGs
-  bool alphaHasData;   // alpha carries a mask, wear or data channel (else constant)
+  int texture;        // texture number 0..14
+  const char* name;   // file stem of its PNGs
+  bool alphaHasData;  // alpha carries a mask, wear or data channel (else constant)
 };
 
 // The 15 textures of the 12 precalculated targets, in texture order.

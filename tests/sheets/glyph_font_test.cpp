@@ -94,10 +94,10 @@ TEST(GlyphFont, MinLineToOnTheStrokeAndPastItsEnds) {
   ASSERT_TRUE(program.linked);
   const Vec left{-0.5, -0.65};  // code 15 draws the waist to its right end (0.5, -0.65)
   EXPECT_NEAR(strokeAt(program, left, 15, {0.1, -0.65}, 0.07f), -0.07f, 1e-6);
-  EXPECT_NEAR(strokeAt(program, left, 15, {0.1, -0.45}, 0.07f), 0.2f - 0.07f, 1e-5);  // beside it
-  EXPECT_NEAR(strokeAt(program, left, 15, {0.8, -0.65}, 0.07f), 0.3f - 0.07f, 1e-5);  // past the end
+  EXPECT_NEAR(strokeAt(program, left, 15, {0.1, -0.45}, 0.07f), 0.2f - 0.07f, 1e-5);   // beside it
+  EXPECT_NEAR(strokeAt(program, left, 15, {0.8, -0.65}, 0.07f), 0.3f - 0.07f, 1e-5);   // past the end
   EXPECT_NEAR(strokeAt(program, left, 15, {-0.9, -0.65}, 0.07f), 0.4f - 0.07f, 1e-5);  // before the start
-  EXPECT_NEAR(strokeAt(program, left, 15, {0.8, -0.25}, 0.07f), 0.5f - 0.07f, 1e-5);  // off the end corner
+  EXPECT_NEAR(strokeAt(program, left, 15, {0.8, -0.25}, 0.07f), 0.5f - 0.07f, 1e-5);   // off the end corner
 }
 
 TEST(GlyphFont, ZeroCodeDrawsNothingAndCode23OnlyLiftsThePen) {
@@ -136,8 +136,8 @@ void main()
 )";
 
 // Enclosed counters of each glyph as designed: A..Z, then the digits 1..9.
-constexpr int kHoles[35] = {1, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
-                            0, 0, 0, 0, 0, 1, 0, 2, 1};
+constexpr int kHoles[35] = {1, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1,
+                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 1};
 
 TEST(GlyphFont, EveryGlyphIsOneShapeWithItsHolesInsideItsCell) {
   const testgl::Program program = probeProgram(kFontTexts, kGlyphMain);

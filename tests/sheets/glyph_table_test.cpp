@@ -3,8 +3,8 @@
 // and every glyph draws something. Reads the text itself, so needs no GL.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 

@@ -68,7 +68,9 @@ class PrecalcSheets : public ::testing::Test {
   void SetUp() override {
     if (!state_) GTEST_SKIP() << "no GL context";
   }
-  std::vector<float> read(int texture, int* width, int* height) { return app::readTexture(*state_, texture, width, height); }
+  std::vector<float> read(int texture, int* width, int* height) {
+    return app::readTexture(*state_, texture, width, height);
+  }
   static player::PlayerState* state_;
   static bool linked_;
 };
@@ -99,8 +101,11 @@ TEST_F(PrecalcSheets, TilingChannelsMatchAcrossOppositeEdges) {
     int channel;
     bool tiles;
   } cases[] = {
-      {"noise sheet red", 0, 0, true}, {"noise sheet green", 0, 1, true}, {"noise sheet alpha", 0, 3, true},
-      {"cyan contours colour", 7, 0, true}, {"cyan contours alpha", 7, 3, true},
+      {"noise sheet red", 0, 0, true},
+      {"noise sheet green", 0, 1, true},
+      {"noise sheet alpha", 0, 3, true},
+      {"cyan contours colour", 7, 0, true},
+      {"cyan contours alpha", 7, 3, true},
       // Control: the blue channel is drawn in pixels and must show its seam.
       {"noise sheet blue", 0, 2, false},
   };

@@ -2,7 +2,6 @@
 // writes one PNG per precalculated texture at its size, plus a grey alpha
 // image exactly for the textures whose alpha carries data.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
