@@ -55,7 +55,7 @@ float Lasers(Ray ray, float z)
     return glow;
 }
 
-// The four title lines (5, 4, 5 and 6 glyphs): SANDS / HOLD / THEIR / SIGNAL.
+// The four title lines (5, 4, 5 and 6 glyphs): SANDS / HOLD / LIGHT / WITHIN.
 float TitleText(vec2 p)
 {
     uLineThickness = 0.02;
@@ -67,8 +67,8 @@ float TitleText(vec2 p)
     p.x -= 1.6;
     W(7) W(14) W(11) W(3) Z
     p.x -= 0.9;
-    W(19) W(7) W(4) W(8) W(17) Z
-    W(18) W(8) W(6) W(13) W(0) W(11)
+    W(11) W(8) W(6) W(7) W(19) Z
+    W(22) W(8) W(19) W(7) W(8) W(13)
     GLYF_OUT
 }
 
