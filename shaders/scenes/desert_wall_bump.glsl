@@ -9,9 +9,9 @@
 // the scene program small enough to build in reasonable time.
 float SeamRelief(vec3 p, bool drone)
 {
-    vec2 c = drone ? vec2(atan(p.x, p.y), p.z) * 0.25 : p.yx * 0.025;
-    vec2 cell = pModMirror2(c, vec2(2.0));
-    if (drone) c = vec2(atan(p.x, p.y), p.z) * 0.25;  // the drone's seams are not folded
+    vec2 c = p.yx * 0.025;
+    vec2 cell = pModMirror2(c, vec2(2.0));               // the wall's panels are folded
+    if (drone) c = vec2(atan(p.x, p.y), p.z) * 0.25;  // the drone's are not
     vec2 k = ManhattanVoronoi(c.yx + vec2(-0.16, 0.016));
     if (drone) {
         // Engraved seams on the body, wear standing out, fine brushing where fully worn.
