@@ -10,20 +10,9 @@
 float SeamRelief(vec3 p, bool drone)
 {
     vec2 c = p.yx * 0.025;
-    vec2 cell = pModMirror2(c, vec2(2.0));               // the wall's panels are folded
-    if (drone) c = vec2(atan(p.x, p.y), p.z) * 0.25;  // the drone's are not
-    vec2 k = ManhattanVoronoi(c.yx + vec2(-0.16, 0.016));
-    if (drone) {
-        // Engraved seams on the body, wear standing out, fine brushing where fully worn.
-        float w = GetDroneBodyScratchedness(p);
-        float relief = 0.0;
-        if (p.z > -0.77 && (p.z < -0.3 || length(p.xy) > 0.86))
-            relief += 0.01 * (pow(clamp(1.0 - abs(0.167 - k.x) / 0.003, 0.0, 1.0), 5.0) +
-                              pow(clamp(1.0 - abs(0.067 - k.x) / 0.003, 0.0, 1.0), 5.0));
-        relief += w * 0.0015;
-        if (w == 1.0) relief += sign(mod((c.x - c.y) * 6.0, 0.2) - 0.1) * 0.00015;
-        return relief;
-    }
+    vec2 cell = pModMirror2(c, vec2(2.0));  // the wall's panels are folded, the drone's are not
+    vec2 k = ManhattanVoronoi(drone ? DroneSeamCoordinates(p) : c.yx + vec2(-0.16, 0.016));
+    if (drone) return GetDroneRelief(p, k);
     float seam = sqr(clamp(30.2 - abs(0.167 - k.x - 0.05 * h1(cell)) / 0.002, 0.0, 1.0));
     float scratches = 0.50 * texture(uImages[5], p.xy / 40.0 + vec2(1.16, -0.3)).x;
     float emblem = 0.01 * texture(uImages[11], p.xy / 8.0 + 0.5).a * clampedremap(length(p.xy), 3.5, 4.0, 1.0, 0.0);

@@ -1,5 +1,5 @@
-// The bump and material hooks at hand-picked material ids: the drone seams
-// of the shared seam relief equal the drone text's own relief, the eye glows
+// The bump and material hooks at hand-picked material ids: the shared seam
+// relief hands the drone the same lookup its own relief makes, the eye glows
 // only with the lasers on, and a tube core's pulse sits where its sine peaks.
 #include <gtest/gtest.h>
 
