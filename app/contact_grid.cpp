@@ -10,9 +10,9 @@ namespace app {
 
 namespace {
 
-constexpr int kGap = 2;         // pixels between cells
+constexpr int kGap = 2;  // pixels between cells
 constexpr int kMaxColumns = 6;
-constexpr int kDot = 3;         // pixels per font dot
+constexpr int kDot = 3;  // pixels per font dot
 constexpr uint8_t kBackground = 28;
 constexpr uint8_t kInk = 225;
 

@@ -22,8 +22,8 @@ using namespace platform;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kBeats[] = {10.0f, 80.0f, 102.0f};  // desert flight, title, lasers
-constexpr int kScenePass = 12;                       // program 12 draws pass 12
-constexpr int kReflectionTexture = 16;               // the scene pass's second output
+constexpr int kScenePass = 12;                      // program 12 draws pass 12
+constexpr int kReflectionTexture = 16;              // the scene pass's second output
 
 // Program 12 with every fField call counted: the counter is written into the
 // alpha of the second output, which the reflection passes only read.

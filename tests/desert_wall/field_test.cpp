@@ -22,11 +22,11 @@ constexpr float kAny = 1e9f;  // coordinate not checked
 
 struct FieldCase {
   const char* what;
-  Vec3 point;       // world
-  float gateOpen;   // uWallGateOpen
+  Vec3 point;      // world
+  float gateOpen;  // uWallGateOpen
   float distance;
   int material;
-  Vec3 coords;      // material coordinates, kAny to skip
+  Vec3 coords;  // material coordinates, kAny to skip
 };
 
 // The drone is parked at (0, 50, 0), far from everything but its own case.
@@ -38,7 +38,11 @@ const FieldCase kCases[] = {
     {"opening ring, mid-ring", {1.65f, 3, 149.5f}, 1, 0.3f, 16, {1.65f, 0, 149.5f}},
     {"eye, 0.03 in front of its box", {0, 4.65f, 149.82f}, 1, 0.01f, 17, {0, 0, -0.08f}},
     // Beside the eye's corner the recess, 0.04 larger, is what is nearest.
-    {"recess cut into the ring", {0.23f, 4.65f, 149.82f}, 1, 0.04f + 0.02f - 0.03f * std::sqrt(2.0f), 16,
+    {"recess cut into the ring",
+     {0.23f, 4.65f, 149.82f},
+     1,
+     0.04f + 0.02f - 0.03f * std::sqrt(2.0f),
+     16,
      {0.23f, 1.65f, 149.82f}},
     {"drone, 3 behind its centre", {0, 50, -3}, 1, 2.0f, 0, {kAny, kAny, -3}},
 };
