@@ -9,11 +9,7 @@
 
 #include "tests/support/gl_harness.h"
 
-#define DESERT_REQUIRE_GL()                                        \
-  do {                                                             \
-    std::string reason_;                                           \
-    if (!testgl::ensureContext(&reason_)) GTEST_SKIP() << reason_; \
-  } while (0)
+#define DESERT_REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
 
 namespace desert {
 

@@ -17,11 +17,7 @@ using namespace player;
 
 namespace {
 
-#define REQUIRE_GL()                                   \
-  do {                                                 \
-    std::string reason;                                \
-    if (!testgl::ensureContext(&reason)) GTEST_SKIP() << reason; \
-  } while (0)
+#define REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
 
 // The loading screen's value at pixel centre (x + 0.5, y + 0.5), clamped to 0..1.
 float loadingFormula(float progress, int x, int y, int width, int height) {

@@ -8,11 +8,7 @@
 
 #include "tests/post/post_fixture.h"
 
-#define REQUIRE_GL()                                             \
-  do {                                                           \
-    std::string reason;                                          \
-    if (!testgl::ensureContext(&reason)) GTEST_SKIP() << reason; \
-  } while (0)
+#define REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
 
 namespace posttest {
 

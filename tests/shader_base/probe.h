@@ -11,11 +11,7 @@
 #include "tests/support/gl_harness.h"
 
 // Skips the test when no headless GL context can be opened.
-#define SHBASE_REQUIRE_GL()                                        \
-  do {                                                             \
-    std::string reason_;                                           \
-    if (!testgl::ensureContext(&reason_)) GTEST_SKIP() << reason_; \
-  } while (0)
+#define SHBASE_REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
 
 namespace shbase {
 

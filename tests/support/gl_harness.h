@@ -9,6 +9,14 @@
 
 #include "player/player_state.h"
 
+// Skips the current GoogleTest test, with the reason, when no headless GL
+// context can be opened.
+#define TESTGL_REQUIRE_CONTEXT()                                   \
+  do {                                                             \
+    std::string reason_;                                           \
+    if (!testgl::ensureContext(&reason_)) GTEST_SKIP() << reason_; \
+  } while (0)
+
 namespace testgl {
 
 // Opens the headless context (an offscreen window of this size) on first use.
