@@ -1,6 +1,7 @@
 // The key compiler: every kind of bad source stops with its file:line, and
-// packing shares what it may. Bad sources are the shipped section files with
-// one edit, so each case shows exactly the fault it is named for.
+// packing shares what it may. Bad sources are a small fixture of section 3
+// (its track list with one key each) with one edit, so each case shows
+// exactly the fault it is named for, whatever the shipped keys hold.
 #include "tools/key_compiler/key_compiler.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,61 @@ struct BadSource {
   std::string message;  // part of the message after "FILE:LINE: "
 };
 
+// Section 3's tracks, one key each, ending with uWallGateOpen.
+const char* const kSection3Fixture = R"(section 3
+
+track uOrigin 3
+  x 0 1
+  y 0 1
+  z 0 1
+
+track uAngles 3
+  x 0 0
+  y 0 0
+  z 0 0
+
+track uDronePos 3
+  x 0 0
+  y 0 1
+  z 0 2
+
+track uSharpDist 1
+  x 0 10
+
+track uBlurFalloff 1
+  x 0 20
+
+track uLaserIntensity 1
+  x 0 0
+
+track uLaserPitch 1
+  x 0 0
+
+track uLaserSpread 1
+  x 0 0
+
+track uLaserHeading 1
+  x 0 0
+
+track uLuminance 1
+  x 0 1
+
+track uSaturation 1
+  x 0 1
+
+track uWallLight 1
+  x 0 0
+
+track uShake 1
+  x 0 0
+
+track uWallGateOpen 1
+  x 0 0
+)";
+
 TEST(KeyCompiler, BadSourcesNameTheirLine) {
-  const std::string base = readFile(sectionPath(3));
+  const std::string base = kSection3Fixture;
+  ASSERT_EQ(compileWith({{sectionPath(3), base}}), "") << "the fixture itself must compile";
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string t = base;
     const size_t at = t.find(from);
