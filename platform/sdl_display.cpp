@@ -94,18 +94,27 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   } else {
     window = SDL_CreateWindow("", 0, 0, 1280, 720,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN);
-    if (!window) {
-      // The mode change was refused: cover the desktop at its own size.
-      window = SDL_CreateWindow("", 0, 0, 1280, 720,
+    // Where the display did not switch to 1280x720 (no such mode, or the
+    // change was refused) the window covers the desktop at its own size. It
+    // is made at that size rather than resized: without a window manager a
+    // resize request may never be carried out.
+    SDL_DisplayMode mode{};
+    if (window && (SDL_GetCurrentDisplayMode(0, &mode) != 0 || mode.w != 1280 || mode.h != 720)) {
+      SDL_DestroyWindow(window);
+      window = nullptr;
+    }
+    if (!window && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+      window = SDL_CreateWindow("", 0, 0, mode.w, mode.h,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
                                     SDL_WINDOW_SHOWN);
-    }
   }
   if (!window) {
     *error = std::string("the window could not be created: ") + SDL_GetError();
     return false;
   }
-  if (!windowed) SDL_ShowCursor(SDL_DISABLE);
+  if (!windowed) {
+    SDL_ShowCursor(SDL_DISABLE);
+  }
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context || SDL_GL_MakeCurrent(window, context) != 0) {

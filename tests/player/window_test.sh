@@ -6,9 +6,10 @@ demo="$1"
 command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 1; }
 export SDL_AUDIODRIVER=dummy
 
-run() {  # $1: label, rest: command under Xvfb
+screen=1280x720x24
+run() {  # $1: label, rest: command under Xvfb with a screen of $screen
   local label="$1"; shift
-  timeout 240 xvfb-run -a -s "-screen 0 1280x720x24" bash -c "$*"
+  timeout 240 xvfb-run -a -s "-screen 0 $screen" bash -c "$*"
   local rc=$?
   if [ $rc -ne 0 ]; then echo "FAIL: $label (exit code $rc)"; exit 1; fi
   echo "ok: $label"
@@ -26,4 +27,16 @@ run "ends on Escape" "
   done
   sleep 2
   xdotool search --name demo windowactivate --sync key Escape 2>/dev/null || xdotool key Escape
+  wait \$pid"
+
+# Full screen on a display that offers no 1280x720 mode: the window covers
+# the desktop at its own size (and ends at beat 440 as usual).
+screen=800x500x24
+run "full screen covers an 800x500 desktop" "
+  '$demo' --start 437 --mute & pid=\$!
+  # The first window (asking for the 1280x720 mode) is replaced at once.
+  sleep 2
+  geometry=\$(for w in \$(xdotool search --pid \$pid 2>/dev/null); do xdotool getwindowgeometry \$w; done | grep Geometry)
+  echo \"window \$geometry\"
+  case \"\$geometry\" in *800x500*) ;; *) kill \$pid; exit 1 ;; esac
   wait \$pid"
