@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -92,7 +93,7 @@ bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int 
   if (!args.has(flag) || args.get(flag).empty()) return true;
   const std::string& text = args.get(flag);
   int w = 0, h = 0, used = 0;
-  if (std::sscanf(text.c_str(), "%5d%*[x]%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(text.size()) ||
+  if (std::sscanf(text.c_str(), "%5d%*1[x]%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(text.size()) ||
       text.find_first_not_of("0123456789x") != std::string::npos) {
     usageError(flag, "'" + text + "' is not a size");
     return false;
@@ -111,8 +112,9 @@ bool parseBeat(const Args& args, const std::string& flag, float* beat) {
   char* end = nullptr;
   errno = 0;
   const float value = std::strtof(text.c_str(), &end);
+  // strtof would also take hexadecimal, "inf", "nan" and leading blanks.
   if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) ||
-      text.find_first_of("xXpPnN") != std::string::npos) {
+      text.find_first_of("xXpPnN \t\n\v\f\r") != std::string::npos) {
     usageError(flag, "'" + text + "' is not a number");
     return false;
   }
@@ -129,7 +131,7 @@ bool parseInt(const Args& args, const std::string& flag, int low, int high, int*
   char* end = nullptr;
   errno = 0;
   const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0) {
+  if (text.empty() || *end != '\0' || errno != 0 || std::isspace(static_cast<unsigned char>(text[0]))) {
     usageError(flag, "'" + text + "' is not an integer");
     return false;
   }

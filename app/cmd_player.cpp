@@ -41,7 +41,7 @@ int runPresentation(const Args& args) {
                  "demo --still BEAT --out FILE.png\n");
     return 1;
   }
-  return player::playerMain(options);
+  player::playerMain(options);
 }
 
 int runStill(const Args& args) {

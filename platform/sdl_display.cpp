@@ -62,6 +62,15 @@ bool readSdl(int width, int height, std::vector<uint8_t>* rgb) {
   return gl.GetError() == GL_NO_ERROR;
 }
 
+// A start-up failure after the window exists: SDL_Quit puts the desktop mode
+// back, which the system would not do when the process ends.
+bool failAfterWindow(std::string* error, const std::string& message) {
+  *error = message;
+  SDL_Quit();
+  window = nullptr;
+  return false;
+}
+
 // The display mode is not undone by the system when the process ends.
 void restoreSdl() {
   if (window && !windowed) SDL_SetWindowFullscreen(window, 0);
@@ -117,17 +126,14 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   }
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context || SDL_GL_MakeCurrent(window, context) != 0) {
-    *error = std::string("no OpenGL 4.2 compatibility context could be created: ") + SDL_GetError();
-    return false;
-  }
+  if (!context || SDL_GL_MakeCurrent(window, context) != 0)
+    return failAfterWindow(error, std::string("no OpenGL 4.2 compatibility context could be created: ") +
+                                      SDL_GetError());
   SDL_GL_SetSwapInterval(1);
   std::string missing;
-  if (!loadGlFunctions(sdlProc, &missing)) {
-    *error = "the OpenGL driver lacks " + missing;
-    return false;
-  }
-  if (!checkGlVersion(info, error)) return false;
+  if (!loadGlFunctions(sdlProc, &missing)) return failAfterWindow(error, "the OpenGL driver lacks " + missing);
+  std::string versionError;
+  if (!checkGlVersion(info, &versionError)) return failAfterWindow(error, versionError);
 
   // Let the window manager settle the window, then read the real drawable
   // size; a size of 0 is never accepted.
@@ -138,10 +144,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
     if (width > 0 && height > 0 && attempt >= 5) break;
     SDL_Delay(10);
   }
-  if (width <= 0 || height <= 0) {
-    *error = "the window reports no drawable area";
-    return false;
-  }
+  if (width <= 0 || height <= 0) return failAfterWindow(error, "the window reports no drawable area");
   // Drop the events of window creation; they are not the user's.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   gl.Viewport(0, 0, width, height);

@@ -87,14 +87,15 @@ void waitForRenderLead(PlayerState& state, const SongFeed& feed, uint64_t startF
 
 }  // namespace
 
-int playerMain(const StartOptions& options) {
+void playerMain(const StartOptions& options) {
   PlayerState& state = playerState();
   int64_t renderStartNs = 0;
   const SongFeed feed = startSong(options.song.get(), &renderStartNs);
   std::string error;
   if (!startUp(state, options, &error)) {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
-    return 1;
+    // The render thread is running: leave without static destructors.
+    platform::exitProcess(1);
   }
   const float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;

@@ -40,9 +40,9 @@ void runStartUp(PlayerState& state, bool holdLoading);
 bool drawFrame(PlayerState& state, float seconds, float beats);
 
 // The whole presentation: synth start, start-up, playback and the frame loop.
-// Ends the process with exit code 0; returns 1 with a message on stderr only
-// if the display or context cannot be had.
-int playerMain(const StartOptions& options);
+// Ends the process with exit code 0, or with 1 and a message on stderr when
+// the display or context cannot be had; never returns.
+[[noreturn]] void playerMain(const StartOptions& options);
 
 // Renders the frame at `beat` headless into 8-bit RGB pixels, top row first.
 bool renderStill(float beat, int width, int height, std::vector<uint8_t>* rgb, std::string* error);

@@ -59,6 +59,9 @@ TEST(CommandLine, BadInvocationsExitTwoWithAMessageAndWriteNothing) {
       {"--still 10 --out " + out + " --size 9000x100", "--size: '9000x100' is out of range"},
       {"--still 10 --out " + out + " --size 100", "--size: '100' is not a size"},
       {"--still 10 --out " + out + " --size 100x-5", "--size: '100x-5' is not a size"},
+      {"--still 10 --out " + out + " --size 640xx360", "--size: '640xx360' is not a size"},
+      {"--still ' 10' --out " + out, "--still: ' 10' is not a number"},
+      {"--program-source ' 5'", "--program-source: ' 5' is not an integer"},
       {"--still 10 --out " + out + " --window", "--window: cannot be used with --still"},
       {"--window 10x10", "--window: '10x10' is out of range"},
       {"--program-source 47", "--program-source: '47' is out of range (expected N, an integer 0..46)"},
@@ -80,6 +83,14 @@ TEST(CommandLine, NoDisplayNamesTheHeadlessOptions) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("--still"), std::string::npos) << r.output;
+}
+
+// A display without OpenGL: one line says so and the program ends with a
+// non-zero code while the synthesizer's render thread is already running.
+TEST(CommandLine, NoGlContextEndsWithOneLine) {
+  const Result r = runDemo("--window 64x64 --mute", "DISPLAY=:0 SDL_VIDEODRIVER=dummy");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("demo: the window could not be created"), std::string::npos) << r.output;
 }
 
 TEST(CommandLine, HelpListsEveryFlagAndProgramSourcePrintsTheText) {
