@@ -38,7 +38,8 @@ int runPresentation(const Args& args) {
   if (!platform::displayAvailable()) {
     std::fprintf(stderr,
                  "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: "
-                 "demo --still BEAT --out FILE.png\n");
+                 "demo --still BEAT --out FILE.png, --contact BEATS --out FILE.png, --sheets DIR, "
+                 "--plot-keys SECTION --out FILE.png or --wav FILE.wav\n");
     return 1;
   }
   player::playerMain(options);

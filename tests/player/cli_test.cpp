@@ -82,7 +82,8 @@ TEST(CommandLine, NoDisplayNamesTheHeadlessOptions) {
   const Result r = runDemo("", "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("--still"), std::string::npos) << r.output;
+  for (const char* flag : {"--still", "--contact", "--sheets", "--plot-keys", "--wav"})
+    EXPECT_NE(r.output.find(flag), std::string::npos) << flag << " not named in: " << r.output;
 }
 
 // A display without OpenGL: one line says so and the program ends with a
