@@ -20,15 +20,14 @@ float fField(vec3 point, out vec4 materialId)
     MERGE(d, fOpUnionRound(p.y, p.y + n * terrain, 0.1), materialId, vec4(p.x, n, p.z, 11.0 + terrain));
 
     // Tubes along z every 4 units of x, each cell shifted by its own random
-    // value r; they rise out of the sand towards the wall, the ones nearest
-    // x = 0 first.
+    // value r; k counts from x inside the cell, so every tube lies sunk up to
+    // z = 50 r + 14 and rises fully out of the sand by z = 50 r + 78.
     vec3 t = p;
     t.x -= 2.0;
-    float centred = abs(t.x + 2.0);
     float cell = pModMirror1(t.x, 4.0);
     float r = snoise(cell);
     t.x += r;
-    float k = max(0.0, t.z - 50.0 * r) - 7.0 * centred;
+    float k = max(0.0, t.z - 50.0 * r) - 7.0 * abs(t.x + 2.0);
     t.y += 0.3 * sqrt(clampedremap(k, 0.0, 64.0, 1.0, 0.0));
     float radius = length(t.xy);
     float tube = radius - 0.2;

@@ -115,4 +115,36 @@ TEST(DesertField, GroundOneUnitAboveThePlane) {
   }
 }
 
+// Near the wall every tube, whatever its cell, lies unsunk with its axis on
+// the ground plane: 0.5 above the axis is 0.3 from the tube. Cells 2 to 4
+// away from x = 0 catch a sink measured from the world x instead of the
+// cell's own. The axis sits at x = 4c + 2 + r (even cells are mirrored: - r
+// for odd ones), r the cell's noise value.
+TEST(DesertField, TubesNearTheWallLieOnTheGroundInEveryCell) {
+  DESERT_REQUIRE_GL();
+  const int kCells[] = {-4, -1, 0, 3};
+  std::string body = "const float kCell[4] = float[](";
+  for (size_t i = 0; i < std::size(kCells); ++i) body += (i ? ", " : "") + std::to_string(kCells[i]) + ".0";
+  body +=
+      ");\n"
+      "void probe(int i, out vec4 a, out vec4 b) {\n"
+      "  float c = kCell[i];\n"
+      "  float r = snoise(c);\n"
+      "  float x = 4.0 * c + 2.0 + (mod(c, 2.0) == 0.0 ? r : -r);\n"
+      "  vec4 materialId;\n"
+      "  a = vec4(fField(vec3(x, -1.5, 140.0), materialId), materialId.w, x, 1.0);\n"
+      "  b = materialId;\n"
+      "}\n";
+  gGateOpen = 1.0f;
+  const auto results = desert::runProbe(fieldTexts(), body, static_cast<int>(std::size(kCells)), parkDrone);
+  ASSERT_EQ(results.size(), std::size(kCells));
+  for (size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE("cell " + std::to_string(kCells[i]) + " at x " + std::to_string(results[i].a[2]));
+    EXPECT_NEAR(results[i].a[0], 0.3f, 1e-4f);
+    EXPECT_EQ(results[i].a[1], 13.0f);
+    EXPECT_NEAR(results[i].b[0], 0.0f, 1e-4f) << "above the axis";
+    EXPECT_NEAR(results[i].b[1], 0.5f, 1e-4f) << "axis on the plane";
+  }
+}
+
 }  // namespace
