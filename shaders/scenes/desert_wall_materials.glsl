@@ -58,7 +58,7 @@ void WallMaterial(Hit hit, inout Material result)
     wear += emblem.a * emblemWeight;
     wear += 0.10 * (1.0 - texture(uImages[5], q / 40.0 + vec2(1.16, -0.3)).x);
 
-    wear = saturate(wear);
+    wear = saturate(wear);  // plaque, emblem and scratches can sum past 1; the blend takes 0..1
     result.albedo = mix(result.albedo, vec3(0.01), wear);
     result.metallicity = mix(result.metallicity, 0.5, wear);
     result.specularity = mix(result.specularity, 0.5, wear);
