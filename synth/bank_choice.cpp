@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "synth/sample_bank.h"
@@ -26,6 +27,8 @@ BankChoice chooseBank(const std::string& flagPath, const char* environment) {
 
 std::string checkBankChoice(const BankChoice& choice) {
   if (choice.origin != BankOrigin::kFlag) return {};
+  std::error_code ignored;
+  if (std::filesystem::is_directory(choice.path, ignored)) return "'" + choice.path + "' is a folder, not a bank file";
   std::FILE* file = std::fopen(choice.path.c_str(), "rb");
   if (file == nullptr) return "cannot open '" + choice.path + "': " + std::strerror(errno);
   std::fclose(file);

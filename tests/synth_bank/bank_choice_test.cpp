@@ -39,6 +39,8 @@ TEST(BankChoice, OnlyAnExplicitFileThatCannotBeOpenedIsAnError) {
   EXPECT_NE(problem.find(missing), std::string::npos) << problem;
   EXPECT_EQ(problem.find('\n'), std::string::npos) << "one line";
   EXPECT_EQ(checkBankChoice({BankOrigin::kEnvironment, missing}), "");
+  // A folder opens on Linux but is no bank: an explicit --bank folder is refused.
+  EXPECT_NE(checkBankChoice({BankOrigin::kFlag, testing::TempDir()}).find("is a folder"), std::string::npos);
   EXPECT_EQ(checkBankChoice({}), "");
 }
 
