@@ -50,9 +50,9 @@ const FlagSpec* findFlag(const std::string& name) {
 }  // namespace
 
 int usageError(const std::string& flag, const std::string& message) {
-  const FlagSpec* spec = findFlag(flag);
-  if (spec && spec->form[0])
-    std::fprintf(stderr, "demo: %s: %s (expected %s)\n", flag.c_str(), message.c_str(), spec->form);
+  const FlagSpec* entry = findFlag(flag);
+  if (entry && entry->form[0])
+    std::fprintf(stderr, "demo: %s: %s (expected %s)\n", flag.c_str(), message.c_str(), entry->form);
   else
     std::fprintf(stderr, "demo: %s: %s\n", flag.c_str(), message.c_str());
   return kUsageError;
@@ -61,8 +61,8 @@ int usageError(const std::string& flag, const std::string& message) {
 bool parseArgs(int argc, char** argv, Args* args) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    const FlagSpec* spec = findFlag(name);
-    if (!spec) {
+    const FlagSpec* entry = findFlag(name);
+    if (!entry) {
       std::fprintf(stderr, "demo: unknown argument '%s' (see demo --help)\n", name.c_str());
       return false;
     }
@@ -72,13 +72,13 @@ bool parseArgs(int argc, char** argv, Args* args) {
     }
     std::string value;
     const bool next = i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0;
-    if (spec->value == ValueKind::Required) {
+    if (entry->value == ValueKind::Required) {
       if (i + 1 >= argc) {
         usageError(name, "needs a value");
         return false;
       }
       value = argv[++i];
-    } else if (spec->value == ValueKind::Optional && next) {
+    } else if (entry->value == ValueKind::Optional && next) {
       value = argv[++i];
     }
     args->values[name] = value;
