@@ -19,8 +19,7 @@ int runPresentation(const Args& args) {
   player::StartOptions options;
   if (args.has("--window")) {
     options.display.mode = platform::DisplayMode::Window;
-    if (!parseSize(args, "--window", 1280, 720, &options.display.width, &options.display.height))
-      return kUsageError;
+    if (!parseSize(args, "--window", 1280, 720, &options.display.width, &options.display.height)) return kUsageError;
   }
   if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
   options.audio.mute = args.has("--mute");

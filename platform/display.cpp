@@ -1,10 +1,11 @@
 // Chooses the display backend and forwards the frame-loop calls to it.
 #include "platform/display.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 #include "platform/display_backend.h"
 #include "platform/gl_api.h"
@@ -24,17 +25,15 @@ bool checkGlVersion(DisplayInfo* info, std::string* error) {
   info->glRenderer = renderer ? renderer : "";
   int major = 0, minor = 0;
   if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 42) {
-    *error = "no OpenGL 4.2 compatibility context could be created (driver offers '" +
-             info->glVersion + "')";
+    *error = "no OpenGL 4.2 compatibility context could be created (driver offers '" + info->glVersion + "')";
     return false;
   }
   return true;
 }
 
 bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error) {
-  bool ok = request.mode == DisplayMode::Headless
-                ? openEglDisplay(request, info, error, &backend)
-                : openSdlDisplay(request, info, error, &backend);
+  bool ok = request.mode == DisplayMode::Headless ? openEglDisplay(request, info, error, &backend)
+                                                  : openSdlDisplay(request, info, error, &backend);
   opened = ok;
   return ok;
 }

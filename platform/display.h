@@ -23,7 +23,7 @@ struct DisplayRequest {
 };
 
 struct DisplayInfo {
-  int width = 0;   // real drawable size in pixels, never 0
+  int width = 0;  // real drawable size in pixels, never 0
   int height = 0;
   unsigned windowFramebuffer = 0;  // GL framebuffer name that shows as the window
   std::string glVersion;

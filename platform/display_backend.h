@@ -13,10 +13,8 @@ struct DisplayBackend {
   void (*restore)();
 };
 
-bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error,
-                    DisplayBackend* backend);
-bool openEglDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error,
-                    DisplayBackend* backend);
+bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend);
+bool openEglDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend);
 
 // Checks the current context's version and fills the version strings.
 bool checkGlVersion(DisplayInfo* info, std::string* error);

@@ -7,11 +7,11 @@ GlFunctions gl;
 
 bool loadGlFunctions(void* (*getProc)(const char* name), std::string* missing) {
   GlFunctions loaded;
-#define DEMO_GL_LOAD(ret, name, params)                                   \
-  loaded.name = reinterpret_cast<ret(*) params>(getProc("gl" #name));     \
-  if (!loaded.name) {                                                     \
-    if (missing) *missing = "gl" #name;                                   \
-    return false;                                                         \
+#define DEMO_GL_LOAD(ret, name, params)                               \
+  loaded.name = reinterpret_cast<ret(*) params>(getProc("gl" #name)); \
+  if (!loaded.name) {                                                 \
+    if (missing) *missing = "gl" #name;                               \
+    return false;                                                     \
   }
   DEMO_GL_FUNCTIONS(DEMO_GL_LOAD)
 #undef DEMO_GL_LOAD

@@ -62,6 +62,7 @@ inline constexpr GLenum GL_TEXTURE_HEIGHT = 0x1001;
 
 // One line per entry point: return type, name without the "gl" prefix, and
 // parameter list. The table is fetched by the names "gl" + name.
+// clang-format off
 #define DEMO_GL_FUNCTIONS(X)                                                                   \
   X(GLuint, CreateShaderProgramv, (GLenum type, GLsizei count, const GLchar* const* strings)) \
   X(void, GenFramebuffers, (GLsizei n, GLuint* framebuffers))                                 \
@@ -113,6 +114,7 @@ inline constexpr GLenum GL_TEXTURE_HEIGHT = 0x1001;
   X(GLenum, GetError, ())                                                                     \
   X(void, Flush, ())                                                                          \
   X(void, Finish, ())
+// clang-format on
 
 struct GlFunctions {
 #define DEMO_GL_MEMBER(ret, name, params) ret(*name) params = nullptr;

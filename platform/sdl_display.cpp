@@ -27,8 +27,8 @@ bool pumpSdl() {
     if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) escapeSeen = true;
     // A quit request ends the program only in a window, as users expect of a
     // window; the full-screen presentation drops it.
-    if (windowed && (event.type == SDL_QUIT ||
-                     (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)))
+    if (windowed &&
+        (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)))
       closed = true;
   }
   return closed;
@@ -79,8 +79,7 @@ void restoreSdl() {
 
 }  // namespace
 
-bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error,
-                    DisplayBackend* backend) {
+bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend) {
   windowed = request.mode == DisplayMode::Window;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("no display could be opened: ") + SDL_GetError();
@@ -98,8 +97,8 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
   if (windowed) {
-    window = SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
-                              request.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    window = SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width, request.height,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   } else {
     window = SDL_CreateWindow("", 0, 0, 1280, 720,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN);
@@ -113,9 +112,9 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
       window = nullptr;
     }
     if (!window && SDL_GetDesktopDisplayMode(0, &mode) == 0)
-      window = SDL_CreateWindow("", 0, 0, mode.w, mode.h,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                                    SDL_WINDOW_SHOWN);
+      window = SDL_CreateWindow(
+          "", 0, 0, mode.w, mode.h,
+          SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_SHOWN);
   }
   if (!window) {
     *error = std::string("the window could not be created: ") + SDL_GetError();
@@ -127,8 +126,8 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context || SDL_GL_MakeCurrent(window, context) != 0)
-    return failAfterWindow(error, std::string("no OpenGL 4.2 compatibility context could be created: ") +
-                                      SDL_GetError());
+    return failAfterWindow(error,
+                           std::string("no OpenGL 4.2 compatibility context could be created: ") + SDL_GetError());
   SDL_GL_SetSwapInterval(1);
   std::string missing;
   if (!loadGlFunctions(sdlProc, &missing)) return failAfterWindow(error, "the OpenGL driver lacks " + missing);

@@ -14,12 +14,12 @@ inline constexpr int kSampleRate = 44100;
 struct AudioClock {
   // Written by the audio callback under the sequence counter.
   std::atomic<uint32_t> sequence{0};
-  std::atomic<uint64_t> consumed{0};        // song frames handed to the device
-  std::atomic<int64_t> stampNs{0};          // steady time of the last callback
-  std::atomic<int32_t> callbackFrames{0};   // frames of the last callback
-  std::atomic<bool> paused{false};          // device paused: no extrapolation
-  int32_t latencyFrames = 0;                // frames buffered in the device
-  uint64_t startFrame = 0;                  // the position before the first callback
+  std::atomic<uint64_t> consumed{0};       // song frames handed to the device
+  std::atomic<int64_t> stampNs{0};         // steady time of the last callback
+  std::atomic<int32_t> callbackFrames{0};  // frames of the last callback
+  std::atomic<bool> paused{false};         // device paused: no extrapolation
+  int32_t latencyFrames = 0;               // frames buffered in the device
+  uint64_t startFrame = 0;                 // the position before the first callback
   // Main thread only.
   uint64_t lastReported = 0;
 };
@@ -32,9 +32,7 @@ void clockCallback(AudioClock& clock, int frames, int64_t nowNs);
 uint64_t clockPlayedFrames(AudioClock& clock, int64_t nowNs);
 
 // Exact integer -> single precision -> / 44100 in single precision.
-inline float framesToSeconds(uint64_t frames) {
-  return static_cast<float>(static_cast<uint32_t>(frames)) / 44100.0f;
-}
+inline float framesToSeconds(uint64_t frames) { return static_cast<float>(static_cast<uint32_t>(frames)) / 44100.0f; }
 
 int64_t steadyNowNs();
 

@@ -57,8 +57,7 @@ int fillAudio(const SongFeed& song, uint64_t position, float* out, int frames) {
   uint64_t available = 0;
   if (song.frames) {
     const uint64_t published =
-        song.rendered ? std::min<uint64_t>(static_cast<uint64_t>(song.rendered()), song.totalFrames)
-                      : song.totalFrames;
+        song.rendered ? std::min<uint64_t>(static_cast<uint64_t>(song.rendered()), song.totalFrames) : song.totalFrames;
     available = published > position ? published - position : 0;
   }
   const int copied = static_cast<int>(std::min<uint64_t>(available, static_cast<uint64_t>(frames)));

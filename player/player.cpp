@@ -5,11 +5,11 @@
 
 #include "platform/gl_api.h"
 #include "player/animation.h"
-#include "player/loading_screen.h"
 #include "player/audio_clock.h"
-#include "player/song_feed.h"
+#include "player/loading_screen.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
+#include "player/song_feed.h"
 #include "player/timeline.h"
 
 namespace player {

@@ -18,9 +18,9 @@ inline constexpr float kSongTempo = 105.0f;  // beats per minute of the built-in
 
 struct StartOptions {
   platform::DisplayRequest display;
-  bool holdLoading = true;  // the one-second loading hold (skipped for stills)
-  AudioOptions audio;       // start frame and mute
-  float startBeat = 0.0f;   // --start: converted to a start frame with the song's tempo
+  bool holdLoading = true;                 // the one-second loading hold (skipped for stills)
+  AudioOptions audio;                      // start frame and mute
+  float startBeat = 0.0f;                  // --start: converted to a start frame with the song's tempo
   std::shared_ptr<synth::SongBlock> song;  // --song: a compiled score instead of the built-in song
 };
 

@@ -26,8 +26,8 @@ struct RenderTargetRecord {
   int drawBuffers;  // 1..3, one texture each
   int width;        // 0: the window's client size
   int height;
-  int divisor;      // the size used is width / divisor by height / divisor
-  int precalc;      // 1: drawn once at start-up, textures repeat; 0: every frame, clamped
+  int divisor;  // the size used is width / divisor by height / divisor
+  int precalc;  // 1: drawn once at start-up, textures repeat; 0: every frame, clamped
   int reserved;
 };
 

@@ -21,10 +21,18 @@ constexpr int kTileSize = 1024;
 
 void uploadVector(GLint location, int components, const float* values) {
   switch (components) {
-    case 1: gl.Uniform1fv(location, 1, values); break;
-    case 2: gl.Uniform2fv(location, 1, values); break;
-    case 3: gl.Uniform3fv(location, 1, values); break;
-    default: gl.Uniform4fv(location, 1, values); break;
+    case 1:
+      gl.Uniform1fv(location, 1, values);
+      break;
+    case 2:
+      gl.Uniform2fv(location, 1, values);
+      break;
+    case 3:
+      gl.Uniform3fv(location, 1, values);
+      break;
+    default:
+      gl.Uniform4fv(location, 1, values);
+      break;
   }
 }
 

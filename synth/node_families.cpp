@@ -13,12 +13,9 @@ namespace {
 using RegisterFamily = void (*)(NodeTypeTables&);
 
 constexpr RegisterFamily kNodeFamilies[] = {
-    registerEngineNodes, registerVoiceManager, registerSimpleNodes, registerOscillatorNodes, registerEnvelopeNodes,
-    registerFilterNodes, registerShaperNodes,  registerDelayNodes,  registerReverbNodes,     registerWaveguideNodes,
-    registerSamplerNodes,
-    registerFormantNodes,
-    registerGraphicEqNodes,
-    registerDynamicsNodes,
+    registerEngineNodes,  registerVoiceManager, registerSimpleNodes,    registerOscillatorNodes, registerEnvelopeNodes,
+    registerFilterNodes,  registerShaperNodes,  registerDelayNodes,     registerReverbNodes,     registerWaveguideNodes,
+    registerSamplerNodes, registerFormantNodes, registerGraphicEqNodes, registerDynamicsNodes,
 };
 
 void initTypeBuffer(SynthNode* node) { node->buffer = alignedAlloc(kNodeTypeInfo[node->type].bufferBytes); }

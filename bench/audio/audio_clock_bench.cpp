@@ -49,9 +49,10 @@ int main(int argc, char** argv) {
   mean /= steps.size();
   for (double s : steps) sq += (s - mean) * (s - mean);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("clock: %.3f s of music in %.3f s of wall time; step per 1 ms sample: mean %.3f ms, sd %.3f ms, "
-              "largest %.3f ms\n",
-              last, wall, mean * 1e3, std::sqrt(sq / steps.size()) * 1e3, largest * 1e3);
+  std::printf(
+      "clock: %.3f s of music in %.3f s of wall time; step per 1 ms sample: mean %.3f ms, sd %.3f ms, "
+      "largest %.3f ms\n",
+      last, wall, mean * 1e3, std::sqrt(sq / steps.size()) * 1e3, largest * 1e3);
   std::fflush(stdout);
   std::_Exit(0);
 }

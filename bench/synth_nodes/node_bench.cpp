@@ -29,27 +29,13 @@ StereoPair k(double x) { return splat(x); }
 void BM_Oscillator3Voices(benchmark::State& s) {
   runNode(s, kOscillator, {k(0), k(0), k(0.5), k(0), k(0), k(1)}, 3 | (2 << 8) | 2048);
 }
-void BM_Envelope(benchmark::State& s) {
-  runNode(s, kEnvelope, {k(0.2), k(0.3), k(0.5), k(0.3), k(0.8)}, 64);
-}
-void BM_Biquad2Sections(benchmark::State& s) {
-  runNode(s, kBiquad, {k(0.3), k(0.7), k(0.2), k(0.75)}, 0 | (1 << 8));
-}
-void BM_Biquad8Sections(benchmark::State& s) {
-  runNode(s, kBiquad, {k(0.3), k(0.7), k(0.2), k(0.75)}, 0 | (4 << 8));
-}
-void BM_StateVariableFilter(benchmark::State& s) {
-  runNode(s, kStateVariableFilter, {k(0.3), k(0.6), k(0.4)}, 1);
-}
-void BM_Echo(benchmark::State& s) {
-  runNode(s, kEcho, {k(0.3), k(0.4), k(0.5), k(0.3), k(0.4)}, 0 | 128);
-}
-void BM_Reverb(benchmark::State& s) {
-  runNode(s, kReverb, {k(0.3), k(0.8), k(0.6), k(0.4), k(0.3), k(1)}, 0);
-}
-void BM_Waveguide(benchmark::State& s) {
-  runNode(s, kWaveguide, {k(0.5), k(0.5), k(0.3), k(0), k(0)}, 0);
-}
+void BM_Envelope(benchmark::State& s) { runNode(s, kEnvelope, {k(0.2), k(0.3), k(0.5), k(0.3), k(0.8)}, 64); }
+void BM_Biquad2Sections(benchmark::State& s) { runNode(s, kBiquad, {k(0.3), k(0.7), k(0.2), k(0.75)}, 0 | (1 << 8)); }
+void BM_Biquad8Sections(benchmark::State& s) { runNode(s, kBiquad, {k(0.3), k(0.7), k(0.2), k(0.75)}, 0 | (4 << 8)); }
+void BM_StateVariableFilter(benchmark::State& s) { runNode(s, kStateVariableFilter, {k(0.3), k(0.6), k(0.4)}, 1); }
+void BM_Echo(benchmark::State& s) { runNode(s, kEcho, {k(0.3), k(0.4), k(0.5), k(0.3), k(0.4)}, 0 | 128); }
+void BM_Reverb(benchmark::State& s) { runNode(s, kReverb, {k(0.3), k(0.8), k(0.6), k(0.4), k(0.3), k(1)}, 0); }
+void BM_Waveguide(benchmark::State& s) { runNode(s, kWaveguide, {k(0.5), k(0.5), k(0.3), k(0), k(0)}, 0); }
 
 BENCHMARK(BM_Oscillator3Voices);
 BENCHMARK(BM_Envelope);

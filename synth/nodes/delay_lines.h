@@ -17,7 +17,7 @@ constexpr int kDlBufferFrames = 5;  // N, set on control ticks
 constexpr int kEchoDamping = 6;     // Echo only, control-rate
 constexpr int kEchoFeedback = 7;
 constexpr int kEchoMix = 8;
-constexpr int kEchoTone = 9;        // damping low-pass state
+constexpr int kEchoTone = 9;  // damping low-pass state
 
 constexpr int kDelayFrames = 4 * 44100;  // 176,400 frames in the 2,822,400-byte buffer
 
@@ -31,6 +31,5 @@ constexpr uint16_t kEchoPingPong = 128;
 // apCoef from writePos. A requested time D (clamped to 4..N-1 samples) gives a
 // total delay of D - 1 samples.
 void updateDelayTap(SynthNode* node, uint16_t flags);
-
 
 }  // namespace synth

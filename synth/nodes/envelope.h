@@ -21,5 +21,4 @@ constexpr uint16_t kEnvLevelKnob = 128;   // output level through levelGain
 // knobRate(0) = 1 (one sample), knobRate(1) about 9.49 s.
 StereoPair knobRate(StereoPair x);
 
-
 }  // namespace synth

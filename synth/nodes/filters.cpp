@@ -18,8 +18,7 @@ struct Coefficients {
 };
 
 // Modes 0..2 share the denominator; modes 7 and 8 are the shelves.
-bool designBiquad(int mode, StereoPair sn, StereoPair cs, StereoPair q, StereoPair shelfIn,
-                  Coefficients& k) {
+bool designBiquad(int mode, StereoPair sn, StereoPair cs, StereoPair q, StereoPair shelfIn, Coefficients& k) {
   const StereoPair one = dspConst[7];
   const StereoPair half = dspConst[5];
   const StereoPair two = dspConst[8];
@@ -66,8 +65,7 @@ bool designBiquad(int mode, StereoPair sn, StereoPair cs, StereoPair q, StereoPa
   return true;
 }
 
-void updateBiquad(SynthNode* node, uint16_t flags, StereoPair cutoff, StereoPair resonance,
-                  StereoPair shelf) {
+void updateBiquad(SynthNode* node, uint16_t flags, StereoPair cutoff, StereoPair resonance, StereoPair shelf) {
   StereoPair omega = dspConst[73] * cutoffFromInput(cutoff, flags);
   StereoPair sn = fastSin(omega);
   StereoPair cs = fastSin(omega + dspConst[75]);

@@ -26,5 +26,4 @@ int filterSections(uint16_t flags, int maxStageField);
 // keyed, squared, or exponential (x = 1 top, each 0.1 below halves it).
 StereoPair cutoffFromInput(StereoPair x, uint16_t flags);
 
-
 }  // namespace synth

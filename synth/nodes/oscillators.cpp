@@ -13,8 +13,8 @@ static_assert(kOscInitDone >= kOscSlots + kPhaseSlotCount * kPhaseSlotPairs && k
 namespace {
 
 struct WaveContext {
-  StereoPair g;      // width limited to [e, 1 - e]
-  StereoPair twoH;   // 2 / e: pulse edges last one step
+  StereoPair g;     // width limited to [e, 1 - e]
+  StereoPair twoH;  // 2 / e: pulse edges last one step
 };
 
 // Triangle from -1 at v = 0 up to +1 at v = g and back to -1 at v = 1.
@@ -49,8 +49,7 @@ StereoPair smoothRandom(StereoPair* slot, StereoPair cycleStart, StereoPair t, S
 }
 
 StereoPair chirpPhase(StereoPair t) {
-  StereoPair m = select(cmpLt(dspConst[6], t), dspConst[10],
-                        select(cmpLt(dspConst[5], t), dspConst[9], dspConst[8]));
+  StereoPair m = select(cmpLt(dspConst[6], t), dspConst[10], select(cmpLt(dspConst[5], t), dspConst[9], dspConst[8]));
   return wrap(m * t);
 }
 
@@ -98,9 +97,8 @@ void processOscillator(SynthNode* node) {
 
   w[kOscFm] = fm * dspConst[5];
   if (isControlTick()) {
-    w[kOscIncrement] = (flags & kFollowPitch)
-                           ? currentVoice->freq * pitchRatio(fine * dspConst[21] + coarse)
-                           : zeroPair();
+    w[kOscIncrement] =
+        (flags & kFollowPitch) ? currentVoice->freq * pitchRatio(fine * dspConst[21] + coarse) : zeroPair();
     if (isZero(w[kOscInitDone])) {
       w[kOscInitDone] = dspConst[7];
       // Seven draws whatever the unison count, so later nodes see the same noise.

@@ -24,19 +24,16 @@ constexpr int kSlotHoldTo = 3;    // smooth random: value at the current cycle's
 constexpr uint16_t kShapeMask = 0xFF;
 constexpr uint16_t kLfoNegative = 256;
 constexpr uint16_t kLfoBipolar = 512;
-constexpr uint16_t kTempoSync = 2048;   // Lfo: rate locked to the tempo
-constexpr uint16_t kFollowPitch = 2048; // Oscillator: increment from the voice's freq
-constexpr uint16_t kRandomPhase = 4096; // Oscillator: random start phases
+constexpr uint16_t kTempoSync = 2048;    // Lfo: rate locked to the tempo
+constexpr uint16_t kFollowPitch = 2048;  // Oscillator: increment from the voice's freq
+constexpr uint16_t kRandomPhase = 4096;  // Oscillator: random start phases
 
-inline StereoPair* phaseSlot(SynthNode* node, int voice) {
-  return &node->work[kOscSlots + kPhaseSlotPairs * voice];
-}
+inline StereoPair* phaseSlot(SynthNode* node, int voice) { return &node->work[kOscSlots + kPhaseSlotPairs * voice]; }
 
 // Value of unison voice `voice` at this sample for shape (flags & 255), and
 // advances that voice's phase. Reads in1 (phase offset) and in2 (width), which
 // the caller has evaluated. For voice > 0 it multiplies the node's increment
 // by the detune factor in place; the caller restores it. Undefined shapes give 0.
 StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice);
-
 
 }  // namespace synth

@@ -7,7 +7,7 @@
 
 namespace synth {
 
-constexpr int kReverbLines = 12;        // lines 0..7 combs, 8..11 all-passes
+constexpr int kReverbLines = 12;  // lines 0..7 combs, 8..11 all-passes
 constexpr int kReverbCombs = 8;
 constexpr int kReverbRegionFrames = 1640;  // longest line, 1617 + 23 frames
 constexpr int kReverbSpread = 23;          // extra frames in one lane of each line
@@ -20,6 +20,5 @@ constexpr int kRevHpIn = 20;
 // Length in frames of line k per lane: its base length (1617 for line 0 down
 // to 225 for line 11) plus the spread in the right lane for even k, the left for odd k.
 StereoPair reverbLineLength(int k);
-
 
 }  // namespace synth

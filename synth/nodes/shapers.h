@@ -6,11 +6,10 @@
 
 namespace synth {
 
-constexpr int kDcLastIn = 0;        // DcBlocker: previous input
-constexpr int kClipDrive = 0;       // SoftClip: (2a) / (1 - a), control-rate
-constexpr int kSatShape = 0;        // Saturator, control-rate
+constexpr int kDcLastIn = 0;   // DcBlocker: previous input
+constexpr int kClipDrive = 0;  // SoftClip: (2a) / (1 - a), control-rate
+constexpr int kSatShape = 0;   // Saturator, control-rate
 constexpr int kSatPreGain = 1;
 constexpr int kSatPostGain = 2;
-
 
 }  // namespace synth

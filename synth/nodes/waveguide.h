@@ -20,5 +20,4 @@ constexpr int kWgBufferFrames = 8;
 
 constexpr int kWaveguideLineFrames = 6 * 1640;  // 9,840 frames per line; line 2 follows line 1
 
-
 }  // namespace synth

@@ -1,6 +1,8 @@
 // The music clock's conversions and its behaviour under a fake device that
 // consumes in bursts; the callback's copy of published frames only; and the
 // start-up rule for how far rendering must be ahead.
+#include "player/audio_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "player/audio_clock.h"
 #include "player/audio_output.h"
 
 using namespace player;
@@ -92,12 +93,12 @@ TEST(AudioOutput, RenderLeadRule) {
     uint64_t start;
     bool sufficient;
   } cases[] = {
-      {total, 1.0, 0, true},          // all rendered
-      {441000, 1.0, 0, true},         // ten times real time
-      {30000, 0.5, 0, false},         // under one second of lead
-      {88200, 4.0, 0, false},         // half real time: playback would overtake
-      {88200 * 3, 1.0, 0, true},      // three times real time
-      {441000, 1.0, 441000, false},   // nothing rendered past the start frame
+      {total, 1.0, 0, true},         // all rendered
+      {441000, 1.0, 0, true},        // ten times real time
+      {30000, 0.5, 0, false},        // under one second of lead
+      {88200, 4.0, 0, false},        // half real time: playback would overtake
+      {88200 * 3, 1.0, 0, true},     // three times real time
+      {441000, 1.0, 441000, false},  // nothing rendered past the start frame
   };
   for (const auto& c : cases)
     EXPECT_EQ(renderLeadSufficient(c.rendered, c.seconds, c.start, total), c.sufficient)

@@ -1,7 +1,6 @@
 // Command-line errors: each bad invocation exits with code 2, prints one
 // line naming the flag and the accepted form, and writes no output file.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -161,9 +161,8 @@ TEST(GlStartUp, TargetsHaveTheirSizesAndWrapModes) {
   const struct {
     int texture;
     GLint wrap, width, height;
-  } cases[] = {{0, GL_REPEAT, 4096, 4096},       {1, GL_REPEAT, 320, 180},
-               {14, GL_REPEAT, 1024, 1024},      {15, GL_CLAMP_TO_EDGE, 320, 180},
-               {21, GL_CLAMP_TO_EDGE, 160, 90},  {32, GL_CLAMP_TO_EDGE, 5, 2}};
+  } cases[] = {{0, GL_REPEAT, 4096, 4096},       {1, GL_REPEAT, 320, 180},        {14, GL_REPEAT, 1024, 1024},
+               {15, GL_CLAMP_TO_EDGE, 320, 180}, {21, GL_CLAMP_TO_EDGE, 160, 90}, {32, GL_CLAMP_TO_EDGE, 5, 2}};
   for (const auto& c : cases) {
     gl.BindTexture(GL_TEXTURE_2D, state.textures[c.texture]);
     GLint s = 0, t = 0, w = 0, h = 0;

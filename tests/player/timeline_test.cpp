@@ -1,11 +1,12 @@
 // The section rule at and around section edges, the target size rule and the
 // skip rules of both pass-run modes.
+#include "player/timeline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "player/render_targets.h"
-#include "player/timeline.h"
 
 using namespace player;
 
@@ -14,16 +15,9 @@ TEST(SectionRule, EdgesBelongToTheNextSection) {
     float beat;
     int section;
   } cases[] = {
-      {0.0f, 0},
-      {31.999f, 0},
-      {32.0f, 1},
-      {std::nextafter(128.0f, 0.0f), 5},
-      {128.0f, 6},
-      {248.0f, 12},
-      {439.99f, 23},
-      {440.0f, -1},
-      {1000.0f, -1},
-      {-1.0f, 0},  // start beats are not compared
+      {0.0f, 0},     {31.999f, 0}, {32.0f, 1},    {std::nextafter(128.0f, 0.0f), 5},
+      {128.0f, 6},   {248.0f, 12}, {439.99f, 23}, {440.0f, -1},
+      {1000.0f, -1}, {-1.0f, 0},  // start beats are not compared
   };
   for (const auto& c : cases) EXPECT_EQ(findSection(c.beat), c.section) << "beat " << c.beat;
 }

@@ -1,10 +1,11 @@
 #include "tests/support/gl_harness.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/display.h"
 #include "platform/gl_api.h"
@@ -119,10 +120,19 @@ void setUniform(const Program& program, const char* name, std::vector<float> val
   gl.UseProgram(program.handle);
   const GLint location = gl.GetUniformLocation(program.handle, name);
   switch (values.size()) {
-    case 1: gl.Uniform1fv(location, 1, values.data()); break;
-    case 2: gl.Uniform2fv(location, 1, values.data()); break;
-    case 3: gl.Uniform3fv(location, 1, values.data()); break;
-    default: values.resize(4); gl.Uniform4fv(location, 1, values.data()); break;
+    case 1:
+      gl.Uniform1fv(location, 1, values.data());
+      break;
+    case 2:
+      gl.Uniform2fv(location, 1, values.data());
+      break;
+    case 3:
+      gl.Uniform3fv(location, 1, values.data());
+      break;
+    default:
+      values.resize(4);
+      gl.Uniform4fv(location, 1, values.data());
+      break;
   }
 }
 

@@ -23,12 +23,11 @@ struct TapCase {
 
 TEST(Delay, ImpulseReturnsAfterDMinusOne) {
   const TapCase cases[] = {
-      {kTimeSeconds, 0.5, 0, 44099},      // 44,100 samples requested
-      {kTimeTempo, 15.0 / 32, 0, 25199},  // one beat at 105 BPM
-      {kRawSamples, 100, 0, 99},
-      {kRawSamples, 2, 0, 3},             // clamped to 4
-      {kRawSamples, 1e9, 0, 176398},      // clamped to N - 1
-      {kTimePeriods, 0.5, 1.0 / 128, 127},  // one period of the voice, a hair short
+      {kTimeSeconds, 0.5, 0, 44099},                                // 44,100 samples requested
+      {kTimeTempo, 15.0 / 32, 0, 25199},                            // one beat at 105 BPM
+      {kRawSamples, 100, 0, 99},           {kRawSamples, 2, 0, 3},  // clamped to 4
+      {kRawSamples, 1e9, 0, 176398},                                // clamped to N - 1
+      {kTimePeriods, 0.5, 1.0 / 128, 127},                          // one period of the voice, a hair short
   };
   for (const TapCase& c : cases) {
     NodeRig rig(kDelay, {both(0), both(c.time)}, static_cast<uint16_t>(c.mode));
@@ -84,7 +83,10 @@ TEST(Echo, RepeatsFeedbackAndPingPong) {
       {"feedback decays", kRawSamples, 0.5, both(1), {{99, 1, 1}, {198, 0.5, 0.5}, {297, 0.25, 0.25}}},
       {"feedback limited", kRawSamples, 2.0, both(1), {{99, 1, 1}, {198, top, top}, {297, top * top, top * top}}},
       {"ping-pong copy", kRawSamples | kEchoPingPong, 0.0, pairOf(1, 0), {{99, 0, 1}}},
-      {"ping-pong repeats", kRawSamples | kEchoPingPong, 0.5, pairOf(1, 0),
+      {"ping-pong repeats",
+       kRawSamples | kEchoPingPong,
+       0.5,
+       pairOf(1, 0),
        {{99, 0, 1}, {198, 0.5, 0}, {297, 0, 0.25}}},
   };
   for (const EchoCase& c : cases) {

@@ -1,12 +1,13 @@
 // Envelope: stage lengths in samples, the exponential segments, gain and
 // activity, and lanes that move through their stages independently.
+#include "synth/nodes/envelope.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "node_rig.h"
 #include "synth/dsp_math.h"
-#include "synth/nodes/envelope.h"
 
 namespace synth::test {
 namespace {

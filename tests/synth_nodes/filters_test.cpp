@@ -1,6 +1,8 @@
 // Biquad and StateVariableFilter: measured magnitude response against the
 // cookbook designs, cutoff mappings, undefined modes and stability at the
 // largest cutoff and resonance.
+#include "synth/nodes/filters.h"
+
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -8,7 +10,6 @@
 #include "node_rig.h"
 #include "response.h"
 #include "synth/dsp_math.h"
-#include "synth/nodes/filters.h"
 
 namespace synth::test {
 namespace {
@@ -32,9 +33,15 @@ double cookbookGain(const BiquadCase& c, double freq) {
   const double rootA2Alpha = 2 * std::sqrt(a) * alpha;
   double b[3] = {0, 0, 0}, d[3];
   switch (c.mode) {
-    case 0: b[0] = (1 - cs) / 2, b[1] = 1 - cs, b[2] = (1 - cs) / 2; break;
-    case 1: b[0] = (1 + cs) / 2, b[1] = -(1 + cs), b[2] = (1 + cs) / 2; break;
-    case 2: b[0] = q * alpha, b[1] = 0, b[2] = -q * alpha; break;
+    case 0:
+      b[0] = (1 - cs) / 2, b[1] = 1 - cs, b[2] = (1 - cs) / 2;
+      break;
+    case 1:
+      b[0] = (1 + cs) / 2, b[1] = -(1 + cs), b[2] = (1 + cs) / 2;
+      break;
+    case 2:
+      b[0] = q * alpha, b[1] = 0, b[2] = -q * alpha;
+      break;
   }
   d[0] = 1 + alpha, d[1] = -2 * cs, d[2] = 1 - alpha;
   if (c.mode == 7) {
@@ -143,8 +150,12 @@ TEST(Filters, CutoffMappings) {
     uint16_t flags;
     double w, tolerance;
   } cases[] = {
-      {1.0, 0, top, 0},         {0.9, 0, 0.5, 1e-5},       {0.0, 0, 1.0 / 1024, 1e-8},
-      {0.5, kCutoffSquared, 0.25, 0}, {1.2, kCutoffSquared, top, 0}, {-0.5, kCutoffSquared, 0.25, 0},
+      {1.0, 0, top, 0},
+      {0.9, 0, 0.5, 1e-5},
+      {0.0, 0, 1.0 / 1024, 1e-8},
+      {0.5, kCutoffSquared, 0.25, 0},
+      {1.2, kCutoffSquared, top, 0},
+      {-0.5, kCutoffSquared, 0.25, 0},
       {0.3, kCutoffKeyed, 0.02, 0},
   };
   for (const auto& c : cases) {
@@ -163,15 +174,14 @@ struct SvfCase {
 TEST(StateVariableFilter, OutputSelections) {
   const double pitch = 0.01;
   const SvfCase cases[] = {
-      {1, 0.001, 0.98, 1.02},  {1, 0.2, 0, 0.01},      // low-pass
-      {2, 0.001, 0, 0.02},     {2, 0.2, 0.95, 1.05},   // high-pass
-      {4, pitch, 1.6, 2.2},    {4, 0.001, 0, 0.25},    // band-pass peaks near the pitch
-      {3, pitch, 0, 0.05},     {3, 0.001, 0.95, 1.05}, // notch at the pitch
+      {1, 0.001, 0.98, 1.02}, {1, 0.2, 0, 0.01},       // low-pass
+      {2, 0.001, 0, 0.02},    {2, 0.2, 0.95, 1.05},    // high-pass
+      {4, pitch, 1.6, 2.2},   {4, 0.001, 0, 0.25},     // band-pass peaks near the pitch
+      {3, pitch, 0, 0.05},    {3, 0.001, 0.95, 1.05},  // notch at the pitch
       {8, 0.2, 0.95, 1.05},                            // negated high-pass
   };
   for (const SvfCase& c : cases) {
-    NodeRig rig(kStateVariableFilter, {both(0), both(0), both(0.5)},
-                static_cast<uint16_t>(c.selection | kCutoffKeyed));
+    NodeRig rig(kStateVariableFilter, {both(0), both(0), both(0.5)}, static_cast<uint16_t>(c.selection | kCutoffKeyed));
     rig.noteOn(pitch);
     double g = measureGain(rig, c.freq);
     EXPECT_GE(g, c.lo) << "selection " << c.selection << " at " << c.freq;

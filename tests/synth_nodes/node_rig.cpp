@@ -16,8 +16,7 @@ void resetEngine() {
   currentVoice = nullptr;
 }
 
-NodeRig::NodeRig(int type, const std::vector<StereoPair>& inputs, uint16_t flags)
-    : params_{flags, 0} {
+NodeRig::NodeRig(int type, const std::vector<StereoPair>& inputs, uint16_t flags) : params_{flags, 0} {
   resetEngine();
   node = static_cast<SynthNode*>(alignedAlloc(sizeof(SynthNode)));
   node->type = type;

@@ -37,7 +37,7 @@ class NodeRig {
 
   SynthNode* node;
   Voice voice{};
-  uint32_t tick = 1;  // sampleTick of the next step
+  uint32_t tick = 1;       // sampleTick of the next step
   bool renderMode = true;  // evaluate under the render thread's numeric mode
 
  private:

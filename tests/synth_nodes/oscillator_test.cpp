@@ -26,9 +26,8 @@ struct ShapeCase {
 // Shapes at 1/100 cycle per sample over three cycles; undefined shapes give 0.
 TEST(Waveform, ShapesCoverTheirRanges) {
   const ShapeCase cases[] = {
-      {0, 1.0, -1, 1},   {0, 0.5, -1, 1},  {1, 0.5, -1, 0.98}, {2, 0.5, -1, 1}, {3, 0.5, -1, 0.98},
-      {4, 0.5, -1, 1},   {5, 0.5, -2, 2},  {6, 0.5, -2, 2},    {9, 0.5, -1, 1}, {7, 0.5, 0, 0},
-      {10, 0.5, 0, 0},   {255, 0.5, 0, 0},
+      {0, 1.0, -1, 1}, {0, 0.5, -1, 1}, {1, 0.5, -1, 0.98}, {2, 0.5, -1, 1}, {3, 0.5, -1, 0.98}, {4, 0.5, -1, 1},
+      {5, 0.5, -2, 2}, {6, 0.5, -2, 2}, {9, 0.5, -1, 1},    {7, 0.5, 0, 0},  {10, 0.5, 0, 0},    {255, 0.5, 0, 0},
   };
   for (const ShapeCase& c : cases) {
     NodeRig rig(kOscillator, oscInputs(c.width), static_cast<uint16_t>(c.shape | kFollowPitch));

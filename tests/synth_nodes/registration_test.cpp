@@ -16,10 +16,9 @@ TEST(Registration, FamiliesFillTheirTypeNumbers) {
     int type;
     uint32_t bufferBytes;
   } cases[] = {
-      {kLfo, 0},     {kOscillator, 0},    {kEnvelope, 0},        {kBiquad, 0},
-      {kStateVariableFilter, 0},          {kDcBlocker, 0},       {kSoftClip, 0},
-      {kSaturator, 0}, {kDelay, 2822400}, {kEcho, 2822400},      {kReverb, 314880},
-      {kWaveguide, 314880},
+      {kLfo, 0},         {kOscillator, 0},     {kEnvelope, 0},  {kBiquad, 0},      {kStateVariableFilter, 0},
+      {kDcBlocker, 0},   {kSoftClip, 0},       {kSaturator, 0}, {kDelay, 2822400}, {kEcho, 2822400},
+      {kReverb, 314880}, {kWaveguide, 314880},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(isTypeAvailable(c.type)) << kNodeTypeInfo[c.type].name;

@@ -9,8 +9,7 @@
 namespace synth::test {
 
 // Gain of the node's left lane at `freq` cycles per sample; the sine drives input `input`.
-inline double measureGain(NodeRig& rig, double freq, int input = 0, int settle = 6000,
-                          int measure = 8000) {
+inline double measureGain(NodeRig& rig, double freq, int input = 0, int settle = 6000, int measure = 8000) {
   const double w = 2 * M_PI * freq;
   double a = 0, b = 0;
   for (int n = 0; n < settle + measure; ++n) {

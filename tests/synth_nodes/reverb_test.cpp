@@ -1,19 +1,19 @@
 // Reverb: line lengths and stereo spread seen as first arrivals, a finite,
 // decaying and decorrelated impulse response, width and mix.
+#include "synth/nodes/reverb.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "node_rig.h"
 #include "synth/dsp_math.h"
-#include "synth/nodes/reverb.h"
 
 namespace synth::test {
 namespace {
 
 // Inputs: signal, input level, room, damping, mix, width.
-std::vector<StereoPair> reverbInputs(double level, double room, double damping, double mix,
-                                     double width) {
+std::vector<StereoPair> reverbInputs(double level, double room, double damping, double mix, double width) {
   return {both(0), both(level), both(room), both(damping), both(mix), both(width)};
 }
 

@@ -19,16 +19,19 @@ struct CurveCase {
 
 TEST(Shapers, CurveValues) {
   const CurveCase cases[] = {
-      {kSoftClip, {0.0}, 0.3, 0.3},                // drive 0 is the identity
-      {kSoftClip, {0.5}, 0.01, 0.03 / 1.02},       // drive 2: small signals about 3x
+      {kSoftClip, {0.0}, 0.3, 0.3},           // drive 0 is the identity
+      {kSoftClip, {0.5}, 0.01, 0.03 / 1.02},  // drive 2: small signals about 3x
       {kSoftClip, {0.5}, 0.5, 0.75},
-      {kSoftClip, {0.5}, 1.0, 1.0},                // meets the identity at +-1
-      {kSoftClip, {0.5}, -2.0, -2.0},              // and outside it
+      {kSoftClip, {0.5}, 1.0, 1.0},                                         // meets the identity at +-1
+      {kSoftClip, {0.5}, -2.0, -2.0},                                       // and outside it
       {kSoftClip, {-0.5}, 0.5, 0.5 * (1 - 2.0 / 3) / (1 - 0.5 * 2.0 / 3)},  // negative drive lowers
-      {kSoftClip, {5.0}, 0.5, (1 + 2 * 0.997650146484375 / (1 - 0.997650146484375)) * 0.5 /
-                                  (0.5 * 2 * 0.997650146484375 / (1 - 0.997650146484375) + 1)},
-      {kSaturator, {0.0, 0.6}, 0.4, 0.4},          // shape 0: pre- and post-gain cancel
-      {kSaturator, {0.25, 0.75}, 0.5, 0.75},       // shape 2, unity gains: 3v / (2|v| + 1)
+      {kSoftClip,
+       {5.0},
+       0.5,
+       (1 + 2 * 0.997650146484375 / (1 - 0.997650146484375)) * 0.5 /
+           (0.5 * 2 * 0.997650146484375 / (1 - 0.997650146484375) + 1)},
+      {kSaturator, {0.0, 0.6}, 0.4, 0.4},                // shape 0: pre- and post-gain cancel
+      {kSaturator, {0.25, 0.75}, 0.5, 0.75},             // shape 2, unity gains: 3v / (2|v| + 1)
       {kSaturator, {0.25, 0.75 + 6.0 / 128}, 1.0, 1.5},  // gains 2 and 1/2 move the bend
       {kSaturator, {0.25, 0.75}, -0.5, -0.75},
   };

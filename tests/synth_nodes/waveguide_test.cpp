@@ -1,6 +1,8 @@
 // Waveguide and readFrameLinear: the interpolated, once-wrapped frame read;
 // the loop ringing at the voice's pitch, its damping on release, and the
 // delay clamp at zero frequency.
+#include "synth/nodes/waveguide.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "node_rig.h"
 #include "synth/dsp_math.h"
 #include "synth/nodes/read_frame_linear.h"
-#include "synth/nodes/waveguide.h"
 
 namespace synth::test {
 namespace {
@@ -22,10 +23,10 @@ TEST(ReadFrameLinear, InterpolatesAndWrapsOnce) {
     StereoPair pos;
     double left, right;
   } cases[] = {
-      {pairOf(2.5, 3.25), 2.5, 32.5},    // lanes read their own positions
-      {both(-0.25), 1.75, 17.5},         // between frames N - 1 and 0
+      {pairOf(2.5, 3.25), 2.5, 32.5},  // lanes read their own positions
+      {both(-0.25), 1.75, 17.5},       // between frames N - 1 and 0
       {both(n - 0.25), 1.75, 17.5},
-      {both(n + 0.5), 0.5, 5},           // one wrap down
+      {both(n + 0.5), 0.5, 5},  // one wrap down
       {both(0), 0, 0},
       {both(7), 7, 70},
   };
@@ -44,9 +45,7 @@ TEST(ReadFrameLinear, InterpolatesAndWrapsOnce) {
 }
 
 // Inputs: junction position, stiffness, pressure, stretch, offset.
-std::vector<StereoPair> waveguideInputs() {
-  return {both(0.5), both(0.5), both(0), both(0), both(0)};
-}
+std::vector<StereoPair> waveguideInputs() { return {both(0.5), both(0.5), both(0), both(0), both(0)}; }
 
 // Period from the first autocorrelation peak after lag minLag.
 int measuredPeriod(const std::vector<double>& x, int minLag, int maxLag) {

@@ -20,8 +20,8 @@ constexpr int kEntryCount = 106;
 struct Entry {
   bool present = false;
   bool isText = false;
-  std::string value;   // file path (text) or uniform name (name)
-  std::string content; // the text itself
+  std::string value;    // file path (text) or uniform name (name)
+  std::string content;  // the text itself
   int line = 0;
 };
 
@@ -107,8 +107,7 @@ int main(int argc, char** argv) {
     if (index < 0 || index >= kEntryCount)
       fail(where, "index '" + indexText + "' is not in 0.." + std::to_string(kEntryCount - 1));
     Entry& e = entries[index];
-    if (e.present)
-      fail(where, "index " + std::to_string(index) + " already given on line " + std::to_string(e.line));
+    if (e.present) fail(where, "index " + std::to_string(index) + " already given on line " + std::to_string(e.line));
     if (kind != "text" && kind != "name") fail(where, "kind must be 'text' or 'name', not '" + kind + "'");
     e.present = true;
     e.isText = kind == "text";
