@@ -31,9 +31,10 @@ void audioCallback(void*, float* out, int frames) {
   clockCallback(clock, frames, steadyNowNs());
 }
 
-uint64_t publishedFrames() {
-  if (!feed.rendered) return feed.totalFrames;
-  return std::min<uint64_t>(static_cast<uint64_t>(feed.rendered()), feed.totalFrames);
+// Frames of the song the render thread has finished (all of them without a counter).
+uint64_t publishedFrames(const SongFeed& song) {
+  if (!song.rendered) return song.totalFrames;
+  return std::min<uint64_t>(static_cast<uint64_t>(song.rendered()), song.totalFrames);
 }
 
 uint64_t playedFrames() {
@@ -56,8 +57,7 @@ bool renderLeadSufficient(uint64_t rendered, double renderSeconds, uint64_t star
 int fillAudio(const SongFeed& song, uint64_t position, float* out, int frames) {
   uint64_t available = 0;
   if (song.frames) {
-    const uint64_t published =
-        song.rendered ? std::min<uint64_t>(static_cast<uint64_t>(song.rendered()), song.totalFrames) : song.totalFrames;
+    const uint64_t published = publishedFrames(song);
     available = published > position ? published - position : 0;
   }
   const int copied = static_cast<int>(std::min<uint64_t>(available, static_cast<uint64_t>(frames)));
@@ -92,7 +92,7 @@ float playbackSeconds() { return framesToSeconds(playedFrames()); }
 
 void keepRenderAhead() {
   if (!useDevice) return;
-  const uint64_t published = publishedFrames();
+  const uint64_t published = publishedFrames(feed);
   if (published >= feed.totalFrames) {
     if (pausedForRender) {
       pausedForRender = false;

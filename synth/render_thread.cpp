@@ -44,8 +44,10 @@ void renderSong(const SongBlock& song, float* buffer) {
       w += 2;
       ++sampleTick;
       drainFreeStack();
-      framesDone.store(++frames, std::memory_order_release);
     }
+    // Published once per block: the whole block is final from here on.
+    frames += header.samplesPerTick;
+    framesDone.store(frames, std::memory_order_release);
   }
   finished.store(true, std::memory_order_release);
 }

@@ -5,10 +5,9 @@
 
 #include <cstring>
 
-#include "node_rig.h"
+#include "node_timing.h"
 #include "synth/aligned_alloc.h"
 #include "synth/nodes/sampler.h"
-#include "synth/numeric_mode.h"
 #include "synth/sample_bank.h"
 #include "synth/substitute_bank.h"
 
@@ -50,14 +49,7 @@ void BM_ScanFullImage(benchmark::State& state) {
 
 void runNode(benchmark::State& state, NodeRig& rig) {
   rig.step();
-  uint32_t tick = rig.tick;
-  RenderNumericMode mode;
-  for (auto _ : state) {
-    sampleTick = tick++;
-    rig.node->process(rig.node);
-    benchmark::DoNotOptimize(rig.node->output);
-  }
-  state.SetItemsProcessed(state.iterations());
+  timeNodeEvaluation(state, rig);
 }
 
 // Looping over the whole substitute tone with a long crossfade: the two-read

@@ -3,8 +3,7 @@
 // in 16) is included in the average as it is in a render.
 #include <benchmark/benchmark.h>
 
-#include "node_rig.h"
-#include "synth/numeric_mode.h"
+#include "node_timing.h"
 
 namespace synth::test {
 namespace {
@@ -14,14 +13,7 @@ void runNode(benchmark::State& state, int type, const std::vector<StereoPair>& i
   rig.noteOn(220.0 / 44100, 0.8);
   rig.step();  // first evaluation: the trigger sample
   currentVoice = &rig.voice;
-  uint32_t tick = rig.tick;
-  RenderNumericMode mode;
-  for (auto _ : state) {
-    sampleTick = tick++;
-    rig.node->process(rig.node);
-    benchmark::DoNotOptimize(rig.node->output);
-  }
-  state.SetItemsProcessed(state.iterations());
+  timeNodeEvaluation(state, rig);
 }
 
 StereoPair k(double x) { return splat(x); }
