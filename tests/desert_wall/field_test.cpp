@@ -8,15 +8,15 @@
 #include <cstdio>
 
 #include "platform/gl_api.h"
-#include "tests/desert_wall/probe.h"
+#include "tests/support/scene_probe.h"
 
 namespace {
 
-using desert::Vec3;
-using desert::Vec4;
+using sceneprobe::Vec3;
+using sceneprobe::Vec4;
 
 // Prelude, define block, libraries, drone, glyph font, field.
-std::vector<std::string> fieldTexts() { return desert::entries({0, 16, 1, 2, 17, 6, 18}); }
+std::vector<std::string> fieldTexts() { return sceneprobe::entries({0, 16, 1, 2, 17, 6, 18}); }
 
 constexpr float kAny = 1e9f;  // coordinate not checked
 
@@ -58,7 +58,7 @@ void parkDrone(const testgl::Program& program) {
 }
 
 // fField and its material id at each point, with uWallGateOpen at gateOpen.
-std::vector<desert::ProbeResult> probeField(const std::vector<Vec3>& points, float gateOpen) {
+std::vector<sceneprobe::ProbeResult> probeField(const std::vector<Vec3>& points, float gateOpen) {
   std::string body = "const vec3 kProbe[" + std::to_string(points.size()) + "] = vec3[](";
   char item[96];
   for (size_t i = 0; i < points.size(); ++i) {
@@ -74,11 +74,11 @@ std::vector<desert::ProbeResult> probeField(const std::vector<Vec3>& points, flo
       "  b = materialId;\n"
       "}\n";
   gGateOpen = gateOpen;
-  return desert::runProbe(fieldTexts(), body, static_cast<int>(points.size()), parkDrone);
+  return sceneprobe::runProbe(fieldTexts(), body, static_cast<int>(points.size()), parkDrone);
 }
 
 TEST(DesertField, PartsAtConstructedPoints) {
-  DESERT_REQUIRE_GL();
+  SCENE_REQUIRE_GL();
   for (const FieldCase& c : kCases) {
     const auto results = probeField({c.point}, c.gateOpen);
     ASSERT_EQ(results.size(), 1u) << c.what;
@@ -97,7 +97,7 @@ TEST(DesertField, PartsAtConstructedPoints) {
 }
 
 TEST(DesertField, GroundOneUnitAboveThePlane) {
-  DESERT_REQUIRE_GL();
+  SCENE_REQUIRE_GL();
   const std::vector<Vec3> points(std::begin(kGround), std::end(kGround));
   const auto results = probeField(points, 1.0f);
   ASSERT_EQ(results.size(), points.size());
@@ -121,7 +121,7 @@ TEST(DesertField, GroundOneUnitAboveThePlane) {
 // cell's own. The axis sits at x = 4c + 2 + r (even cells are mirrored: - r
 // for odd ones), r the cell's noise value.
 TEST(DesertField, TubesNearTheWallLieOnTheGroundInEveryCell) {
-  DESERT_REQUIRE_GL();
+  SCENE_REQUIRE_GL();
   const int kCells[] = {-4, -1, 0, 3};
   std::string body = "const float kCell[4] = float[](";
   for (size_t i = 0; i < std::size(kCells); ++i) body += (i ? ", " : "") + std::to_string(kCells[i]) + ".0";
@@ -136,7 +136,7 @@ TEST(DesertField, TubesNearTheWallLieOnTheGroundInEveryCell) {
       "  b = materialId;\n"
       "}\n";
   gGateOpen = 1.0f;
-  const auto results = desert::runProbe(fieldTexts(), body, static_cast<int>(std::size(kCells)), parkDrone);
+  const auto results = sceneprobe::runProbe(fieldTexts(), body, static_cast<int>(std::size(kCells)), parkDrone);
   ASSERT_EQ(results.size(), std::size(kCells));
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE("cell " + std::to_string(kCells[i]) + " at x " + std::to_string(results[i].a[2]));

@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "tests/desert_wall/probe.h"
+#include "tests/support/scene_probe.h"
 
 namespace {
 
 // Up to the material text: prelude, defines, libraries, drone, font, field, bump, materials.
-std::vector<std::string> hookTexts() { return desert::entries({0, 16, 1, 2, 17, 6, 18, 19, 20}); }
+std::vector<std::string> hookTexts() { return sceneprobe::entries({0, 16, 1, 2, 17, 6, 18, 19, 20}); }
 
 float gLaser = 0.0f;
 void setLaser(const testgl::Program& program) {
@@ -20,7 +20,7 @@ void setLaser(const testgl::Program& program) {
 }
 
 TEST(DesertHooks, DroneSeamsMatchTheDroneRelief) {
-  DESERT_REQUIRE_GL();
+  SCENE_REQUIRE_GL();
   // Seam band, rear band, worn rim, clean face, a point on the flank.
   const std::string body =
       "const vec3 kP[6] = vec3[](vec3(0.9, 0.3, -0.2), vec3(-0.5, 0.7, -0.5), vec3(0.3, -0.6, 0.5),\n"
@@ -29,7 +29,7 @@ TEST(DesertHooks, DroneSeamsMatchTheDroneRelief) {
       "  a = vec4(SeamRelief(kP[i], true), GetDroneRelief(kP[i]), 0.0, 0.0);\n"
       "  b = vec4(0.0);\n"
       "}\n";
-  const auto results = desert::runProbe(hookTexts(), body, 6, setLaser);
+  const auto results = sceneprobe::runProbe(hookTexts(), body, 6, setLaser);
   ASSERT_EQ(results.size(), 6u);
   int raised = 0;
   for (int i = 0; i < 6; ++i) {
@@ -40,7 +40,7 @@ TEST(DesertHooks, DroneSeamsMatchTheDroneRelief) {
 }
 
 TEST(DesertHooks, EyeGlowAndTubePulse) {
-  DESERT_REQUIRE_GL();
+  SCENE_REQUIRE_GL();
   // Material 17 (eye) and 14 (tube core, r = 0: pulse where sin(z / 4) >= 0.95).
   const std::string body =
       "const vec4 kId[3] = vec4[](vec4(0.0, 0.0, 0.0, 17.0), vec4(0.0, 0.0, 6.2831853, 14.0),\n"
@@ -59,7 +59,7 @@ TEST(DesertHooks, EyeGlowAndTubePulse) {
   const float cyan[3] = {80.0f / 255.0f, 235.0f / 255.0f, 235.0f / 255.0f};
   for (float laser : {0.0f, 1.0f}) {
     gLaser = laser;
-    const auto results = desert::runProbe(hookTexts(), body, 3, setLaser);
+    const auto results = sceneprobe::runProbe(hookTexts(), body, 3, setLaser);
     ASSERT_EQ(results.size(), 3u);
     for (int c = 0; c < 3; ++c) {
       EXPECT_NEAR(results[0].a[c], cyan[c] * 2.0f * laser, 1e-5f) << "eye, laser " << laser;

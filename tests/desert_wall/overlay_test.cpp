@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "platform/gl_api.h"
-#include "tests/desert_wall/probe.h"
+#include "tests/support/scene_probe.h"
 
 namespace {
 
 using namespace platform;
-using desert::Vec3;
+using sceneprobe::Vec3;
 
 constexpr int kWidth = 48;
 constexpr int kHeight = 27;
@@ -26,7 +26,7 @@ struct OverlayRun {
 // Colour with a distinct distance per pixel in alpha, the given depth in the
 // normal image; returns the overlay's output.
 std::vector<float> runOverlay(const OverlayRun& run) {
-  static testgl::Program program = testgl::compileProgram(desert::entries({0, 1, 2, 6, 16, 33}));
+  static testgl::Program program = testgl::compileProgram(sceneprobe::entries({0, 1, 2, 6, 16, 33}));
   EXPECT_TRUE(program.linked) << program.log;
   std::vector<float> colour(kWidth * kHeight * 4), normal(kWidth * kHeight * 4), flat(4 * 4 * 4, 0.5f);
   for (int i = 0; i < kWidth * kHeight; ++i) {
@@ -41,7 +41,7 @@ std::vector<float> runOverlay(const OverlayRun& run) {
                               testgl::makeTexture(kWidth, kHeight, normal), testgl::makeTexture(4, 4, flat, true)};
   testgl::Target target = testgl::makeTarget(kWidth, kHeight, 1);
   gl.UseProgram(program.handle);
-  desert::setCamera(program, run.origin, run.angles, static_cast<float>(kWidth) / kHeight);
+  sceneprobe::setCamera(program, run.origin, run.angles, static_cast<float>(kWidth) / kHeight);
   testgl::setUniform(program, "uBeats", {run.beat});
   testgl::setUniform(program, "uLaserIntensity", {run.laserIntensity});
   testgl::setUniform(program, "uLaserPitch", {-0.3f});
@@ -68,7 +68,7 @@ constexpr Vec3 kNearEye = {-3.0f, 2.0f, 138.0f};
 constexpr Vec3 kTowardsEye = {0.2f, 0.25f, 0.0f};
 
 TEST(DesertOverlay, DistanceInAlphaHandedOnUnchanged) {
-  DESERT_REQUIRE_GL();
+  SCENE_REQUIRE_GL();
   const size_t n = static_cast<size_t>(kWidth) * kHeight * 4;
   // Before and after the haze switch at beat 88, with the title, lasers on.
   for (float beat : {50.0f, 80.0f, 95.0f}) {
@@ -80,7 +80,7 @@ TEST(DesertOverlay, DistanceInAlphaHandedOnUnchanged) {
 }
 
 TEST(DesertOverlay, EffectsOffAtDepthZeroLeaveTheImage) {
-  DESERT_REQUIRE_GL();
+  SCENE_REQUIRE_GL();
   const size_t n = static_cast<size_t>(kWidth) * kHeight * 4;
   const std::vector<float> out = runOverlay({kNearEye, kTowardsEye, 50.0f, 0.0f, 0.0f});
   ASSERT_EQ(out.size(), 2 * n);
@@ -92,7 +92,7 @@ TEST(DesertOverlay, EffectsOffAtDepthZeroLeaveTheImage) {
 }
 
 TEST(DesertOverlay, TitleOnlyInFrontOfTheCamera) {
-  DESERT_REQUIRE_GL();
+  SCENE_REQUIRE_GL();
   // Beat 70 has no title; before beat 88 the haze of the two beats is the same.
   struct Case {
     const char* what;

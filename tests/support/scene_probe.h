@@ -1,4 +1,4 @@
-// Fixtures of the desert wall tests: the scene's texts by string-table entry,
+// Fixtures of the scene tests: a scene's texts by string-table entry,
 // a probe that evaluates GLSL per pixel into two outputs, and a camera set
 // from position and angles the way the player builds it.
 #pragma once
@@ -9,9 +9,9 @@
 
 #include "tests/support/gl_harness.h"
 
-#define DESERT_REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
+#define SCENE_REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
 
-namespace desert {
+namespace sceneprobe {
 
 using Vec3 = std::array<float, 3>;
 using Vec4 = std::array<float, 4>;
@@ -31,4 +31,4 @@ std::vector<ProbeResult> runProbe(const std::vector<std::string>& texts, const s
 // radians (the uAngles convention), for a target of the given aspect ratio.
 void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float aspect);
 
-}  // namespace desert
+}  // namespace sceneprobe

@@ -1,4 +1,4 @@
-#include "tests/desert_wall/probe.h"
+#include "tests/support/scene_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/gl_api.h"
 #include "player/animation.h"
 
-namespace desert {
+namespace sceneprobe {
 
 using namespace platform;
 
@@ -76,4 +76,4 @@ void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float a
   gl.UniformMatrix4fv(gl.GetUniformLocation(program.handle, "uFrustum"), 1, 0, state.frustumMatrix);
 }
 
-}  // namespace desert
+}  // namespace sceneprobe
