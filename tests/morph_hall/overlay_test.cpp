@@ -34,30 +34,12 @@ std::vector<std::string> overlayTexts(bool renameMain) {
 std::vector<float> runOverlay(Vec3 origin, Vec3 angles, float intensity, float depth) {
   static testgl::Program program = testgl::compileProgram(overlayTexts(false));
   EXPECT_TRUE(program.linked) << program.log;
-  std::vector<float> colour(kWidth * kHeight * 4), normal(kWidth * kHeight * 4), flat(4 * 4 * 4, 0.5f);
-  for (int i = 0; i < kWidth * kHeight; ++i) {
-    colour[i * 4 + 0] = 0.2f + 0.001f * i;
-    colour[i * 4 + 1] = 0.3f;
-    colour[i * 4 + 2] = 0.4f;
-    colour[i * 4 + 3] = i % 7 == 0 ? 100.0f : 0.37f * i + 0.5f;  // ray distance, FAR on a miss
-    normal[i * 4 + 1] = 1.0f;
-    normal[i * 4 + 3] = depth;
-  }
-  const unsigned inputs[4] = {testgl::makeTexture(kWidth, kHeight, colour), testgl::makeTexture(4, 4, flat),
-                              testgl::makeTexture(kWidth, kHeight, normal), testgl::makeTexture(4, 4, flat, true)};
-  testgl::Target target = testgl::makeTarget(kWidth, kHeight, 1);
   gl.UseProgram(program.handle);
   sceneprobe::setCamera(program, origin, angles, static_cast<float>(kWidth) / kHeight);
   testgl::setUniform(program, "uBeats", {160.0f});
   testgl::setUniform(program, "uBlastBeamIntensity", {intensity});
   testgl::setUniform(program, "uBlastBeamZ", {kBeamZ});
-  testgl::draw(program, target, {inputs[0], inputs[1], inputs[2], inputs[3]});
-  std::vector<float> out = testgl::readTarget(target);
-  gl.DeleteTextures(4, inputs);
-  gl.DeleteFramebuffers(1, &target.framebuffer);
-  gl.DeleteTextures(1, target.textures);
-  out.insert(out.end(), colour.begin(), colour.end());
-  return out;
+  return sceneprobe::runOverlay(program, kWidth, kHeight, depth);
 }
 
 // From beside the drone's pedestal, looking down the hall at the beam.
