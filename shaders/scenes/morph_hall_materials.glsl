@@ -20,7 +20,8 @@ Material GetMaterial(Hit hit)
         result.albedo = mix(HALL_CYAN, HALL_CYAN * 3.0, l);
         result.additive = RGB(280, 235, 235) * clampedremap(length(m), 1.2, 1.5, 0.0, 0.9);
     } else if (id == 21) {
-        vec4 stripes = texture(uImages[2], vec2(0.22 + 0.5 * atan(m.z, m.x) / PI, 0.4 * m.y));
+        // atanSafe: on the pod's axis both arguments are 0, where atan is undefined.
+        vec4 stripes = texture(uImages[2], vec2(0.22 + 0.5 * atanSafe(m.z, m.x) / PI, 0.4 * m.y));
         result.albedo = stripes.rgb;
         float w = stripes.a;
         result.albedo = mix(result.albedo, vec3(0.01), w);
