@@ -37,7 +37,7 @@ struct Case {
   Vec3 coords;  // expected material coordinates
 };
 
-constexpr float kPod = 1.2f;       // the pod's scale
+constexpr float kPod = 1.2f;      // the pod's scale
 constexpr float kPodDrop = 0.7f;  // its flat top lies 0.7 below the centre
 // Arm 0 stands 0.3 out along +x of the pod frame after a turn of 0.7.
 const Vec3 kArm0 = {0.3f * std::cos(0.7f), 0.1f, 0.3f * std::sin(0.7f)};
@@ -96,7 +96,9 @@ void checkCases(const char* call, const Case* cases, size_t count) {
     const std::string body = vec3List("kP", {c.point}) +
                              "void probe(int i, out vec4 a, out vec4 b) {\n"
                              "  vec4 materialId;\n"
-                             "  a = vec4(" + std::string(call) + ", materialId.w, 0.0, 1.0);\n"
+                             "  a = vec4(" +
+                             std::string(call) +
+                             ", materialId.w, 0.0, 1.0);\n"
                              "  b = materialId;\n"
                              "}\n";
     gState = c.state;

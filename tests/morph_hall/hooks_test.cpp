@@ -59,15 +59,15 @@ TEST(MorphHooks, Materials) {
   for (size_t i = 0; i < sheet.size(); ++i) sheet[i] = static_cast<float>(i % 61) / 61.0f;
   static unsigned stripes = 0;
   stripes = testgl::makeTexture(16, 16, sheet, true);
-  const auto results = sceneprobe::runProbe(hookTexts(), body, static_cast<int>(std::size(kCases)),
-                                            [](const testgl::Program& program) {
-                                              testgl::setUniform(program, "uBeats", {0.0f});
-                                              testgl::setUniform(program, "uResolution", {64.0f, 1.0f});
-                                              gl.ActiveTexture(GL_TEXTURE0 + 2);
-                                              gl.BindTexture(GL_TEXTURE_2D, stripes);
-                                              gl.Uniform1i(gl.GetUniformLocation(program.handle, "uImages[2]"), 2);
-                                              gl.ActiveTexture(GL_TEXTURE0);
-                                            });
+  const auto results =
+      sceneprobe::runProbe(hookTexts(), body, static_cast<int>(std::size(kCases)), [](const testgl::Program& program) {
+        testgl::setUniform(program, "uBeats", {0.0f});
+        testgl::setUniform(program, "uResolution", {64.0f, 1.0f});
+        gl.ActiveTexture(GL_TEXTURE0 + 2);
+        gl.BindTexture(GL_TEXTURE_2D, stripes);
+        gl.Uniform1i(gl.GetUniformLocation(program.handle, "uImages[2]"), 2);
+        gl.ActiveTexture(GL_TEXTURE0);
+      });
   gl.DeleteTextures(1, &stripes);
   ASSERT_EQ(results.size(), std::size(kCases));
   for (size_t i = 0; i < std::size(kCases); ++i) {

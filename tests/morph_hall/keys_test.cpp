@@ -17,8 +17,8 @@ using Vec3 = std::array<float, 3>;
 
 constexpr int kSection = 6;
 // Track slots of section 6 (record order of its track list).
-constexpr int kMorphSlot = 0, kBeamZSlot = 1, kBeamSlot = 2, kOriginSlot = 3, kDronePosSlot = 5,
-              kSharpDistSlot = 6, kBlurFalloffSlot = 7;
+constexpr int kMorphSlot = 0, kBeamZSlot = 1, kBeamSlot = 2, kOriginSlot = 3, kDronePosSlot = 5, kSharpDistSlot = 6,
+              kBlurFalloffSlot = 7;
 constexpr int kTrackCount = 11;
 constexpr float kMaxBlur = 16.0f;  // the depth of field's largest blur, pixels
 constexpr float kStep = 0.25f;

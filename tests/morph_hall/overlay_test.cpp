@@ -90,8 +90,8 @@ TEST(MorphOverlay, RaysThatSeeNoBeam) {
   std::string dirs = "const vec3 kD[" + count + "] = vec3[](";
   char item[96];
   for (size_t i = 0; i < std::size(cases); ++i) {
-    std::snprintf(item, sizeof item, "%svec3(%.9g, %.9g, %.9g)", i ? ", " : "", cases[i].origin[0],
-                  cases[i].origin[1], cases[i].origin[2]);
+    std::snprintf(item, sizeof item, "%svec3(%.9g, %.9g, %.9g)", i ? ", " : "", cases[i].origin[0], cases[i].origin[1],
+                  cases[i].origin[2]);
     body += item;
     std::snprintf(item, sizeof item, "%svec3(%.9g, %.9g, %.9g)", i ? ", " : "", cases[i].direction[0],
                   cases[i].direction[1], cases[i].direction[2]);
