@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/capture_encoder.h"
 #include "app/capture_span.h"
@@ -68,9 +69,9 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
 // Test hook: DEMO_TEST_FLASH_FRAME=F draws the picture that holds song frame F
 // white and every other picture black instead of the show, so a test can find
 // in the file which picture goes with which sound.
-int64_t testFlashPicture(const CaptureSpan& span) {
+std::optional<int64_t> testFlashPicture(const CaptureSpan& span) {
   const char* text = std::getenv("DEMO_TEST_FLASH_FRAME");
-  if (!text || !*text) return -2;
+  if (!text || !*text) return std::nullopt;
   const int64_t frame = std::atoll(text) - span.firstSample;
   return frame < 0 ? -1 : frame * span.fps / kAudioRate;
 }
@@ -83,8 +84,11 @@ void drawTestFlash(const player::PlayerState& state, bool white) {
   gl.Clear(GL_COLOR_BUFFER_BIT);
 }
 
+// Ends a progress line left open on a terminal.
+const char* lineBreak() { return isatty(2) ? "\n" : ""; }
+
 [[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "\ndemo: --capture: %s\n", message.c_str());
+  std::fprintf(stderr, "%sdemo: --capture: %s\n", lineBreak(), message.c_str());
   platform::exitProcess(1);
 }
 
@@ -130,13 +134,13 @@ int runCapture(const Args& args) {
     updateProgress(progress, ++collected);
     return true;
   };
-  const int64_t flashPicture = testFlashPicture(span);
+  const std::optional<int64_t> flashPicture = testFlashPicture(span);
   bool ok = true;
   while (ok && collected < span.pictureCount && !interrupted.load()) {
     if (requested < span.pictureCount) {
       const int64_t start = player::steadyNowNs();
-      if (flashPicture != -2) {
-        drawTestFlash(state, requested == flashPicture);
+      if (flashPicture) {
+        drawTestFlash(state, requested == *flashPicture);
       } else if (!player::drawBeat(state, pictureBeat(span, requested))) {
         error = "no section holds the beat of frame " + std::to_string(requested);
         break;
@@ -153,7 +157,8 @@ int runCapture(const Args& args) {
   std::string encodeError;
   if (!encoder.finish(keep, &encodeError)) {
     if (interrupted.load()) {
-      std::fprintf(stderr, "\ndemo: --capture: interrupted; %s was not written\n", request.file.path.c_str());
+      std::fprintf(stderr, "%sdemo: --capture: interrupted; %s was not written\n", lineBreak(),
+                   request.file.path.c_str());
       platform::exitProcess(kExitInterrupted);
     }
     if (error.empty()) error = encodeError.empty() ? "the window image could not be read back" : encodeError;

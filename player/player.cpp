@@ -11,6 +11,7 @@
 #include "player/render_targets.h"
 #include "player/song_feed.h"
 #include "player/timeline.h"
+#include "player/viewer_controls.h"
 
 namespace player {
 
@@ -104,9 +105,15 @@ void playerMain(const StartOptions& options) {
   startAudio(feed, audio);
   advanceLoading(state);
   state.beatsPerSecond = tempo / 60.0f;
+  // Keys pressed while loading are not meant for the show.
+  if (platform::pumpMessages()) platform::exitProcess(0);
+  platform::ViewerKey ignored[64];
+  while (platform::takeViewerKeys(ignored, 64) > 0) {
+  }
 
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
+    handleViewerKeys(tempo);
     keepRenderAhead();
     const float seconds = playbackSeconds();
     const float beats = state.beatsPerSecond * seconds;

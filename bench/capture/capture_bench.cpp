@@ -2,12 +2,14 @@
 // reading the window back as RGBA8 and encoding with the capture's H.264
 // settings, at a few beats of every scene. `demo --capture` overlaps the three;
 // its own summary gives the combined speed.
-// Usage: capture_bench [WIDTH HEIGHT [FRAMES_PER_BEAT]] (default 1280 720 4).
+// Usage: capture_bench [WIDTH HEIGHT [FRAMES_PER_BEAT [lossless]]] (default
+// 1280 720 4, H.264; "lossless" encodes FFV1 as --lossless does).
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/gl_api.h"
@@ -20,6 +22,7 @@ int main(int argc, char** argv) {
   const int width = argc > 2 ? std::atoi(argv[1]) : 1280;
   const int height = argc > 2 ? std::atoi(argv[2]) : 720;
   const int framesPerBeat = argc > 3 ? std::atoi(argv[3]) : 4;
+  const bool lossless = argc > 4 && std::string(argv[4]) == "lossless";
   player::PlayerState& state = player::playerState();
   std::string error;
   if (!player::startHeadless(state, width, height, &error)) {
@@ -27,7 +30,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::VideoFileSettings settings;
-  settings.path = "/tmp/capture_bench_" + std::to_string(getpid()) + ".mp4";
+  settings.path = "/tmp/capture_bench_" + std::to_string(getpid()) + (lossless ? ".mkv" : ".mp4");
+  settings.lossless = lossless;
   settings.width = width;
   settings.height = height;
   settings.fps = 60;
@@ -44,8 +48,8 @@ int main(int argc, char** argv) {
   const float beats[] = {20.0f, 64.0f, 150.0f, 230.0f, 280.0f, 330.0f, 400.0f};
   double drawSum = 0, readSum = 0, encodeSum = 0;
   int frames = 0;
-  std::printf("%dx%d, %d frames at each beat (1/60 s apart)\n%8s %10s %12s %10s\n", width, height, framesPerBeat,
-              "beat", "draw ms", "read-back ms", "encode ms");
+  std::printf("%dx%d, %s, %d frames at each beat (1/60 s apart)\n%8s %10s %12s %10s\n", width, height,
+              lossless ? "FFV1" : "H.264 CRF 18", framesPerBeat, "beat", "draw ms", "read-back ms", "encode ms");
   for (float beat : beats) {
     double draw = 0, read = 0, encode = 0;
     for (int i = 0; i < framesPerBeat; ++i) {

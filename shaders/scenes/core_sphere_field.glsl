@@ -57,17 +57,21 @@ float fField(vec3 point, out vec4 materialId)
     float s = length(h) - 18.0;
 
     // The central drone (pass 0) and the parked drones (pass 1) through one
-    // call site of the drone body; far from the parked rows only a bound is
-    // taken. The central drone is always exact: the funnel blends with it.
+    // call site of the drone body; farther than 0.5 from a drone only a lower
+    // bound is taken. While the funnel blends with the drone itself (columns
+    // thicker than 0 and the centre not wholly a sphere) the central drone is
+    // always exact, as the blend's shape depends on its distance.
     float d = 1e10;
     float centre = 1e10;
     materialId = vec4(p, 63.0);
+    bool blendsWithDrone = uCoreThickness > 0.0 && uCenterMorph < 1.0;
     for (int i = ZERO; i < 2; ++i) {
         bool central = i == 0;
-        vec3 q = central ? DroneSpace(p, uDroneAngle) : ParkedDroneSpace(h);
-        float bound = central ? 0.0 : ParkedDroneBound(h, s);
+        vec3 q = central ? DroneSpace(p, uDroneAngle) : h;
+        float bound = central ? (blendsWithDrone ? 0.0 : length(q) - 1.0) : ParkedDroneBound(h, s);
         vec4 droneId;
-        float drone = bound > 0.5 ? bound : fFieldDroneBody(q, droneId);
+        float drone = bound;
+        if (bound <= 0.5) drone = fFieldDroneBody(central ? q : ParkedDroneSpace(h), droneId);
         if (central) {
             drone += uDroneDissolve;
             centre = drone;

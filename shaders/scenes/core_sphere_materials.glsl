@@ -32,14 +32,15 @@ void GooMaterial(vec4 m, inout Material result)
 void ShellMaterial(vec4 m, inout Material result)
 {
     vec2 c = 2.0 * vec2(0.5 * atanSafe(m.z, m.x) / PI, 0.01 * m.y);
-    vec4 band = texture(uImages[8], c);
+    vec4 band = texture(uImages[8], c);  // alpha: wear (the dark variant's alpha is its bump)
+    vec3 colour = band.rgb;
     float wear = band.a;
     if (length(m) < 63.6) {
-        band = texture(uImages[9], c);
-        wear = 3.0 * band.a;
+        colour = texture(uImages[9], c).rgb;
+        wear *= 3.0;
     }
     wear = saturate(wear);
-    result.albedo = 1.5 * band.rgb;
+    result.albedo = 1.5 * colour;
     result.specularity = 0.1;
     result.metallicity = 0.6;
     result.specularRoughness = 0.1;

@@ -54,9 +54,12 @@ float Beam(vec3 beamOrigin, vec3 beamDir, Ray ray, float z)
         s = sm;
         r = rm;
     }
-    if (r / FAR > z) return 0.0;
+    // Past its width or reach, or behind the surface, the beam adds nothing:
+    // the flicker noise is only taken where it shows.
+    float width = max(0.021, 0.65 * uLaserIntensity);
+    if (r / FAR > z || d >= width || s >= 14.0 * uLaserIntensity) return 0.0;
     float flicker = 0.2 + 0.8 * perlin(beamDir * (s + 0.3 * uBeats) * 14.0, 2, 2.0, 0.5);
-    return pow(clampedremap(d, 0.02, max(0.021, 0.65 * uLaserIntensity), 1.0, 0.0), 8.0) *
+    return pow(clampedremap(d, 0.02, width, 1.0, 0.0), 8.0) *
            clampedremap(s, 0.0, 14.0 * uLaserIntensity, 1.0, 0.0) * uLaserIntensity * flicker;
 }
 

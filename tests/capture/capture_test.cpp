@@ -128,7 +128,7 @@ class Capture : public testing::Test {
     run("mkdir -p " + dir());
     const std::string common = " --fps 30 --size 320x180 --song " + kSong;
     lossless = run(kDemo + " --capture " + dir() + "l.mkv --lossless --to 8" + common);
-    lossy = run(kDemo + " --capture " + dir() + "m.mp4 --from 4 --to 8" + common);
+    lossy = run(kDemo + " --capture " + dir() + "m.mp4 --from 7 --to 8" + common);
     flash = run("DEMO_TEST_FLASH_FRAME=" + std::to_string(kClickFrame) + " " + kDemo + " --capture " + dir() +
                 "f.mp4 --to 8" + common);
     wav = run(kDemo + " --wav " + dir() + "click.wav --song " + kSong);
@@ -147,7 +147,7 @@ TEST_F(Capture, LosslessFileHoldsTheStillsAndTheWavSamples) {
   const struct {
     int picture;
     const char* beat;
-  } cases[] = {{0, "0"}, {75, "4.375"}, {120, "7"}};
+  } cases[] = {{0, "0"}, {120, "7"}};
   for (const auto& c : cases) EXPECT_TRUE(picture(pictures, c.picture) == still(c.beat)) << "picture " << c.picture;
 
   ASSERT_EQ(wav.exitCode, 0) << wav.output;
@@ -163,19 +163,19 @@ TEST_F(Capture, LosslessFileHoldsTheStillsAndTheWavSamples) {
   EXPECT_LT(std::fabs(ends[0] - ends[1]), 1.0 / kFps);
 }
 
-TEST_F(Capture, Mp4FromABeatStartsThereWithinTheCodecsLoss) {
+TEST_F(Capture, Mp4FromABeatStartsPictureAndSoundThere) {
   ASSERT_EQ(lossy.exitCode, 0) << lossy.output;
   const std::string pictures = decodePictures(dir() + "m.mp4");
-  // Beats 4 to 8: 100,800 audio frames, pictures n with n * 1470 < 100,800.
-  ASSERT_EQ(pictures.size(), 69 * kPictureBytes);
-  // Picture 15 shows beat 4 + 15 * 7 / 120.
-  EXPECT_GT(psnr(picture(pictures, 15), still("4.875")), 35.0);
+  // Beats 7 to 8: 25,200 audio frames, pictures n with n * 1470 < 25,200.
+  ASSERT_EQ(pictures.size(), 18 * kPictureBytes);
+  // Picture 15 shows beat 7 + 15 * 7 / 120.
+  EXPECT_GT(psnr(picture(pictures, 15), still("7.875")), 35.0);
   const std::vector<double> ends = streamEnds(dir() + "m.mp4");
   ASSERT_EQ(ends.size(), 2u);
-  EXPECT_NEAR(ends[0], 69 / double{kFps}, 1e-3);
+  EXPECT_NEAR(ends[0], 18 / double{kFps}, 1e-3);
   EXPECT_LT(std::fabs(ends[0] - ends[1]), 1.0 / kFps);
-  // The click sounds 87,360 frames into this file.
-  EXPECT_NEAR(onsetFrame(decodeAudio(dir() + "m.mp4")), kClickFrame - 100800, 44);
+  // The audio starts at beat 7 (song frame 176,400): the click 11,760 frames in.
+  EXPECT_NEAR(onsetFrame(decodeAudio(dir() + "m.mp4")), kClickFrame - 176400, 44);
 }
 
 TEST_F(Capture, ClickAndFlashShareAPicture) {

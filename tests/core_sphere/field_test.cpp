@@ -59,29 +59,29 @@ std::vector<sceneprobe::ProbeResult> probeField(const std::vector<Vec3>& points,
   return sceneprobe::runProbe(fieldTexts(), body, static_cast<int>(points.size()), applySettings);
 }
 
-// With the gap at 7 the point (3, 0, 0) is 3 from the centre and far from the
-// shells; with no column thickness the funnel there is the plain union of the
-// goo's axis line (3 away) and the centre. The drone at the origin is 2 away
-// (its bob moves it by up to 0.3 in y: 2.0 .. 2.015).
+// With the gap at 7 the point (1.3, 0, 0) is 1.3 from the centre and far from
+// the shells; with no column thickness the funnel there is the plain union of
+// the goo's axis line (1.3 away) and the centre. The drone at the origin is
+// 0.3 away (its bob moves it by up to 0.3 in y: 0.3 .. 0.335).
 TEST(CoreField, CentreFollowsMorphAndDissolve) {
   SCENE_REQUIRE_GL();
   struct Case {
     const char* what;
-    float morph, centerSize, dissolve;
+    float morph, dissolve;
     float distance, tolerance;
     int material;
   } cases[] = {
-      {"morph 0: the drone itself", 0.0f, 2.0f, 0.0f, 2.0f, 0.02f, 0},
-      {"morph 1: sphere of radius size + 0.1", 1.0f, 2.0f, 0.0f, 3.0f - 2.1f, 1e-4f, 60},
-      {"morph 1, the drone dissolved: only the sphere", 1.0f, 2.0f, 50.0f, 3.0f - 2.1f, 1e-4f, 60},
-      {"morph 0, the drone dissolved: the goo's axis", 0.0f, 2.0f, 50.0f, 3.0f, 1e-4f, 60},
+      {"morph 0: the drone itself", 0.0f, 0.0f, 0.3f, 0.04f, 0},
+      {"morph 1: sphere of radius size + 0.1", 1.0f, 0.0f, 1.3f - 2.1f, 1e-4f, 60},
+      {"morph 1, the drone dissolved: only the sphere", 1.0f, 50.0f, 1.3f - 2.1f, 1e-4f, 60},
+      {"morph 0, the drone dissolved: the goo's axis", 0.0f, 50.0f, 1.3f, 1e-4f, 60},
   };
   for (const Case& c : cases) {
     Settings s;
     s.morph = c.morph;
-    s.centerSize = c.centerSize;
+    s.centerSize = 2.0f;
     s.dissolve = c.dissolve;
-    const auto r = probeField({{3.0f, 0.0f, 0.0f}}, s);
+    const auto r = probeField({{1.3f, 0.0f, 0.0f}}, s);
     ASSERT_EQ(r.size(), 1u) << c.what;
     EXPECT_NEAR(r[0].a[0], c.distance, c.tolerance) << c.what;
     EXPECT_EQ(r[0].a[1], static_cast<float>(c.material)) << c.what;
