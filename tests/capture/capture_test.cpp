@@ -2,8 +2,8 @@
 // again with the ffmpeg and ffprobe programs: the picture count, pictures
 // equal to --still (bit for bit in the lossless file, within the codec's
 // loss in the MP4), the audio equal to --wav's samples, the streams' ends,
-// the click and the flash in the same picture, and no file left under the
-// final name after a write failure or Ctrl-C.
+// the click and the flash in the same picture, the progress lines of a log,
+// and no file left under the final name after a write failure or Ctrl-C.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,6 +141,14 @@ Result Capture::lossless, Capture::lossy, Capture::flash, Capture::wav;
 
 TEST_F(Capture, LosslessFileHoldsTheStillsAndTheWavSamples) {
   ASSERT_EQ(lossless.exitCode, 0) << lossless.output;
+  // Not a terminal: one progress line per 5%, the last one complete.
+  std::istringstream log(lossless.output);
+  std::vector<std::string> progress;
+  for (std::string line; std::getline(log, line);)
+    if (line.rfind("capture: ", 0) == 0) progress.push_back(line);
+  EXPECT_EQ(progress.size(), 20u) << lossless.output;
+  EXPECT_EQ(progress.back().rfind("capture: 138/138 frames (100%)", 0), 0u) << progress.back();
+  EXPECT_NE(progress.back().find("ETA 0:00"), std::string::npos) << progress.back();
   const std::string pictures = decodePictures(dir() + "l.mkv");
   ASSERT_EQ(pictures.size(), kPictures * kPictureBytes);
   // Picture n shows beat n * 7 / 120; these beats are exact in binary.
@@ -168,8 +176,11 @@ TEST_F(Capture, Mp4FromABeatStartsPictureAndSoundThere) {
   const std::string pictures = decodePictures(dir() + "m.mp4");
   // Beats 7 to 8: 25,200 audio frames, pictures n with n * 1470 < 25,200.
   ASSERT_EQ(pictures.size(), 18 * kPictureBytes);
-  // Picture 15 shows beat 7 + 15 * 7 / 120.
-  EXPECT_GT(psnr(picture(pictures, 15), still("7.875")), 35.0);
+  // Picture 15 shows beat 7 + 15 * 7 / 120, as picture 135 of the lossless file
+  // does (whose pictures are the stills, see above).
+  const std::string master = decodePictures(dir() + "l.mkv");
+  ASSERT_EQ(master.size(), kPictures * kPictureBytes);
+  EXPECT_GT(psnr(picture(pictures, 15), picture(master, 135)), 35.0);
   const std::vector<double> ends = streamEnds(dir() + "m.mp4");
   ASSERT_EQ(ends.size(), 2u);
   EXPECT_NEAR(ends[0], 18 / double{kFps}, 1e-3);
@@ -201,7 +212,7 @@ TEST_F(Capture, ClickAndFlashShareAPicture) {
 TEST(CaptureFailure, AWriteFailureOrCtrlCLeavesNoFile) {
   const std::string out = dir() + "stop.mkv";
   run("mkdir -p " + dir());
-  const std::string capture = kDemo + " --capture " + out + " --lossless --fps 30 --size 320x180 --to 40";
+  const std::string capture = kDemo + " --capture " + out + " --lossless --fps 30 --size 320x180 --to 8";
   // The file may grow to 64 KiB: the write fails as on a full disk.
   const Result full = run("bash -c \"trap '' XFSZ; ulimit -f 64; exec " + capture + "\"");
   EXPECT_EQ(full.exitCode, 1) << full.output;
