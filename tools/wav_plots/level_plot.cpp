@@ -30,7 +30,7 @@ std::vector<ColumnLevel> columnLevels(const WavData& wav, int columns) {
   return out;
 }
 
-std::vector<uint8_t> drawLevelPlot(const WavData& wav, int width, int height) {
+std::vector<uint8_t> drawLevelPlot(const WavData& wav, int width, int height, const std::vector<double>& marks) {
   std::vector<uint8_t> px(static_cast<size_t>(width) * height * 3, 16);
   auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 3];
@@ -47,6 +47,10 @@ std::vector<uint8_t> drawLevelPlot(const WavData& wav, int width, int height) {
   for (int s = 10; s < seconds; s += 10) {
     const int x = static_cast<int>(s / seconds * width);
     for (int y = 0; y < height; ++y) put(x, y, 60, 60, 60);
+  }
+  for (double m : marks) {
+    const int x = seconds > 0 ? static_cast<int>(m / seconds * width) : -1;
+    for (int y = 0; x >= 0 && x < width && y < height; y += 2) put(x, y, 230, 160, 40);
   }
   const std::vector<ColumnLevel> levels = columnLevels(wav, width);
   for (int x = 0; x < width; ++x) {
