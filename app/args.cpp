@@ -26,7 +26,16 @@ const std::vector<FlagSpec> kFlags = {
     {"--still", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
      "render the frame at BEAT headless into the --out PNG"},
     {"--out", ValueKind::Required, "FILE, in an existing writable folder", "output file of --still and --plot-keys"},
-    {"--size", ValueKind::Required, "WxH, each 64..8192", "image size of --still (default 1280x720)"},
+    {"--size", ValueKind::Required, "WxH, each 64..8192", "image size of --still and --capture (default 1280x720)"},
+    {"--capture", ValueKind::Required, "FILE.mp4 (FILE.mkv with --lossless), in an existing writable folder",
+     "headless: render every frame and the song into a video file (H.264 and AAC in MP4)"},
+    {"--fps", ValueKind::Required, "N, an integer 1..240", "frames per second of --capture (default 60)"},
+    {"--from", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440", "first beat of --capture (default 0)"},
+    {"--to", ValueKind::Required, "BEAT, a number with 0 < BEAT <= 440, after --from",
+     "end beat of --capture (default 440, the end of the show)"},
+    {"--crf", ValueKind::Required, "N, an integer 0..51 (lower: better and larger)",
+     "H.264 quality of --capture (default 18)"},
+    {"--lossless", ValueKind::None, "", "--capture into FFV1 and float PCM in Matroska (a master) instead of MP4"},
     {"--program-source", ValueKind::Required, "N, an integer 0..46",
      "print the assembled source text of program N as handed to the driver"},
     {"--plot-keys", ValueKind::Required, "SECTION, an integer 0..23",
@@ -107,7 +116,7 @@ bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int 
   return true;
 }
 
-bool parseBeat(const Args& args, const std::string& flag, float* beat) {
+bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd) {
   const std::string& text = args.get(flag);
   char* end = nullptr;
   errno = 0;
@@ -118,7 +127,7 @@ bool parseBeat(const Args& args, const std::string& flag, float* beat) {
     usageError(flag, "'" + text + "' is not a number");
     return false;
   }
-  if (!(value >= 0.0f && value < 440.0f)) {
+  if (!(value >= 0.0f && (value < 440.0f || (allowEnd && value == 440.0f)))) {
     usageError(flag, "'" + text + "' is out of range");
     return false;
   }

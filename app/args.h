@@ -37,7 +37,8 @@ int usageError(const std::string& flag, const std::string& message);
 
 // Value checks; each prints its error line and returns false on a bad value.
 bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int defaultHeight, int* width, int* height);
-bool parseBeat(const Args& args, const std::string& flag, float* beat);
+// allowEnd also accepts 440, the end of the show.
+bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd = false);
 bool parseInt(const Args& args, const std::string& flag, int low, int high, int* value);
 // The output file's folder must exist and be writable; nothing is created.
 bool checkOutputPath(const Args& args, const std::string& flag, const std::string& extension);

@@ -9,7 +9,6 @@
 #include "app/contact_grid.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
-#include "player/loading_screen.h"
 #include "player/player.h"
 
 namespace app {
@@ -23,15 +22,10 @@ int runContact(const Args& args) {
   if (!parseSize(args, "--size", 640, 360, &width, &height)) return kUsageError;
 
   player::PlayerState& state = player::playerState();
-  player::StartOptions options;
-  options.display = {platform::DisplayMode::Headless, width, height};
-  options.holdLoading = false;
-  if (!player::startUp(state, options, &error)) {
+  if (!player::startHeadless(state, width, height, &error)) {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
     platform::exitProcess(1);
   }
-  player::advanceLoading(state);
-  state.beatsPerSecond = player::kSongTempo / 60.0f;
 
   // Frames are drawn in ascending beat order, as playback reaches them: a
   // uniform that a section leaves unset then holds what playback gives it.
@@ -43,7 +37,7 @@ int runContact(const Args& args) {
   std::vector<uint8_t> frame;
   for (int index : order) {
     const float beat = beats[index];
-    if (!player::drawFrame(state, beat / state.beatsPerSecond, beat) ||
+    if (!player::drawBeat(state, beat) ||
         !platform::readWindowPixels(width, height, &frame)) {
       std::fprintf(stderr, "demo: the frame at beat %s could not be drawn\n", beatLabel(beat).c_str());
       platform::exitProcess(1);

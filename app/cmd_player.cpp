@@ -23,25 +23,29 @@ int runPresentation(const Args& args) {
   }
   if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
   options.audio.mute = args.has("--mute");
-  if (args.has("--song")) {
-    // A bad score stops here, before any window opens.
-    auto song = std::make_shared<synth::SongBlock>();
-    std::string errors;
-    if (!synth::loadSongSource(args.get("--song"), song.get(), &errors)) {
-      std::fprintf(stderr, "%s", errors.c_str());
-      if (!errors.empty() && errors.back() != '\n') std::fputc('\n', stderr);
-      return kUsageError;
-    }
-    options.song = song;
-  }
+  // A bad score stops here, before any window opens.
+  if (!loadSongFlag(args, &options.song)) return kUsageError;
   if (!platform::displayAvailable()) {
     std::fprintf(stderr,
                  "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: "
                  "demo --still BEAT --out FILE.png, --contact BEATS --out FILE.png, --sheets DIR, "
-                 "--plot-keys SECTION --out FILE.png or --wav FILE.wav\n");
+                 "--plot-keys SECTION --out FILE.png, --wav FILE.wav or --capture FILE.mp4\n");
     return 1;
   }
   player::playerMain(options);
+}
+
+bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song) {
+  if (!args.has("--song")) return true;
+  auto block = std::make_shared<synth::SongBlock>();
+  std::string errors;
+  if (!synth::loadSongSource(args.get("--song"), block.get(), &errors)) {
+    std::fprintf(stderr, "%s", errors.c_str());
+    if (!errors.empty() && errors.back() != '\n') std::fputc('\n', stderr);
+    return false;
+  }
+  *song = block;
+  return true;
 }
 
 int runStill(const Args& args) {

@@ -2,7 +2,10 @@
 // given; each command checks its own flags and returns the exit code.
 #pragma once
 
+#include <memory>
+
 #include "app/args.h"
+#include "synth/song.h"
 
 namespace app {
 
@@ -22,5 +25,10 @@ int runWav(const Args& args);
 int runSheets(const Args& args);
 int runPlotKeys(const Args& args);
 int runContact(const Args& args);
+int runCapture(const Args& args);
+
+// --song FILE: compiles the score into *song (nothing without the flag).
+// Prints the FILE:LINE errors and returns false on a bad score.
+bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song);
 
 }  // namespace app

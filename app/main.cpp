@@ -13,6 +13,7 @@ const std::vector<Command> kCommands = {
     {"--plot-keys", runPlotKeys, {"--out"}},
     {"--contact", runContact, {"--out", "--size"}},
     {"--wav", runWav, {"--song", "--bank"}},
+    {"--capture", runCapture, {"--fps", "--size", "--from", "--to", "--crf", "--lossless", "--song", "--bank"}},
     {nullptr, runPresentation, {"--window", "--start", "--mute", "--song", "--bank"}},
 };
 

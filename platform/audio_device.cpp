@@ -52,4 +52,12 @@ void pauseAudioDevice(bool paused) {
   if (device) SDL_PauseAudioDevice(device, paused ? 1 : 0);
 }
 
+void lockAudioDevice(bool locked) {
+  if (!device) return;
+  if (locked)
+    SDL_LockAudioDevice(device);
+  else
+    SDL_UnlockAudioDevice(device);
+}
+
 }  // namespace platform

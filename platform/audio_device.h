@@ -20,5 +20,8 @@ struct AudioDeviceInfo {
 // Opens the default device, paused. Returns false with a reason when there is none.
 bool openAudioDevice(AudioCallback callback, void* user, AudioDeviceInfo* info, std::string* error);
 void pauseAudioDevice(bool paused);
+// Holds the callback off (locked) or lets it run again, so the caller can
+// move the state the callback reads.
+void lockAudioDevice(bool locked);
 
 }  // namespace platform

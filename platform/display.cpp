@@ -41,6 +41,10 @@ bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* 
 void swapWindow() { backend.swap(); }
 bool pumpMessages() { return backend.pump(); }
 bool escapePressed() { return backend.escape(); }
+int takeViewerKeys(ViewerKey* keys, int capacity) { return backend.keys ? backend.keys(keys, capacity) : 0; }
+void setWindowTitle(const std::string& title) {
+  if (backend.title) backend.title(title.c_str());
+}
 
 bool readWindowPixels(int width, int height, std::vector<uint8_t>* rgb) {
   return opened && backend.readPixels(width, height, rgb);

@@ -44,6 +44,17 @@ bool pumpMessages();
 // True when Escape is down now or was pressed since the previous query.
 bool escapePressed();
 
+// The viewer's keys in a window: Space, Left, Right, Down, Up, Home.
+enum class ViewerKey { PlayPause, Back, Forward, SectionBack, SectionForward, Home };
+
+// Moves the viewer keys pressed since the last call (collected by
+// pumpMessages, oldest first) into `keys`; returns how many. Only a window
+// collects them: full screen and headless always return 0.
+int takeViewerKeys(ViewerKey* keys, int capacity);
+
+// Sets the window's title (nothing without a window).
+void setWindowTitle(const std::string& title);
+
 // Reads the window image as 8-bit RGB, top row first.
 bool readWindowPixels(int width, int height, std::vector<uint8_t>* rgb);
 

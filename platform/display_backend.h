@@ -11,6 +11,8 @@ struct DisplayBackend {
   bool (*escape)();
   bool (*readPixels)(int width, int height, std::vector<uint8_t>* rgb);
   void (*restore)();
+  int (*keys)(ViewerKey* keys, int capacity);
+  void (*title)(const char* text);
 };
 
 bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend);

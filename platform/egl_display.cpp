@@ -95,7 +95,7 @@ bool openEglDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   info->width = request.width;
   info->height = request.height;
   info->windowFramebuffer = windowFbo;
-  *backend = {swapHeadless, pumpHeadless, escapeHeadless, readHeadless, restoreHeadless};
+  *backend = {swapHeadless, pumpHeadless, escapeHeadless, readHeadless, restoreHeadless, nullptr, nullptr};
   return true;
 }
 

@@ -18,6 +18,10 @@ using GLboolean = unsigned char;
 using GLchar = char;
 using GLbitfield = unsigned int;
 using GLubyte = unsigned char;
+using GLsizeiptr = std::ptrdiff_t;
+using GLintptr = std::ptrdiff_t;
+using GLuint64 = uint64_t;
+using GLsync = struct GLsyncObject*;
 
 // Constants used by the program (values from the OpenGL registry).
 inline constexpr GLenum GL_NO_ERROR = 0;
@@ -59,6 +63,14 @@ inline constexpr GLenum GL_FRAMEBUFFER_BINDING = 0x8CA6;
 inline constexpr GLenum GL_COLOR_BUFFER_BIT = 0x4000;
 inline constexpr GLenum GL_TEXTURE_WIDTH = 0x1000;
 inline constexpr GLenum GL_TEXTURE_HEIGHT = 0x1001;
+inline constexpr GLenum GL_PIXEL_PACK_BUFFER = 0x88EB;
+inline constexpr GLenum GL_STREAM_READ = 0x88E1;
+inline constexpr GLbitfield GL_MAP_READ_BIT = 0x0001;
+inline constexpr GLenum GL_SYNC_GPU_COMMANDS_COMPLETE = 0x9117;
+inline constexpr GLbitfield GL_SYNC_FLUSH_COMMANDS_BIT = 0x0001;
+inline constexpr GLenum GL_ALREADY_SIGNALED = 0x911A;
+inline constexpr GLenum GL_CONDITION_SATISFIED = 0x911C;
+inline constexpr GLenum GL_TIMEOUT_EXPIRED = 0x911B;
 
 // One line per entry point: return type, name without the "gl" prefix, and
 // parameter list. The table is fetched by the names "gl" + name.
@@ -113,7 +125,16 @@ inline constexpr GLenum GL_TEXTURE_HEIGHT = 0x1001;
   X(const GLubyte*, GetString, (GLenum name))                                                 \
   X(GLenum, GetError, ())                                                                     \
   X(void, Flush, ())                                                                          \
-  X(void, Finish, ())
+  X(void, Finish, ())                                                                         \
+  X(void, GenBuffers, (GLsizei n, GLuint* buffers))                                           \
+  X(void, DeleteBuffers, (GLsizei n, const GLuint* buffers))                                  \
+  X(void, BindBuffer, (GLenum target, GLuint buffer))                                         \
+  X(void, BufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage))       \
+  X(void*, MapBufferRange, (GLenum target, GLintptr offset, GLsizeiptr length, GLbitfield access)) \
+  X(GLboolean, UnmapBuffer, (GLenum target))                                                  \
+  X(GLsync, FenceSync, (GLenum condition, GLbitfield flags))                                  \
+  X(GLenum, ClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout))                \
+  X(void, DeleteSync, (GLsync sync))
 // clang-format on
 
 struct GlFunctions {

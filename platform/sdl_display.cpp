@@ -15,6 +15,36 @@ namespace {
 SDL_Window* window = nullptr;
 bool windowed = false;
 bool escapeSeen = false;  // pressed since the last query
+constexpr int kMaxViewerKeys = 64;
+ViewerKey viewerKeys[kMaxViewerKeys];  // pressed since the last takeViewerKeys, oldest first
+int viewerKeyCount = 0;
+
+// The viewer key of a key press, or false for other keys. Held arrows repeat;
+// a held Space does not toggle the pause on and off.
+bool viewerKey(const SDL_KeyboardEvent& key, ViewerKey* out) {
+  switch (key.keysym.scancode) {
+    case SDL_SCANCODE_SPACE:
+      *out = ViewerKey::PlayPause;
+      return key.repeat == 0;
+    case SDL_SCANCODE_LEFT:
+      *out = ViewerKey::Back;
+      return true;
+    case SDL_SCANCODE_RIGHT:
+      *out = ViewerKey::Forward;
+      return true;
+    case SDL_SCANCODE_DOWN:
+      *out = ViewerKey::SectionBack;
+      return true;
+    case SDL_SCANCODE_UP:
+      *out = ViewerKey::SectionForward;
+      return true;
+    case SDL_SCANCODE_HOME:
+      *out = ViewerKey::Home;
+      return true;
+    default:
+      return false;
+  }
+}
 
 void* sdlProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
@@ -25,6 +55,10 @@ bool pumpSdl() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) escapeSeen = true;
+    // The presentation in full screen is meant to be watched: only a window takes viewer keys.
+    ViewerKey key{};
+    if (windowed && event.type == SDL_KEYDOWN && viewerKeyCount < kMaxViewerKeys && viewerKey(event.key, &key))
+      viewerKeys[viewerKeyCount++] = key;
     // A quit request ends the program only in a window, as users expect of a
     // window; the full-screen presentation drops it.
     if (windowed &&
@@ -33,6 +67,16 @@ bool pumpSdl() {
   }
   return closed;
 }
+
+int keysSdl(ViewerKey* keys, int capacity) {
+  const int n = std::min(capacity, viewerKeyCount);
+  std::copy_n(viewerKeys, n, keys);
+  std::copy(viewerKeys + n, viewerKeys + viewerKeyCount, viewerKeys);
+  viewerKeyCount -= n;
+  return n;
+}
+
+void titleSdl(const char* text) { SDL_SetWindowTitle(window, text); }
 
 bool escapeSdl() {
   SDL_PumpEvents();
@@ -151,7 +195,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   info->width = width;
   info->height = height;
   info->windowFramebuffer = 0;
-  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl};
+  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl, keysSdl, titleSdl};
   return true;
 }
 

@@ -18,6 +18,16 @@ void clockCallback(AudioClock& clock, int frames, int64_t nowNs) {
   clock.sequence.fetch_add(1, std::memory_order_release);  // even: done
 }
 
+void clockRestart(AudioClock& clock, uint64_t frame) {
+  clock.sequence.fetch_add(1, std::memory_order_acq_rel);
+  clock.consumed.store(0, std::memory_order_relaxed);
+  clock.stampNs.store(0, std::memory_order_relaxed);
+  clock.callbackFrames.store(0, std::memory_order_relaxed);
+  clock.sequence.fetch_add(1, std::memory_order_release);
+  clock.startFrame = frame;
+  clock.lastReported = frame;
+}
+
 uint64_t clockPlayedFrames(AudioClock& clock, int64_t nowNs) {
   uint64_t consumed = 0;
   int64_t stamp = 0;

@@ -27,6 +27,10 @@ struct AudioClock {
 // Audio thread: `frames` frames were just handed to the device at `nowNs`.
 void clockCallback(AudioClock& clock, int frames, int64_t nowNs);
 
+// Main thread, with the audio callback held off: the device will next play
+// from `frame` (a seek); the position may go backwards once, to `frame`.
+void clockRestart(AudioClock& clock, uint64_t frame);
+
 // Main thread: frames played by `nowNs`. Between callbacks the position moves
 // on with the steady clock, at most one callback's worth; it never decreases.
 uint64_t clockPlayedFrames(AudioClock& clock, int64_t nowNs);

@@ -21,6 +21,8 @@ std::atomic<uint64_t> callbackPosition{0};  // next song frame the callback hand
 bool useDevice = false;
 bool pausedForRender = false;
 bool pauseReported = false;
+bool userPaused = false;  // the viewer's pause
+uint64_t heldFrame = 0;   // the position while userPaused
 int64_t wallStartNs = 0;
 uint64_t wallStartFrame = 0;
 
@@ -38,9 +40,30 @@ uint64_t publishedFrames(const SongFeed& song) {
 }
 
 uint64_t playedFrames() {
+  if (userPaused) return heldFrame;
   if (useDevice) return clockPlayedFrames(clock, steadyNowNs());
   const double elapsed = static_cast<double>(steadyNowNs() - wallStartNs) * 1e-9;
   return wallStartFrame + static_cast<uint64_t>(elapsed * kSampleRate);
+}
+
+// The device plays when neither the viewer nor the render lead holds it.
+void applyDevicePause() {
+  if (!useDevice) return;
+  const bool paused = userPaused || pausedForRender;
+  clock.paused.store(paused);
+  platform::pauseAudioDevice(paused);
+}
+
+// Playback continues from `frame`: the callback's read position and the clock move together.
+void restartAt(uint64_t frame) {
+  if (useDevice) {
+    platform::lockAudioDevice(true);
+    callbackPosition.store(frame, std::memory_order_relaxed);
+    clockRestart(clock, frame);
+    platform::lockAudioDevice(false);
+  }
+  wallStartFrame = frame;
+  wallStartNs = steadyNowNs();
 }
 
 }  // namespace
@@ -86,6 +109,29 @@ void startAudio(const SongFeed& song, const AudioOptions& options) {
   if (useDevice) platform::pauseAudioDevice(false);
 }
 
+void setPlaybackPaused(bool paused) {
+  if (paused == userPaused) return;
+  if (paused) {
+    heldFrame = playedFrames();
+    userPaused = true;
+  } else {
+    userPaused = false;
+    restartAt(heldFrame);
+  }
+  applyDevicePause();
+}
+
+bool playbackPaused() { return userPaused; }
+
+uint64_t seekPlayback(uint64_t frame) {
+  frame = std::min(frame, publishedFrames(feed));
+  if (userPaused)
+    heldFrame = frame;
+  else
+    restartAt(frame);
+  return frame;
+}
+
 int audioLatencyFrames() { return useDevice ? clock.latencyFrames : 0; }
 
 float playbackSeconds() { return framesToSeconds(playedFrames()); }
@@ -96,8 +142,7 @@ void keepRenderAhead() {
   if (published >= feed.totalFrames) {
     if (pausedForRender) {
       pausedForRender = false;
-      clock.paused.store(false);
-      platform::pauseAudioDevice(false);
+      applyDevicePause();
     }
     return;
   }
@@ -105,16 +150,14 @@ void keepRenderAhead() {
   const uint64_t lead = published > position ? published - position : 0;
   if (!pausedForRender && lead < kPauseLeadFrames) {
     pausedForRender = true;
-    clock.paused.store(true);
-    platform::pauseAudioDevice(true);
+    applyDevicePause();
     if (!pauseReported) {
       pauseReported = true;
       std::fprintf(stderr, "demo: the song renders slower than it plays here; pausing until it is ahead\n");
     }
   } else if (pausedForRender && lead >= kResumeLeadFrames) {
     pausedForRender = false;
-    clock.paused.store(false);
-    platform::pauseAudioDevice(false);
+    applyDevicePause();
   }
 }
 

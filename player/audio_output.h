@@ -2,8 +2,9 @@
 // frame through the audio device; the played position is the presentation's
 // clock. Only frames the render thread has published are ever played (later
 // frames play as silence), and if playback catches up with rendering the
-// device and the clock pause until the render thread is ahead again. With no
-// device (or muted) the clock is the wall clock. Main thread, plus the
+// device and the clock pause until the render thread is ahead again. The
+// viewer may pause and seek: the device's read position and the clock move
+// together. With no device (or muted) the clock is the wall clock. Main thread, plus the
 // device's callback on SDL's audio thread.
 #pragma once
 
@@ -39,6 +40,16 @@ int audioLatencyFrames();
 // The played position in seconds (frames converted exactly to single
 // precision, then divided by 44100).
 float playbackSeconds();
+
+// Main thread: the viewer's pause. Sound and clock stop together; the
+// position holds while paused, and playback resumes from it.
+void setPlaybackPaused(bool paused);
+bool playbackPaused();
+
+// Main thread: playback (or, while paused, the held position) moves to song
+// frame `frame`, at most the frames rendered so far, so a seek never plays
+// frames the render thread has not written. Returns the frame moved to.
+uint64_t seekPlayback(uint64_t frame);
 
 // Main thread, once per frame: pauses the device and the clock when playback
 // has caught up with rendering, resumes once the render thread is ahead.

@@ -11,6 +11,7 @@
 #include "player/render_targets.h"
 #include "player/song_feed.h"
 #include "player/timeline.h"
+#include "player/viewer_controls.h"
 
 namespace player {
 
@@ -104,9 +105,15 @@ void playerMain(const StartOptions& options) {
   startAudio(feed, audio);
   advanceLoading(state);
   state.beatsPerSecond = tempo / 60.0f;
+  // Keys pressed while loading are not meant for the show.
+  if (platform::pumpMessages()) platform::exitProcess(0);
+  platform::ViewerKey ignored[64];
+  while (platform::takeViewerKeys(ignored, 64) > 0) {
+  }
 
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
+    handleViewerKeys(tempo);
     keepRenderAhead();
     const float seconds = playbackSeconds();
     const float beats = state.beatsPerSecond * seconds;
@@ -116,19 +123,27 @@ void playerMain(const StartOptions& options) {
   }
 }
 
-bool renderStill(float beat, int width, int height, std::vector<uint8_t>* rgb, std::string* error) {
-  PlayerState& state = playerState();
+bool startHeadless(PlayerState& state, int width, int height, std::string* error) {
   StartOptions options;
   options.display = {platform::DisplayMode::Headless, width, height};
   options.holdLoading = false;
-  // A still is a pure function of the position: no song is needed.
   if (!startUp(state, options, error)) return false;
   advanceLoading(state);
   state.beatsPerSecond = kSongTempo / 60.0f;
+  return true;
+}
+
+bool drawBeat(PlayerState& state, float beat) {
   // The beat is used as given: going through seconds and back in single
   // precision could move a beat on a section edge into the previous section.
-  const float seconds = beat / state.beatsPerSecond;
-  if (!drawFrame(state, seconds, beat)) {
+  return drawFrame(state, beat / state.beatsPerSecond, beat);
+}
+
+bool renderStill(float beat, int width, int height, std::vector<uint8_t>* rgb, std::string* error) {
+  PlayerState& state = playerState();
+  // A still is a pure function of the position: no song is needed.
+  if (!startHeadless(state, width, height, error)) return false;
+  if (!drawBeat(state, beat)) {
     *error = "no section holds beat " + std::to_string(beat);
     return false;
   }

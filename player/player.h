@@ -39,6 +39,16 @@ void runStartUp(PlayerState& state, bool holdLoading);
 // Returns false (drawing nothing) when no section holds the beat.
 bool drawFrame(PlayerState& state, float seconds, float beats);
 
+// Start-up for headless pictures (stills, contact sheets, capture): an
+// offscreen window of width x height, no loading hold, then the final loading
+// step, with the built-in song's tempo. Returns false with one line in *error.
+bool startHeadless(PlayerState& state, int width, int height, std::string* error);
+
+// Draws the frame at `beat` as a still does: uBeats is the beat as given and
+// uSeconds the beat over state.beatsPerSecond. Returns false when no section
+// holds the beat.
+bool drawBeat(PlayerState& state, float beat);
+
 // The whole presentation: synth start, start-up, playback and the frame loop.
 // Ends the process with exit code 0, or with 1 and a message on stderr when
 // the display or context cannot be had; never returns.

@@ -251,7 +251,8 @@ bool PimpRay(inout Ray ray) {
     vec2 t;
     vec3 o = ray.origin;
     vec3 d = ray.direction;
-    if (!SolveABC(dot(d, d), 2.0 * dot(d, o), dot(o, o) - uCenterSize * uCenterSize, t)) continue;
+    // A sphere wholly behind the ray (both roots negative) is not in view.
+    if (!SolveABC(dot(d, d), 2.0 * dot(d, o), dot(o, o) - uCenterSize * uCenterSize, t) || !(t.y > 0.0)) continue;
     vec3 h = o + d * t.x;
     float amount = max(0.0, dot(h, -d));
     ray = ScreenRayUV((uv - 0.5) * (1.0 + 0.5 * amount) + 0.5 + Jitter(int(uFrame)));

@@ -1,5 +1,206 @@
-// placeholder
-float fField(vec3 point, out vec4 materialId) {
-  materialId = vec4(point, 0.0);
-  return 1000.0;
+// Morph hall scene, distance field: the drone and the three shapes it turns
+// into (blob with orbiting spheres, pod with four robot arms, spiky blob),
+// the upward noise dissolve between them, and the hall: floor y = 0, ceiling
+// y = 5, side wall x = -4, pedestals with cradles and rails every 6 units of z.
+
+uniform float uMorphState = 0.0;  // int part: the transition (0..3), fraction: how far; 4 or more: the drone
+
+// Shape numbers of the morph, in the order the drone passes through them.
+#define SHAPE_DRONE 0
+#define SHAPE_BLOB 1
+#define SHAPE_POD 2
+#define SHAPE_SPIKY 3
+
+// Radius around the drone's centre that holds every shape whole (the pod's
+// arms reach farthest, about 2.4). Beyond it the distance to this sphere
+// stands in for the shapes; only from 0.1 outside it, so that a march
+// towards the sphere keeps stepping and crosses it instead of stalling.
+#define MORPH_BOUND 2.6
+
+// (i / n, bits of the integer part of i reversed); a fractional i shifts u only.
+vec2 Hammersley(float i, float numSamples)
+{
+    return vec2(i / numSamples, float(bitfieldReverse(uint(i))) * 2.3283064365386963e-10);
+}
+
+// Direction on the upper unit hemisphere (y up), uniform in solid angle.
+vec3 SampleHemisphere_Uniform(float i, float numSamples)
+{
+    vec2 uv = Hammersley(i, numSamples);
+    float phi = 2.0 * PI * uv.y;
+    float cosTheta = 1.0 - uv.x;
+    float sinTheta = sqrt(max(0.0, 1.0 - cosTheta * cosTheta));
+    return vec3(cos(phi) * sinTheta, cosTheta, sin(phi) * sinTheta);
+}
+
+// Cyan blob: a unit sphere with thirty small spheres orbiting at 1.2, joined
+// softly. Each pair's orbit turns by its own rate on top of the previous ones.
+float fFieldDroneBodyState1(vec3 point, out vec4 materialId)
+{
+    vec3 m = point;
+    pR(m.xz, uBeats * 0.5);
+    materialId = vec4(m, 20.0);
+    float d = fSphere(point, 1.0);
+    vec3 q = point;
+    for (int i = ZERO; i < 15; ++i) {
+        float fi = float(i);
+        pR(q.xz, snoise(fi) * uBeats * 0.1);
+        d = fOpUnionSoft(d, fSphere(q - 1.2 * SampleHemisphere_Uniform(fi, 15.0), 0.1), 0.4);
+        d = fOpUnionSoft(d, fSphere(q + 1.2 * SampleHemisphere_Uniform(fi + 0.1, 15.0), 0.1), 0.4);
+    }
+    return d;
+}
+
+// A cylinder of radius r and half-height h along x.
+float fCylinderX(vec3 p, float r, float h) { return fCylinder(p.yxz, r, h); }
+
+// One small robot arm standing on y = 0 of its cell, in its own frame
+// (x across the joints, y up the arm), merged segment by segment into d.
+// Angles in radians, claw 0..1 open.
+void fFieldRobotArm(vec3 p, float angle0, float angle1, float claw, inout float d, inout vec4 materialId)
+{
+    // Base column, flange and the shoulder clevis, rounded on top.
+    MERGE(d, fCylinder(p, 0.06, 0.15), materialId, vec4(p, 22.0));
+    MERGE(d, fCylinder(p - vec3(0.0, 0.15, 0.0), 0.1, 0.02), materialId, vec4(p, 22.0));
+    vec3 j = p - vec3(0.0, 0.24, 0.0);
+    float shoulder = min(fBox(j + vec3(0.0, 0.035, 0.0), vec3(0.03, 0.035, 0.06)), max(fCylinderX(j, 0.06, 0.03), -j.y));
+    MERGE(d, shoulder, materialId, vec4(j, 22.0));
+
+    // Upper arm: two side plates on the shoulder pin, a beam pair 0.6 long and
+    // the elbow drum, stepped into the beams.
+    pR(j.yz, angle0);
+    vec3 u = vec3(abs(j.x) - 0.075, j.y, j.z);
+    float upper = min(fCylinderX(u, 0.04, 0.05), fCylinderX(j, 0.03, 0.12));
+    upper = min(upper, fBox(u - vec3(0.0, 0.3, 0.0), vec3(0.02, 0.3, 0.03)));
+    vec3 e = j - vec3(0.0, 0.6, 0.0);
+    upper = fOpUnionStairs(upper, min(fCylinderX(e, 0.06, 0.05), fCylinderX(e, 0.04, 0.1)), 0.015, 3.0);
+    MERGE(d, upper, materialId, vec4(j, 22.0));
+
+    // Forearm from the elbow, 1.0 long, ending in the wrist drum.
+    pR(e.yz, angle1);
+    float fore = min(fCylinderX(e, 0.03, 0.08), fBox(e - vec3(0.0, 0.5, 0.0), vec3(0.02, 0.5, 0.02)));
+    vec3 w = e - vec3(0.0, 1.0, 0.0);
+    fore = min(fore, fCylinderX(w, 0.04, 0.04));
+    MERGE(d, fore, materialId, vec4(e, 22.0));
+
+    // Claw: two mirrored fingers that open by up to 0.4 rad, tilted inwards,
+    // with their inner faces cut flat.
+    vec3 c = w;
+    c.z = abs(c.z);
+    pR(c.yz, -0.4 * claw);
+    c -= vec3(0.0, 0.13, 0.01);
+    pR(c.yz, 0.3);
+    float finger = max(fBox(c, vec3(0.02, 0.12, 0.04)), -c.z - 0.01);
+    MERGE(d, finger, materialId, vec4(c, 22.0));
+}
+
+// Pod with four robot arms: a bowl (sphere below a short cylinder, flat
+// top at y = 0) lowered by 0.7 and scaled by 1.2, turning slowly.
+float fFieldDroneBodyState2(vec3 point, out vec4 materialId)
+{
+    vec3 p = point;
+    pR(p.xz, uBeats * 0.25);
+    p.y += 0.7;
+    p /= 1.2;
+    float pod = min(fSphere(p, 0.5), max(length(p.xz) - 0.55, -0.1 - p.y));
+    pod = max(pod, p.y);
+    materialId = vec4(p, 21.0);
+    float d = pod;
+
+    vec3 a = p;
+    pR(a.xz, 0.7);
+    float arm = pModPolar(a.xz, 4.0);
+    a.x -= 0.3;
+    float angle0 = rangedsin(uBeats * (1.0 + 0.5 * h1(arm)), -0.8, -0.2);
+    float angle1 = rangedsin(uBeats * (0.5 + 0.2 * h1(arm + 13.0)), -0.9, -0.2);
+    float claw = rangedsin(2.0 * uBeats + arm, 0.0, 1.0);
+    fFieldRobotArm(vec3(a.z, a.y, -a.x), angle0, angle1, claw, d, materialId);
+    return d * 1.2;
+}
+
+// Spiky blob: a small core with fourteen spokes ending in balls at 1.3,
+// turning with the beat.
+float fFieldDroneBodyState3(vec3 point, out vec4 materialId)
+{
+    vec3 p = point;
+    pR(p.xz, uBeats * 0.5);
+    materialId = vec4(p, 20.0);
+    float d = fSphere(p, 0.3);
+    for (int i = ZERO; i < 14; ++i) {
+        // Even i: the upper direction of pair i / 2, odd i: the lower one.
+        float k = float(i / 2);
+        bool upper = (i & 1) == 0;
+        vec3 dir = upper ? SampleHemisphere_Uniform(k, 7.0) : -SampleHemisphere_Uniform(k + 0.2, 7.0);
+        float spike = fOpUnionSoft(fSphere(p - 1.3 * dir, 0.2), fCapsule(p, vec3(0.0), 1.3 * dir, 0.05), 0.3);
+        d = fOpUnionSoft(d, spike, 0.2);
+    }
+    return d;
+}
+
+// One shape of the morph at a drone-space point.
+float fFieldMorphShape(int shape, vec3 p, out vec4 materialId)
+{
+    if (shape == SHAPE_BLOB) return fFieldDroneBodyState1(p, materialId);
+    if (shape == SHAPE_POD) return fFieldDroneBodyState2(p, materialId);
+    if (shape == SHAPE_SPIKY) return fFieldDroneBodyState3(p, materialId);
+    return fFieldDroneBody(p, materialId);
+}
+
+// The shape a drone-space point p (already spun by the state angle) takes:
+// the from shape where the noise stays below 1 - f, else the to shape. f is
+// the state's fraction raised to a power that grows with height, so the
+// dissolve reaches higher points later and sweeps upwards.
+int MorphShapeAt(vec3 p, float state)
+{
+    int transition = int(state);
+    if (transition < 0 || transition > 3) return SHAPE_DRONE;
+    float f = pow(fract(state), clampedremap(p.y, -1.1, 1.1, 1.0, 2.0));
+    bool from = 1.1 * perlin(2.0 * p, 4, 2.0, 0.5) <= 1.0 - f;
+    return from ? transition : (transition + 1) % 4;
+}
+
+float fFieldMorphedDrone(vec3 p, out vec4 materialId)
+{
+    pR(p.xz, uMorphState * 3.14 * 8.0);
+    float bound = length(p) - MORPH_BOUND;
+    if (bound > 0.1) {
+        materialId = vec4(p, 0.0);
+        return bound;
+    }
+    return fFieldMorphShape(MorphShapeAt(p, uMorphState), p, materialId);
+}
+
+// The hall in world coordinates.
+float fFieldEnvironment(vec3 p, out vec4 materialId)
+{
+    float d = p.y;
+    materialId = vec4(p, 26.0);
+    MERGE(d, 5.0 - p.y, materialId, vec4(p, 29.0));
+    MERGE(d, p.x + 4.0, materialId, vec4(p, 28.0));
+
+    // Pedestals every 6 units of z, stepped into the floor, with a cradle
+    // (a sphere of 0.9 at the top) cut out; the 0.01 offset keeps the floor's
+    // material where the steps do not reach.
+    vec3 c = p;
+    pModMirror1(c.z, 6.0);
+    float pedestal = max(length(c.xz) - 1.0, c.y - 0.5);
+    MERGE(d, fOpUnionStairs(d + 0.01, pedestal, 0.3, 3.0), materialId, vec4(c, 27.0));
+    d = max(d, -fSphere(c - vec3(0.0, 0.5, 0.0), 0.9));
+
+    // Rails at height 4 along the outline of a box that stands half in the wall.
+    MERGE(d, fOpPipe(fBox(c - vec3(-4.5, 4.0, 0.0), vec3(1.0, 0.5, 2.0)), c.y - 4.0, 0.06), materialId, vec4(c, 30.0));
+
+    // Ribs: pipes along floor, wall and ceiling every 6 units of z, between the pedestals.
+    vec3 r = vec3(-p.x, abs(p.y - 2.5), p.z) + vec3(-4.0, -2.5, 2.9);
+    pModMirror1(r.z, 6.0);
+    MERGE(d, fOpPipe(max(r.y, r.x), r.z, 0.08), materialId, vec4(p, 25.0));
+    return d;
+}
+
+float fField(vec3 point, out vec4 materialId)
+{
+    float d = fFieldMorphedDrone(DroneSpace(point, 0.0), materialId);
+    vec4 hallId;
+    MERGE(d, fFieldEnvironment(point, hallId), materialId, hallId);
+    return d;
 }

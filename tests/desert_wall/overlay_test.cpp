@@ -23,36 +23,17 @@ struct OverlayRun {
   float depth;  // parametric depth of every pixel (1: sky)
 };
 
-// Colour with a distinct distance per pixel in alpha, the given depth in the
-// normal image; returns the overlay's output.
+// The overlay's output on the synthetic inputs, followed by the colour input.
 std::vector<float> runOverlay(const OverlayRun& run) {
   static testgl::Program program = testgl::compileProgram(sceneprobe::entries({0, 1, 2, 6, 16, 33}));
   EXPECT_TRUE(program.linked) << program.log;
-  std::vector<float> colour(kWidth * kHeight * 4), normal(kWidth * kHeight * 4), flat(4 * 4 * 4, 0.5f);
-  for (int i = 0; i < kWidth * kHeight; ++i) {
-    colour[i * 4 + 0] = 0.2f + 0.001f * i;
-    colour[i * 4 + 1] = 0.3f;
-    colour[i * 4 + 2] = 0.4f;
-    colour[i * 4 + 3] = i % 7 == 0 ? 100.0f : 0.37f * i + 0.5f;  // ray distance, FAR on a miss
-    normal[i * 4 + 2] = 1.0f;
-    normal[i * 4 + 3] = run.depth;
-  }
-  const unsigned inputs[4] = {testgl::makeTexture(kWidth, kHeight, colour), testgl::makeTexture(4, 4, flat),
-                              testgl::makeTexture(kWidth, kHeight, normal), testgl::makeTexture(4, 4, flat, true)};
-  testgl::Target target = testgl::makeTarget(kWidth, kHeight, 1);
   gl.UseProgram(program.handle);
   sceneprobe::setCamera(program, run.origin, run.angles, static_cast<float>(kWidth) / kHeight);
   testgl::setUniform(program, "uBeats", {run.beat});
   testgl::setUniform(program, "uLaserIntensity", {run.laserIntensity});
   testgl::setUniform(program, "uLaserPitch", {-0.3f});
   testgl::setUniform(program, "uLaserSpread", {0.04f});
-  testgl::draw(program, target, {inputs[0], inputs[1], inputs[2], inputs[3]});
-  std::vector<float> out = testgl::readTarget(target);
-  gl.DeleteTextures(4, inputs);
-  gl.DeleteFramebuffers(1, &target.framebuffer);
-  gl.DeleteTextures(1, target.textures);
-  out.insert(out.end(), colour.begin(), colour.end());  // the input follows the output
-  return out;
+  return sceneprobe::runOverlay(program, kWidth, kHeight, run.depth);
 }
 
 // Pixels whose rgb differs between two images of kWidth x kHeight.

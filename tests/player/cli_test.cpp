@@ -40,6 +40,8 @@ bool exists(const std::string& path) {
 
 TEST(CommandLine, BadInvocationsExitTwoWithAMessageAndWriteNothing) {
   const std::string out = testing::TempDir() + "cli_still_" + std::to_string(getpid()) + ".png";
+  const std::string video = testing::TempDir() + "cli_capture_" + std::to_string(getpid()) + ".mp4";
+  const std::string master = testing::TempDir() + "cli_capture_" + std::to_string(getpid()) + ".mkv";
   const struct {
     std::string arguments;
     std::string message;
@@ -66,14 +68,30 @@ TEST(CommandLine, BadInvocationsExitTwoWithAMessageAndWriteNothing) {
       {"--program-source 47", "--program-source: '47' is out of range (expected N, an integer 0..46)"},
       {"--program-source x", "--program-source: 'x' is not an integer"},
       {"--still 5 --still 6 --out " + out, "--still: given twice"},
+      {"--capture " + video + " --lossless", "--capture: '" + video + "' does not end in .mkv"},
+      {"--capture " + master, "--capture: '" + master + "' does not end in .mp4"},
+      {"--capture /nonexistent-folder/x.mp4", "--capture: folder '/nonexistent-folder' does not exist"},
+      {"--capture " + video + " --fps 0", "--fps: '0' is out of range (expected N, an integer 1..240)"},
+      {"--capture " + video + " --fps 30.5", "--fps: '30.5' is not an integer"},
+      {"--capture " + video + " --crf 52", "--crf: '52' is out of range"},
+      {"--capture " + master + " --lossless --crf 10", "--crf: cannot be used with --lossless"},
+      {"--capture " + video + " --size 321x180", "--size: '321x180' must have even sides for H.264"},
+      {"--capture " + video + " --from 8 --to 4", "--to: '4' is not after --from"},
+      {"--capture " + video + " --from 440", "--from: '440' is out of range"},
+      {"--capture " + video + " --to 440.5",
+       "--to: '440.5' is out of range (expected BEAT, a number with 0 < BEAT <= 440"},
+      {"--capture " + video + " --out " + out, "--out: cannot be used with --capture"},
+      {"--fps 30", "--fps: cannot be used without a command flag"},
+      {"--lossless --window", "--lossless: cannot be used without a command flag"},
   };
   for (const auto& c : cases) {
-    std::remove(out.c_str());
+    for (const std::string& file : {out, video, master}) std::remove(file.c_str());
     const Result r = runDemo(c.arguments);
     EXPECT_EQ(r.exitCode, 2) << c.arguments << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\nprinted: " << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
-    EXPECT_FALSE(exists(out)) << c.arguments;
+    for (const std::string& file : {out, video, video + ".part", master, master + ".part"})
+      EXPECT_FALSE(exists(file)) << c.arguments;
   }
 }
 
@@ -81,7 +99,7 @@ TEST(CommandLine, NoDisplayNamesTheHeadlessOptions) {
   const Result r = runDemo("", "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
-  for (const char* flag : {"--still", "--contact", "--sheets", "--plot-keys", "--wav"})
+  for (const char* flag : {"--still", "--contact", "--sheets", "--plot-keys", "--wav", "--capture"})
     EXPECT_NE(r.output.find(flag), std::string::npos) << flag << " not named in: " << r.output;
 }
 

@@ -76,4 +76,27 @@ void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float a
   gl.UniformMatrix4fv(gl.GetUniformLocation(program.handle, "uFrustum"), 1, 0, state.frustumMatrix);
 }
 
+std::vector<float> runOverlay(const testgl::Program& program, int width, int height, float depth) {
+  const size_t pixels = static_cast<size_t>(width) * height;
+  std::vector<float> colour(pixels * 4), normal(pixels * 4), flat(4 * 4 * 4, 0.5f);
+  for (size_t i = 0; i < pixels; ++i) {
+    colour[i * 4 + 0] = 0.2f + 0.001f * static_cast<float>(i);
+    colour[i * 4 + 1] = 0.3f;
+    colour[i * 4 + 2] = 0.4f;
+    colour[i * 4 + 3] = i % 7 == 0 ? 100.0f : 0.37f * static_cast<float>(i) + 0.5f;
+    normal[i * 4 + 2] = 1.0f;
+    normal[i * 4 + 3] = depth;
+  }
+  const unsigned inputs[4] = {testgl::makeTexture(width, height, colour), testgl::makeTexture(4, 4, flat),
+                              testgl::makeTexture(width, height, normal), testgl::makeTexture(4, 4, flat, true)};
+  testgl::Target target = testgl::makeTarget(width, height, 1);
+  testgl::draw(program, target, {inputs[0], inputs[1], inputs[2], inputs[3]});
+  std::vector<float> out = testgl::readTarget(target);
+  gl.DeleteTextures(4, inputs);
+  gl.DeleteFramebuffers(1, &target.framebuffer);
+  gl.DeleteTextures(1, target.textures);
+  out.insert(out.end(), colour.begin(), colour.end());
+  return out;
+}
+
 }  // namespace sceneprobe

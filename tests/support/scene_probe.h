@@ -31,4 +31,12 @@ std::vector<ProbeResult> runProbe(const std::vector<std::string>& texts, const s
 // radians (the uAngles convention), for a target of the given aspect ratio.
 void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float aspect);
 
+// Draws an overlay program over a width x height target on synthetic inputs:
+// [0] a colour image with a distinct ray distance per pixel in alpha (FAR on
+// every seventh pixel), [1] a flat noise-sheet stand-in, [2] a normal image
+// with parametric depth `depth` everywhere, [3] a flat, repeating
+// scratch-vector stand-in. The caller has set the program's other uniforms.
+// Returns the output followed by the colour input (4 floats per pixel each).
+std::vector<float> runOverlay(const testgl::Program& program, int width, int height, float depth);
+
 }  // namespace sceneprobe

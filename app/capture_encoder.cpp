@@ -1,0 +1,120 @@
+#include "app/capture_encoder.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "player/audio_clock.h"
+
+namespace app {
+namespace {
+
+constexpr int kPictureBuffers = 3;     // one being filled, one queued, one encoding
+constexpr int64_t kAudioChunk = 4096;  // audio frames per write
+
+}  // namespace
+
+CaptureEncoder::CaptureEncoder(platform::VideoFile* file, size_t pictureBytes, SongAudio audio)
+    : file_(file), audio_(audio) {
+  for (int i = 0; i < kPictureBuffers; ++i) {
+    buffers_.emplace_back(pictureBytes);
+    free_.push_back(i);
+  }
+  thread_ = std::thread([this] { run(); });
+}
+
+CaptureEncoder::~CaptureEncoder() {
+  if (thread_.joinable()) {
+    std::string ignored;
+    finish(false, &ignored);
+  }
+}
+
+uint8_t* CaptureEncoder::nextBuffer() {
+  const int64_t start = player::steadyNowNs();
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return failed_ || !free_.empty(); });
+  waitNs_ += player::steadyNowNs() - start;
+  if (failed_) return nullptr;
+  const int index = free_.back();
+  free_.pop_back();
+  return buffers_[index].data();
+}
+
+void CaptureEncoder::submit(uint8_t* buffer, int64_t audioEnd) {
+  int index = 0;
+  while (buffers_[index].data() != buffer) ++index;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({index, audioEnd});
+  }
+  changed_.notify_all();
+}
+
+bool CaptureEncoder::finish(bool keep, std::string* error) {
+  {
+    std::unique_lock lock(mutex_);
+    if (!keep) {
+      // Pictures still queued are dropped: the file is removed anyway.
+      for (const Job& job : queue_) free_.push_back(job.buffer);
+      queue_.clear();
+    }
+    closing_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+  if (failed_ || !keep) {
+    platform::discardVideoFile(file_);
+    *error = error_;
+    return false;
+  }
+  return platform::finishVideoFile(file_, error);
+}
+
+void CaptureEncoder::run() {
+  for (;;) {
+    Job job{};
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      job = queue_.front();
+      queue_.pop_front();
+    }
+    const int64_t start = player::steadyNowNs();
+    std::string error;
+    const bool ok =
+        platform::writeVideoFrame(file_, buffers_[job.buffer].data(), &error) && writeAudio(job.audioEnd, &error);
+    busyNs_ += player::steadyNowNs() - start;
+    {
+      std::lock_guard lock(mutex_);
+      free_.push_back(job.buffer);
+      if (!ok) {
+        failed_ = true;
+        error_ = error;
+      }
+    }
+    changed_.notify_all();
+    if (!ok) return;
+  }
+}
+
+bool CaptureEncoder::writeAudio(int64_t end, std::string* error) {
+  static const std::vector<float> silence(2 * kAudioChunk, 0.0f);
+  while (audioWritten_ < end) {
+    const int64_t songFrame = audio_.firstSample + audioWritten_;
+    int64_t count = std::min(kAudioChunk, end - audioWritten_);
+    const float* source = silence.data();
+    if (songFrame < audio_.songFrames) {
+      count = std::min(count, audio_.songFrames - songFrame);
+      // The render thread runs far ahead of any capture; wait in the rare case it is not.
+      while (audio_.rendered && audio_.rendered() < songFrame + count)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      source = audio_.frames + 2 * songFrame;
+    }
+    if (!platform::writeAudioFrames(file_, source, count, error)) return false;
+    audioWritten_ += count;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,179 @@
+// --capture FILE: renders frame after frame headless through the same start-up
+// and frame path as --still, reads each back as RGBA8 and hands it to the
+// encoder thread with the song's audio up to that frame's end. Checks every
+// flag before any work; Ctrl-C, an encoder failure or a full disk leave no
+// file under the final name.
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "app/capture_encoder.h"
+#include "app/capture_span.h"
+#include "app/commands.h"
+#include "app/progress_line.h"
+#include "platform/gl_api.h"
+#include "platform/pixel_readback.h"
+#include "platform/video_file.h"
+#include "player/audio_clock.h"
+#include "player/player.h"
+#include "player/song_feed.h"
+
+namespace app {
+namespace {
+
+constexpr int kExitInterrupted = 130;
+
+std::atomic<bool> interrupted{false};
+
+void onInterrupt(int) { interrupted.store(true); }
+
+struct CaptureRequest {
+  platform::VideoFileSettings file;
+  float fromBeat = 0.0f;
+  float toBeat = 440.0f;
+  std::shared_ptr<synth::SongBlock> song;
+};
+
+// Every check that can fail on the command line, before the synthesizer starts.
+bool parseCapture(const Args& args, CaptureRequest* request) {
+  platform::VideoFileSettings& file = request->file;
+  file.lossless = args.has("--lossless");
+  if (file.lossless && args.has("--crf")) {
+    usageError("--crf", "cannot be used with --lossless");
+    return false;
+  }
+  if (!checkOutputPath(args, "--capture", file.lossless ? ".mkv" : ".mp4")) return false;
+  file.path = args.get("--capture");
+  if (!parseSize(args, "--size", 1280, 720, &file.width, &file.height)) return false;
+  if (!file.lossless && (file.width % 2 || file.height % 2)) {
+    usageError("--size", "'" + args.get("--size") + "' must have even sides for H.264 (or use --lossless)");
+    return false;
+  }
+  file.fps = 60;
+  if (args.has("--fps") && !parseInt(args, "--fps", 1, 240, &file.fps)) return false;
+  if (args.has("--crf") && !parseInt(args, "--crf", 0, 51, &file.crf)) return false;
+  if (args.has("--from") && !parseBeat(args, "--from", &request->fromBeat)) return false;
+  if (args.has("--to") && !parseBeat(args, "--to", &request->toBeat, true)) return false;
+  if (!(request->toBeat > request->fromBeat)) {
+    usageError("--to", "'" + (args.has("--to") ? args.get("--to") : std::string("440")) + "' is not after --from");
+    return false;
+  }
+  if (!loadSongFlag(args, &request->song)) return false;
+  return true;
+}
+
+// Test hook: DEMO_TEST_FLASH_FRAME=F draws the picture that holds song frame F
+// white and every other picture black instead of the show, so a test can find
+// in the file which picture goes with which sound.
+std::optional<int64_t> testFlashPicture(const CaptureSpan& span) {
+  const char* text = std::getenv("DEMO_TEST_FLASH_FRAME");
+  if (!text || !*text) return std::nullopt;
+  const int64_t frame = std::atoll(text) - span.firstSample;
+  return frame < 0 ? -1 : frame * span.fps / kAudioRate;
+}
+
+void drawTestFlash(const player::PlayerState& state, bool white) {
+  using namespace platform;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, state.framebuffers[0]);
+  gl.Viewport(0, 0, state.clientWidth, state.clientHeight);
+  gl.ClearColor(white ? 1.0f : 0.0f, white ? 1.0f : 0.0f, white ? 1.0f : 0.0f, 1.0f);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+}
+
+// Ends a progress line left open on a terminal.
+const char* lineBreak() { return isatty(2) ? "\n" : ""; }
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "%sdemo: --capture: %s\n", lineBreak(), message.c_str());
+  platform::exitProcess(1);
+}
+
+}  // namespace
+
+int runCapture(const Args& args) {
+  CaptureRequest request;
+  if (!parseCapture(args, &request)) return kUsageError;
+  if (const std::string missing = platform::videoEncodersMissing(request.file.lossless); !missing.empty()) {
+    std::fprintf(stderr, "demo: --capture: %s\n", missing.c_str());
+    return 1;
+  }
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
+
+  int64_t renderStartNs = 0;
+  const player::SongFeed feed = player::startSong(request.song.get(), &renderStartNs);
+  player::PlayerState& state = player::playerState();
+  std::string error;
+  if (!player::startHeadless(state, request.file.width, request.file.height, &error)) fail(error);
+  state.beatsPerSecond = feed.tempo / 60.0f;
+
+  const CaptureSpan span = makeCaptureSpan(request.fromBeat, request.toBeat, request.file.fps, feed.tempo);
+  platform::VideoFile* file = platform::openVideoFile(request.file, &error);
+  if (!file) fail(error);
+  const int width = request.file.width, height = request.file.height;
+  const size_t pictureBytes = static_cast<size_t>(width) * height * 4;
+  CaptureEncoder encoder(file, pictureBytes, SongAudio{feed.frames, feed.totalFrames, feed.rendered, span.firstSample});
+
+  platform::PixelReadback readback;
+  platform::startReadback(&readback, width, height, state.framebuffers[0]);
+  ProgressLine progress = startProgress(span.pictureCount, isatty(2) != 0);
+  const int64_t startNs = player::steadyNowNs();
+  int64_t drawNs = 0, readNs = 0;
+  int64_t requested = 0, collected = 0;
+  // Picture n is collected after picture n + 1 has been drawn.
+  auto collect = [&] {
+    uint8_t* buffer = encoder.nextBuffer();
+    const int64_t start = player::steadyNowNs();
+    if (!buffer || !platform::collectPixels(&readback, buffer)) return false;
+    readNs += player::steadyNowNs() - start;
+    encoder.submit(buffer, audioBefore(span, collected + 1));
+    updateProgress(progress, ++collected);
+    return true;
+  };
+  const std::optional<int64_t> flashPicture = testFlashPicture(span);
+  bool ok = true;
+  while (ok && collected < span.pictureCount && !interrupted.load()) {
+    if (requested < span.pictureCount) {
+      const int64_t start = player::steadyNowNs();
+      if (flashPicture) {
+        drawTestFlash(state, requested == *flashPicture);
+      } else if (!player::drawBeat(state, pictureBeat(span, requested))) {
+        error = "no section holds the beat of frame " + std::to_string(requested);
+        break;
+      }
+      platform::requestPixels(&readback);
+      drawNs += player::steadyNowNs() - start;
+      ++requested;
+    }
+    if (readback.pending == platform::kReadbackDepth || requested == span.pictureCount) ok = collect();
+  }
+  platform::stopReadback(&readback);
+
+  const bool keep = ok && error.empty() && !interrupted.load();
+  std::string encodeError;
+  if (!encoder.finish(keep, &encodeError)) {
+    if (interrupted.load()) {
+      std::fprintf(stderr, "%sdemo: --capture: interrupted; %s was not written\n", lineBreak(),
+                   request.file.path.c_str());
+      platform::exitProcess(kExitInterrupted);
+    }
+    if (error.empty()) error = encodeError.empty() ? "the window image could not be read back" : encodeError;
+    fail(error);
+  }
+  const double wall = static_cast<double>(player::steadyNowNs() - startNs) * 1e-9;
+  const double share = wall > 0 ? 100.0 / wall : 0.0;
+  std::fprintf(stderr,
+               "wrote %s: %lld frames at %d fps (%.2f s) in %.1f s, %.2f frames per second; drawing %.0f%%, "
+               "read-back %.0f%%, encoding %.0f%% (on its own thread) of the time\n",
+               request.file.path.c_str(), static_cast<long long>(span.pictureCount), span.fps,
+               static_cast<double>(span.pictureCount) / span.fps, wall,
+               wall > 0 ? static_cast<double>(span.pictureCount) / wall : 0.0, drawNs * 1e-9 * share,
+               readNs * 1e-9 * share, encoder.busySeconds() * share);
+  platform::exitProcess(0);
+}
+
+}  // namespace app

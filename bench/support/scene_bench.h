@@ -1,0 +1,40 @@
+// Shared parts of the scene frame benchmarks: the command line, whole frames
+// of a pass list timed at given beats, and field evaluations per pixel from a
+// build of the scene program that counts its fField calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "player/player_state.h"
+
+namespace scenebench {
+
+struct Options {
+  int width = 640;
+  int height = 360;
+  int frames = 3;  // timed frames per beat
+};
+
+// [WIDTH HEIGHT [FRAMES]]; prints the usage line under `name` and returns false when bad.
+bool parseOptions(int argc, char** argv, const char* name, Options* options);
+
+// Milliseconds of the whole frame at `beat`, up to its glFinish.
+double drawMs(player::PlayerState& state, float beat);
+
+// Mean and fastest of `frames` timed frames (after one warm-up) per beat.
+void printFrameTimes(player::PlayerState& state, const std::vector<float>& beats, int frames);
+
+// The texts of a scene program with every fField call counted: `head` up to
+// and with the field text, `tail` from the bump text to the first frame text,
+// then the second frame text. The count lands in the alpha of the second
+// output, which the reflection passes only read.
+std::vector<std::string> countingTexts(const std::vector<int>& head, const std::vector<int>& tail, int frame);
+
+// Swaps the counting build of `texts` in for program `program`, prints the
+// mean and largest count per pixel at each beat, and puts the program back.
+// Exits with a message when the counting build does not link.
+void printFieldCounts(player::PlayerState& state, int program, const std::vector<std::string>& texts,
+                      const std::vector<float>& beats);
+
+}  // namespace scenebench

@@ -1,0 +1,26 @@
+// The viewer's keys in a window: Space pauses and resumes sound and picture
+// together, Left/Right seek by 4 beats, Down/Up to the previous/next
+// section's start, Home to beat 0. While paused, and for two seconds after a
+// seek, the window title shows the beat and the section. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+
+namespace player {
+
+inline constexpr float kSeekBeats = 4.0f;
+
+// The beat a seek key moves to from `beat`; false when the key does not seek
+// (Space) or would leave the timeline (past its end).
+bool viewerSeekBeat(platform::ViewerKey key, float beat, float* target);
+
+// "demo | beat 12.25 | section 0 | paused"; plain "demo" when there is nothing to show.
+std::string viewerTitle(float beat, bool paused, bool seeking);
+
+// Once per frame, before the clock is read: applies the keys pressed since
+// the last frame and keeps the title current. `tempo` in beats per minute.
+void handleViewerKeys(float tempo);
+
+}  // namespace player
