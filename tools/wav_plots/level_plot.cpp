@@ -48,16 +48,18 @@ std::vector<uint8_t> drawLevelPlot(const WavData& wav, int width, int height, co
     const int x = static_cast<int>(s / seconds * width);
     for (int y = 0; y < height; ++y) put(x, y, 60, 60, 60);
   }
-  for (double m : marks) {
-    const int x = seconds > 0 ? static_cast<int>(m / seconds * width) : -1;
-    for (int y = 0; x >= 0 && x < width && y < height; y += 2) put(x, y, 230, 160, 40);
-  }
   const std::vector<ColumnLevel> levels = columnLevels(wav, width);
   for (int x = 0; x < width; ++x) {
     if (levels[x].peakDb < kFloorDb) continue;
     for (int y = rowOf(levels[x].peakDb); y < height; ++y) put(x, y, 110, 190, 255);
     if (levels[x].rmsDb < kFloorDb) continue;
     for (int y = rowOf(levels[x].rmsDb); y < height; ++y) put(x, y, 30, 90, 170);
+  }
+  for (double m : marks) {  // dashed, over the levels
+    const int x = seconds > 0 ? static_cast<int>(m / seconds * width) : -1;
+    for (int y = 0; x >= 0 && x < width && y < height; y += 1) {
+      if (y % 6 < 4) put(x, y, 230, 160, 40);
+    }
   }
   return px;
 }
