@@ -69,6 +69,30 @@ std::vector<std::string> countingTexts(const std::vector<int>& head, const std::
   return texts;
 }
 
+std::vector<std::string> programTexts(const std::vector<int>& head, const std::vector<int>& tail, int frame) {
+  std::vector<std::string> texts;
+  for (int e : head) texts.push_back(testgl::entry(e));
+  for (int e : tail) texts.push_back(testgl::entry(e));
+  texts.push_back(testgl::entry(frame));
+  return texts;
+}
+
+void printBuildTimes(int program, const std::vector<std::string>& texts) {
+  Clock::time_point t0 = Clock::now();
+  const testgl::Program built = testgl::compileProgram(texts);
+  const double linkMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  if (!built.linked) {
+    std::fprintf(stderr, "program %d does not link:\n%s\n", program, built.log.c_str());
+    std::exit(1);
+  }
+  t0 = Clock::now();
+  testgl::draw(built, testgl::makeTarget(1, 1, 3));
+  gl.Finish();
+  const double drawMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  std::printf("scene program %d: compile and link %.0f ms, first draw %.0f ms\n", program, linkMs, drawMs);
+  gl.DeleteProgram(built.handle);
+}
+
 void printFieldCounts(player::PlayerState& state, int program, const std::vector<std::string>& texts,
                       const std::vector<float>& beats) {
   const testgl::Program counting = testgl::compileProgram(texts);

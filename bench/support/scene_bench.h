@@ -31,6 +31,16 @@ void printFrameTimes(player::PlayerState& state, const std::vector<float>& beats
 // output, which the reflection passes only read.
 std::vector<std::string> countingTexts(const std::vector<int>& head, const std::vector<int>& tail, int frame);
 
+// The texts of a scene program: `head` up to and with the field text, `tail`
+// from the bump text to the first frame text, then the second frame text.
+std::vector<std::string> programTexts(const std::vector<int>& head, const std::vector<int>& tail, int frame);
+
+// Compiles and links `texts` as scene program `program`, then draws it once
+// on a 1x1 target (the driver may defer code generation to the first draw),
+// and prints both times. For a cold build, set MESA_SHADER_CACHE_DISABLE
+// before the context opens. Exits with a message when it does not link.
+void printBuildTimes(int program, const std::vector<std::string>& texts);
+
 // Swaps the counting build of `texts` in for program `program`, prints the
 // mean and largest count per pixel at each beat, and puts the program back.
 // Exits with a message when the counting build does not link.

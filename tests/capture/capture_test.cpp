@@ -168,8 +168,11 @@ TEST_F(Capture, Mp4FromABeatStartsPictureAndSoundThere) {
   const std::string pictures = decodePictures(dir() + "m.mp4");
   // Beats 7 to 8: 25,200 audio frames, pictures n with n * 1470 < 25,200.
   ASSERT_EQ(pictures.size(), 18 * kPictureBytes);
-  // Picture 15 shows beat 7 + 15 * 7 / 120.
-  EXPECT_GT(psnr(picture(pictures, 15), still("7.875")), 35.0);
+  // Picture 15 shows beat 7 + 15 * 7 / 120, as picture 135 of the lossless file
+  // does (whose pictures are the stills, see above).
+  const std::string master = decodePictures(dir() + "l.mkv");
+  ASSERT_EQ(master.size(), kPictures * kPictureBytes);
+  EXPECT_GT(psnr(picture(pictures, 15), picture(master, 135)), 35.0);
   const std::vector<double> ends = streamEnds(dir() + "m.mp4");
   ASSERT_EQ(ends.size(), 2u);
   EXPECT_NEAR(ends[0], 18 / double{kFps}, 1e-3);
@@ -201,7 +204,7 @@ TEST_F(Capture, ClickAndFlashShareAPicture) {
 TEST(CaptureFailure, AWriteFailureOrCtrlCLeavesNoFile) {
   const std::string out = dir() + "stop.mkv";
   run("mkdir -p " + dir());
-  const std::string capture = kDemo + " --capture " + out + " --lossless --fps 30 --size 320x180 --to 40";
+  const std::string capture = kDemo + " --capture " + out + " --lossless --fps 30 --size 320x180 --to 8";
   // The file may grow to 64 KiB: the write fails as on a full disk.
   const Result full = run("bash -c \"trap '' XFSZ; ulimit -f 64; exec " + capture + "\"");
   EXPECT_EQ(full.exitCode, 1) << full.output;

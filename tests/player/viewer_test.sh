@@ -5,6 +5,49 @@
 # After each step the window title (the clock) and the song frames the device
 # received (found by song_segments in the recording) must agree.
 set -u
+if [ "${1:-}" = --drive ]; then  # under Xvfb: $2 demo, $3 song, $4 work folder
+  demo="$2" work="$4"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$demo" --window 320x180 --start 20 --song "$3" \
+    >"$work/log" 2>&1 &
+  pid=$!
+  for i in $(seq 300); do sleep 0.1; [ -s "$work/device.raw" ] && break; done
+  w=$(xdotool search --onlyvisible --name demo | head -1)
+  [ -n "$w" ] || { echo "no window"; kill $pid; exit 1; }
+  sleep 1.5
+  previous=""
+  # $1: label, $2: key (none: only read the title), $3: pattern the new title
+  # must match (empty: any change). The frame loop may be slow: wait for it.
+  step() {
+    [ "$2" = none ] || xdotool key --window "$w" "$2"
+    for i in $(seq 200); do
+      title=$(xdotool getwindowname "$w")
+      [ "$2" = none ] && break
+      if [ -n "$3" ]; then grep -qE "$3" <<<"$title" && break; elif [ "$title" != "$previous" ]; then break; fi
+      sleep 0.1
+    done
+    previous="$title"
+    echo "$1|$title" >>"$work/titles"
+  }
+  step pause space "paused$"
+  sleep 1
+  step held none ""
+  step right Right ""
+  step left Left ""
+  step left2 Left ""
+  step resume space "^demo( [|] beat [0-9.]+ [|] section [0-9]+)?$"
+  sleep 1.5
+  step up Up "section 1$"
+  sleep 1.5
+  step up2 Up "section 2$"
+  sleep 1.5
+  step down Down "section 1$"
+  sleep 1
+  step home Home "section 0$"
+  sleep 1
+  xdotool key --window "$w" Escape
+  wait $pid
+  exit $?
+fi
 demo="$1"
 segments_tool="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,39 +59,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 "$demo" --wav "$work/song.wav" --song "$here/viewer.song" >/dev/null 2>&1 || fail "--wav"
 
-cat >"$work/drive.sh" <<SCRIPT
-set -u
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$demo" --window 320x180 --start 20 \
-  --song "$here/viewer.song" >"$work/log" 2>&1 & pid=\$!
-for i in \$(seq 300); do sleep 0.1; [ -s "$work/device.raw" ] && break; done
-w=\$(xdotool search --onlyvisible --name demo | head -1)
-[ -n "\$w" ] || { echo "no window"; kill \$pid; exit 1; }
-sleep 1.5
-step() {  # \$1: label, \$2: key (none: only read the title)
-  [ "\$2" = none ] || xdotool key --window \$w "\$2"
-  sleep 0.4
-  echo "\$1|\$(xdotool getwindowname \$w)" >>"$work/titles"
-}
-step pause space
-sleep 1
-step held none
-step right Right
-step left Left
-step left2 Left
-step resume space
-sleep 1.5
-step up Up
-sleep 1.5
-step up2 Up
-sleep 1.5
-step down Down
-sleep 1
-step home Home
-sleep 1
-xdotool key --window \$w Escape
-wait \$pid
-SCRIPT
-timeout 200 xvfb-run -a -s "-screen 0 640x480x24" bash "$work/drive.sh" || fail "run: $(cat "$work/log" "$work/titles" 2>/dev/null)"
+timeout 200 xvfb-run -a -s "-screen 0 640x480x24" bash "$0" --drive "$demo" "$here/viewer.song" "$work" ||
+  fail "run: $(cat "$work/log" "$work/titles" 2>/dev/null)"
 "$segments_tool" "$work/song.wav" "$work/device.raw" >"$work/segments" || fail "song_segments"
 
 echo "titles:"; cat "$work/titles"; echo "device segments (device frame, song frame, length):"; cat "$work/segments"

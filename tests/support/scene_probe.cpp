@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/gl_api.h"
 #include "player/animation.h"
@@ -46,6 +47,17 @@ std::vector<ProbeResult> runProbe(const std::vector<std::string>& texts, const s
   gl.DeleteFramebuffers(1, &target.framebuffer);
   gl.DeleteTextures(2, target.textures);
   return results;
+}
+
+std::string vec3Array(const char* name, const std::vector<Vec3>& points) {
+  std::string text = "const vec3 " + std::string(name) + "[" + std::to_string(points.size()) + "] = vec3[](";
+  char item[96];
+  for (size_t i = 0; i < points.size(); ++i) {
+    std::snprintf(item, sizeof item, "%svec3(%.9g, %.9g, %.9g)", i ? ", " : "", points[i][0], points[i][1],
+                  points[i][2]);
+    text += item;
+  }
+  return text + ");\n";
 }
 
 void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float aspect) {

@@ -27,6 +27,9 @@ struct ProbeResult {
 std::vector<ProbeResult> runProbe(const std::vector<std::string>& texts, const std::string& body, int count,
                                   void (*setup)(const testgl::Program&) = nullptr);
 
+// GLSL text declaring `const vec3 name[n]` with the points, at full float precision.
+std::string vec3Array(const char* name, const std::vector<Vec3>& points);
+
 // Sets uV and uFrustum for a camera at `origin` with pitch, yaw and roll in
 // radians (the uAngles convention), for a target of the given aspect ratio.
 void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float aspect);
