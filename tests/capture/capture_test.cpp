@@ -2,8 +2,8 @@
 // again with the ffmpeg and ffprobe programs: the picture count, pictures
 // equal to --still (bit for bit in the lossless file, within the codec's
 // loss in the MP4), the audio equal to --wav's samples, the streams' ends,
-// the click and the flash in the same picture, and no file left under the
-// final name after a write failure or Ctrl-C.
+// the click and the flash in the same picture, the progress lines of a log,
+// and no file left under the final name after a write failure or Ctrl-C.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,6 +141,14 @@ Result Capture::lossless, Capture::lossy, Capture::flash, Capture::wav;
 
 TEST_F(Capture, LosslessFileHoldsTheStillsAndTheWavSamples) {
   ASSERT_EQ(lossless.exitCode, 0) << lossless.output;
+  // Not a terminal: one progress line per 5%, the last one complete.
+  std::istringstream log(lossless.output);
+  std::vector<std::string> progress;
+  for (std::string line; std::getline(log, line);)
+    if (line.rfind("capture: ", 0) == 0) progress.push_back(line);
+  EXPECT_EQ(progress.size(), 20u) << lossless.output;
+  EXPECT_EQ(progress.back().rfind("capture: 138/138 frames (100%)", 0), 0u) << progress.back();
+  EXPECT_NE(progress.back().find("ETA 0:00"), std::string::npos) << progress.back();
   const std::string pictures = decodePictures(dir() + "l.mkv");
   ASSERT_EQ(pictures.size(), kPictures * kPictureBytes);
   // Picture n shows beat n * 7 / 120; these beats are exact in binary.
