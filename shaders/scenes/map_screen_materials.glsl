@@ -13,6 +13,30 @@ float MapCoverage(float d)
     return clamp(1.0 - d / (3.0 / 1024.0), 0.0, 1.0);
 }
 
+// Width of one pixel's footprint on the screen, in sheet units; 0 (a single
+// lookup) unless GetMaterial sets it for the hit being shaded.
+float gMapFootprint = 0.0;
+
+// The interface sheet averaged over the pixel's footprint. The sheet has no
+// smaller levels and a pixel spans several of its texels, so a single lookup
+// lets its hairlines and hatching crawl as the camera drifts; four taps on a
+// rotated grid keep them steady.
+vec3 MapSheet(vec2 s)
+{
+    const vec2 kTaps[4] = vec2[](vec2(0.125, 0.375), vec2(0.375, -0.125), vec2(-0.125, -0.375), vec2(-0.375, 0.125));
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 4; ++i) sum += texture(uImages[10], s + kTaps[i] * gMapFootprint).rgb;
+    return sum * 0.25;
+}
+
+// Pixel footprint on the screen plane at a hit: the pixel's angle times the
+// distance, widened as the ray leans away from the screen's normal.
+float MapFootprint(Hit hit)
+{
+    float pixelAngle = (uFrustum[2].y - uFrustum[0].y) / uResolution.y;
+    return 0.25 * pixelAngle * hit.totalDistance / max(abs(hit.ray.direction.z), 0.25);
+}
+
 vec2 MapMarkerPosition()
 {
     return vec2(mix(1.2, 0.0, uMapMarkerProgress), 0.9);
@@ -24,7 +48,7 @@ vec2 MapMarkerPosition()
 void BlendUI(inout vec3 colour, vec2 q)
 {
     vec2 s = q * 0.25 + 0.5;
-    colour = texture(uImages[10], s).rgb;
+    colour = MapSheet(s);
     vec2 w = s - vec2(0.20, 0.535);
     float a = 0.015 * sin(20.0 * w.x - uBeats);
     float b = 0.010 * sin(35.0 * w.x - 0.99 * uBeats);
@@ -64,6 +88,7 @@ Material GetMaterial(Hit hit)
     Material result = Material(vec3(1.0), 0.0, 0.0, 0.2, 0.0, 0.0, 0.0, vec3(0.0));
     if (int(hit.materialId.w) == 40) {
         vec2 q = hit.materialId.xy;
+        gMapFootprint = MapFootprint(hit);
         result.albedo = vec3(0.0);
         BlendUI(result.albedo, q);
         BlendMarker(result.albedo, q);

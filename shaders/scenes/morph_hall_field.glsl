@@ -13,9 +13,13 @@ uniform float uMorphState = 0.0;  // int part: the transition (0..3), fraction: 
 
 // Radius around the drone's centre that holds every shape whole (the pod's
 // arms reach farthest, about 2.4). Beyond it the distance to this sphere
-// stands in for the shapes; only from 0.1 outside it, so that a march
-// towards the sphere keeps stepping and crosses it instead of stalling.
+// stands in for the shapes, but only from MORPH_BOUND_MARGIN outside it. A
+// march that runs out of steps (rays down the far hall do) is shaded at the
+// sample that came closest to a surface for its distance; a small stand-in
+// value there would have it shade the invisible sphere as a sharp fleck of
+// drone in mid-air, so stand-ins are never smaller than the margin.
 #define MORPH_BOUND 2.6
+#define MORPH_BOUND_MARGIN 1.0
 
 // (i / n, bits of the integer part of i reversed); a fractional i shifts u only.
 vec2 Hammersley(float i, float numSamples)
@@ -163,7 +167,7 @@ float fFieldMorphedDrone(vec3 p, out vec4 materialId)
 {
     pR(p.xz, uMorphState * 3.14 * 8.0);
     float bound = length(p) - MORPH_BOUND;
-    if (bound > 0.1) {
+    if (bound > MORPH_BOUND_MARGIN) {
         materialId = vec4(p, 0.0);
         return bound;
     }

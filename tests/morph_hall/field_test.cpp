@@ -144,6 +144,39 @@ TEST(MorphField, DronePlacedAtItsPosition) {
   EXPECT_EQ(results[0].a[1], 0.0f);
 }
 
+// Around the shapes the field may stand in a cheaper lower bound, but never
+// one that comes near a surface that is not there: a march that runs out of
+// steps is shaded where it came closest to a surface, so a small stand-in
+// beside the drone shows as a fleck of drone in mid-air. On shells just
+// outside the shapes' reach, in every state, the morphed field is at least
+// the true distance of the chosen shape, or 1.
+TEST(MorphField, StandInNeverFakesANearSurface) {
+  SCENE_REQUIRE_GL();
+  const std::string body =
+      "void probe(int i, out vec4 a, out vec4 b) {\n"
+      "  float radius = 2.65 + 0.15 * float(i % 6);\n"
+      "  float u = float(i / 6) / 16.0, phi = 2.4 * float(i / 6);\n"
+      "  float y = 1.0 - 2.0 * u, ring = sqrt(1.0 - y * y);\n"
+      "  vec3 p = radius * vec3(ring * cos(phi), y, ring * sin(phi));\n"
+      "  vec3 q = p;\n"
+      "  pR(q.xz, uMorphState * 3.14 * 8.0);\n"
+      "  vec4 materialId;\n"
+      "  float shape = fFieldMorphShape(MorphShapeAt(q, uMorphState), q, materialId);\n"
+      "  a = vec4(fFieldMorphedDrone(p, materialId), shape, radius, 0.0);\n"
+      "  b = vec4(p, 0.0);\n"
+      "}\n";
+  constexpr int kPoints = 6 * 17;  // six radii from 2.65 to 3.4 along 17 directions
+  for (float state : {0.0f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f}) {
+    SCOPED_TRACE("state " + std::to_string(state));
+    gState = state;
+    const auto results = sceneprobe::runProbe(fieldTexts(), body, kPoints, setState);
+    ASSERT_EQ(results.size(), static_cast<size_t>(kPoints));
+    for (const auto& r : results)
+      EXPECT_GE(r.a[0], std::fmin(r.a[1], 1.0f) - 1e-5f)
+          << "radius " << r.a[2] << " at (" << r.b[0] << ", " << r.b[1] << ", " << r.b[2] << ")";
+  }
+}
+
 // Share of drone-space points on a grid through the shapes (radius 1.6)
 // that take each kind of shape at a state: (from-shape share below y = -0.4,
 // above y = 0.4, and points whose shape is neither the from nor the to
