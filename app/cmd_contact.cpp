@@ -37,8 +37,7 @@ int runContact(const Args& args) {
   std::vector<uint8_t> frame;
   for (int index : order) {
     const float beat = beats[index];
-    if (!player::drawBeat(state, beat) ||
-        !platform::readWindowPixels(width, height, &frame)) {
+    if (!player::drawBeat(state, beat) || !platform::readWindowPixels(width, height, &frame)) {
       std::fprintf(stderr, "demo: the frame at beat %s could not be drawn\n", beatLabel(beat).c_str());
       platform::exitProcess(1);
     }

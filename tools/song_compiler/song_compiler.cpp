@@ -3,11 +3,17 @@
 //   song bpm=105 frames=11092000 tick=64
 //   instrument 2 bass           # number 0..15 and a name
 //   note 332 24 127 16          # tick key velocity length (ticks)
+//   hold 332 24 127             # a note-on that no note-off of this line releases
 //   ctl 10 0 64                 # controller tick value
 //   ramp 10 0 0 128 127 4       # controller from (tick, value) to (tick, value), every 4 ticks
+//   curve 10 swell 0 20 800 90 /40 [CYCLES]   # a shaped span, see curveShape()
+// A ramp or curve with step S puts points at T0, T0+S, ... and always one at
+// T1: 1 + ceil((T1-T0)/S) events. A step written /N gives exactly N points,
+// spread evenly (tick T0 + round(i*(T1-T0)/(N-1))), so counts can be planned.
 #include "tools/song_compiler/song_compiler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -85,9 +91,11 @@ class Compiler {
     if (verb == "instrument") return instrument(w);
     if (current_ == nullptr) return error(line_, "'" + verb + "' before any 'instrument' line");
     if (verb == "note") return note(w);
+    if (verb == "hold") return hold(w);
     if (verb == "ctl") return controller(w);
     if (verb == "ramp") return ramp(w);
-    error(line_, "unknown statement '" + verb + "' (song, instrument, note, ctl, ramp)");
+    if (verb == "curve") return curve(w);
+    error(line_, "unknown statement '" + verb + "' (song, instrument, note, hold, ctl, ramp, curve)");
   }
 
   void header(const std::vector<std::string>& w) {
@@ -160,6 +168,19 @@ class Compiler {
     current_->offs.push_back({static_cast<uint32_t>(tick + length), k, 0, line_});
   }
 
+  // A note-on whose voice stays held: it ends only by stealing or its own
+  // sound running out, so the note-on and note-off counts can differ.
+  void hold(const std::vector<std::string>& w) {
+    if (w.size() != 4) return error(line_, "write 'hold TICK KEY VELOCITY'");
+    long tick, key, velocity;
+    if (!integer(w[1], 0, kMaxTick, "tick", &tick) || !integer(w[2], 0, 127, "note", &key) ||
+        !integer(w[3], 0, 127, "velocity", &velocity)) {
+      return;
+    }
+    if (!tickInOrder(static_cast<uint32_t>(tick), current_->lastNoteTick, "note")) return;
+    current_->ons.push_back({static_cast<uint32_t>(tick), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity), line_});
+  }
+
   // Controller 0 is signed (-128..127); the others take 0..255.
   bool controllerValue(int ctl, const std::string& s, long* byte) {
     if (ctl == 0) {
@@ -186,19 +207,79 @@ class Compiler {
     addControllerEvent(static_cast<int>(ctl), tick, byte);
   }
 
+  // The ticks of a span: every STEP ticks with T1 always last, or, for a step
+  // written /N, exactly N points spread evenly. Empty after an error.
+  std::vector<long> spanTicks(long t0, long t1, const std::string& stepText) {
+    long step;
+    std::vector<long> ticks;
+    if (!stepText.empty() && stepText[0] == '/') {
+      if (!integer(stepText.substr(1), 1, kMaxEvents, "point count", &step)) return ticks;
+      if (step == 1 ? t1 != t0 : step - 1 > t1 - t0) {
+        error(line_, std::to_string(step) + " points do not fit in ticks " + std::to_string(t0) + ".." +
+                         std::to_string(t1) + " at one point per tick at most");
+        return ticks;
+      }
+      for (long i = 0; i < step; ++i) ticks.push_back(step == 1 ? t0 : t0 + ((t1 - t0) * 2 * i + (step - 1)) / (2 * (step - 1)));
+      return ticks;
+    }
+    if (!integer(stepText, 1, kMaxTick, "step", &step)) return ticks;
+    for (long t = t0;; t += step) {
+      ticks.push_back(std::min(t, t1));
+      if (t >= t1) break;
+    }
+    return ticks;
+  }
+
   void ramp(const std::vector<std::string>& w) {
-    if (w.size() != 7) return error(line_, "write 'ramp CONTROLLER TICK0 VALUE0 TICK1 VALUE1 EVERY'");
-    long ctl, t0, v0, t1, v1, every;
+    if (w.size() != 7) return error(line_, "write 'ramp CONTROLLER TICK0 VALUE0 TICK1 VALUE1 STEP'");
+    long ctl, t0, v0, t1, v1;
     if (!integer(w[1], 0, 127, "controller", &ctl) || !integer(w[2], 0, kMaxTick, "tick", &t0) ||
         !controllerValue(static_cast<int>(ctl), w[3], &v0) || !integer(w[4], t0, kMaxTick, "end tick", &t1) ||
-        !controllerValue(static_cast<int>(ctl), w[5], &v1) || !integer(w[6], 1, kMaxTick, "step", &every)) {
+        !controllerValue(static_cast<int>(ctl), w[5], &v1)) {
       return;
     }
-    for (long t = t0;; t += every) {
-      if (t > t1) t = t1;
+    for (long t : spanTicks(t0, t1, w[6])) {
       const long v = t1 == t0 ? v1 : v0 + (v1 - v0) * (t - t0) / (t1 - t0);
       addControllerEvent(static_cast<int>(ctl), t, v);
-      if (t == t1) break;
+    }
+  }
+
+  // Shapes of x = 0..1 along a span, as a fraction from VALUE0 (0) to VALUE1 (1):
+  // line; ease (half cosine); swell (up and back down, one half sine); sine and
+  // tri (CYCLES whole cycles starting and ending at VALUE0, peaks at VALUE1);
+  // decay (exponential fall from VALUE1 to VALUE0, reaching 1/64 of the way at the end).
+  static bool curveShape(const std::string& name, double x, double cycles, double* y) {
+    constexpr double kPi = 3.14159265358979323846;
+    if (name == "line") *y = x;
+    else if (name == "ease") *y = 0.5 - 0.5 * std::cos(kPi * x);
+    else if (name == "swell") *y = std::sin(kPi * x);
+    else if (name == "sine") *y = 0.5 - 0.5 * std::cos(2 * kPi * cycles * x);
+    else if (name == "tri") {
+      const double p = cycles * x - std::floor(cycles * x);
+      *y = p < 0.5 ? 2 * p : 2 - 2 * p;
+    } else if (name == "decay") *y = (std::exp2(-6 * x) - 1.0 / 64) / (1 - 1.0 / 64);
+    else return false;
+    return true;
+  }
+
+  void curve(const std::vector<std::string>& w) {
+    if (w.size() != 8 && w.size() != 9) {
+      return error(line_, "write 'curve CONTROLLER SHAPE TICK0 VALUE0 TICK1 VALUE1 STEP [CYCLES]'");
+    }
+    long ctl, t0, v0, t1, v1, cycles = 1;
+    double probe;
+    if (!curveShape(w[2], 0, 1, &probe)) return error(line_, "unknown curve shape '" + w[2] + "' (line, ease, swell, sine, tri, decay)");
+    if (!integer(w[1], 0, 127, "controller", &ctl) || !integer(w[3], 0, kMaxTick, "tick", &t0) ||
+        !controllerValue(static_cast<int>(ctl), w[4], &v0) || !integer(w[5], t0, kMaxTick, "end tick", &t1) ||
+        !controllerValue(static_cast<int>(ctl), w[6], &v1) ||
+        (w.size() == 9 && !integer(w[8], 1, 100000, "cycles", &cycles))) {
+      return;
+    }
+    for (long t : spanTicks(t0, t1, w[7])) {
+      double y = 1;
+      curveShape(w[2], t1 == t0 ? 1.0 : static_cast<double>(t - t0) / static_cast<double>(t1 - t0),
+                 static_cast<double>(cycles), &y);
+      addControllerEvent(static_cast<int>(ctl), t, std::lround(static_cast<double>(v0) + (v1 - v0) * y));
     }
   }
 
@@ -229,9 +310,15 @@ class Compiler {
       // (control tick, manager) -> count; ons and offs separately.
       std::map<std::pair<uint64_t, int>, std::pair<int, int>> counts;  // value: (count, first line)
       std::map<std::pair<uint64_t, int>, std::pair<int, int>> offCounts;
+      std::map<std::pair<uint32_t, int>, int> perTick;  // (tick, manager) -> note events
       auto count = [&](auto& table, uint32_t tick, int note, int line) {
         const int m = managerOf(a, note);
         if (m < 0) return;
+        if (int n = ++perTick[{tick, m}]; n > out_.stats.mostNotesInTick) {
+          out_.stats.mostNotesInTick = n;
+          out_.stats.mostNotesTick = tick;
+          out_.stats.mostNotesInstrument = a;
+        }
         auto& entry = table[{queueRound(tick), m}];
         if (entry.first++ == 0) entry.second = line;
         if (entry.first == kQueueCapacity + 1) {
@@ -286,6 +373,11 @@ class Compiler {
       appendTrack(s, a, 0, 0, in.offs, line);
       appendTrack(s, a, 1, 0, in.ons, line);
       st.noteOns = static_cast<int>(in.ons.size());
+      if (!in.ons.empty()) {
+        const Event& first = *std::min_element(in.ons.begin(), in.ons.end(),
+                                               [](const Event& x, const Event& y) { return x.tick < y.tick; });
+        st.firstOn = {static_cast<int>(first.tick), first.data, first.velocity};
+      }
       st.noteOffs = static_cast<int>(in.offs.size());
       for (const Event& e : in.ons) {
         st.lowestNote = std::min<int>(st.lowestNote, e.data);
@@ -299,6 +391,9 @@ class Compiler {
     if (!out_.errors.empty()) return;
     const int32_t length = static_cast<int32_t>(s.size());
     out_.stats.encodedLength = length;
+    out_.stats.bpm = bpm_;
+    out_.stats.frames = frames_;
+    out_.stats.samplesPerTick = tick_;
     auto put32 = [&](uint32_t v) {
       for (int b = 0; b < 4; ++b) out_.bytes.push_back(static_cast<uint8_t>(v >> (8 * b)));
     };
@@ -344,12 +439,17 @@ std::string formatErrors(std::string_view fileName, const std::vector<SongError>
 std::string formatStats(const SongStats& stats) {
   std::ostringstream s;
   s << "tracks: " << stats.tracks << ", last tick " << stats.lastTick << ", encoded length " << stats.encodedLength
-    << " bytes\n";
+    << " bytes, at most " << stats.mostNotesInTick << " note events for one voice manager in a tick";
+  if (stats.mostNotesInTick > 0) s << " (first: instrument " << stats.mostNotesInstrument << ", tick " << stats.mostNotesTick << ")";
+  s << '\n';
   for (int a = 0; a < 16; ++a) {
     const InstrumentStats& in = stats.instruments[a];
     s << "  " << a << ' ' << (in.name.empty() ? "-" : in.name) << ": " << in.noteOns << " on, " << in.noteOffs
       << " off";
-    if (in.highestNote >= 0) s << ", notes " << in.lowestNote << ".." << in.highestNote;
+    if (in.highestNote >= 0) {
+      s << ", notes " << in.lowestNote << ".." << in.highestNote << ", first on: tick " << in.firstOn.tick << " note "
+        << in.firstOn.note << " velocity " << in.firstOn.velocity;
+    }
     for (auto [ctl, n] : in.controllers) s << ", ctl " << ctl << ": " << n;
     s << '\n';
   }

@@ -1,6 +1,7 @@
 // Song compiler: turns a readable score (per instrument: notes with tick, key,
 // velocity and length; controller points and ramps) into the exact song block
-// (header, delta-coded tracks, end word), with file:line errors and statistics.
+// (header, delta-coded tracks, end word), with file:line errors and statistics;
+// a held note (note-on without note-off) and shaped controller curves.
 // Used by the build-time tool and by the program's --song.
 #pragma once
 
@@ -20,8 +21,14 @@ struct SongError {
   std::string message;
 };
 
+struct FirstNote {
+  int tick = -1, note = -1, velocity = -1;  // -1: no note-on
+  bool operator==(const FirstNote&) const = default;
+};
+
 struct InstrumentStats {
   std::string name;
+  FirstNote firstOn;  // earliest note-on (source order among equal ticks)
   int noteOns = 0;
   int noteOffs = 0;
   int lowestNote = 128;
@@ -30,9 +37,16 @@ struct InstrumentStats {
 };
 
 struct SongStats {
+  float bpm = 0;
+  int32_t frames = 0, samplesPerTick = 0;
   int tracks = 0;
   uint32_t lastTick = 0;
   int32_t encodedLength = 0;
+  // Note events (ons and offs, gate controllers included) that reach one voice
+  // manager in the same tick: the most, and where that count is first reached.
+  int mostNotesInTick = 0;
+  uint32_t mostNotesTick = 0;
+  int mostNotesInstrument = -1;
   InstrumentStats instruments[16];
 };
 

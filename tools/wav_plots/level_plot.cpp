@@ -30,7 +30,7 @@ std::vector<ColumnLevel> columnLevels(const WavData& wav, int columns) {
   return out;
 }
 
-std::vector<uint8_t> drawLevelPlot(const WavData& wav, int width, int height) {
+std::vector<uint8_t> drawLevelPlot(const WavData& wav, int width, int height, const std::vector<double>& marks) {
   std::vector<uint8_t> px(static_cast<size_t>(width) * height * 3, 16);
   auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 3];
@@ -54,6 +54,12 @@ std::vector<uint8_t> drawLevelPlot(const WavData& wav, int width, int height) {
     for (int y = rowOf(levels[x].peakDb); y < height; ++y) put(x, y, 110, 190, 255);
     if (levels[x].rmsDb < kFloorDb) continue;
     for (int y = rowOf(levels[x].rmsDb); y < height; ++y) put(x, y, 30, 90, 170);
+  }
+  for (double m : marks) {  // dashed, over the levels
+    const int x = seconds > 0 ? static_cast<int>(m / seconds * width) : -1;
+    for (int y = 0; x >= 0 && x < width && y < height; y += 1) {
+      if (y % 6 < 4) put(x, y, 230, 160, 40);
+    }
   }
   return px;
 }

@@ -1,5 +1,7 @@
-// wav_plots: writes PREFIX-levels.png (peak and RMS over time, drawn here) and
-// PREFIX-spectrogram.png (drawn by sox, which must be on PATH) for a WAV file.
+// wav_plots: writes PREFIX-levels.png (peak and RMS over time with the
+// presentation's section starts marked, drawn here) and PREFIX-spectrogram.png
+// (drawn by sox, which must be on PATH) for a WAV file, and prints its loudness
+// (libebur128) for the whole file and for each section of the timeline.
 // Usage: wav_plots FILE.wav PREFIX [WIDTH]
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,9 +11,13 @@
 #include <string>
 
 #include "platform/png_writer.h"
+#include "player/project_tables.h"
 #include "tools/wav_plots/level_plot.h"
+#include "tools/wav_plots/loudness.h"
 
 namespace {
+
+constexpr double kBeatsPerSecond = 105.0 / 60.0;
 
 // Runs sox without a shell; true when it exits with 0.
 bool runSox(const std::string& wav, const std::string& png, int width) {
@@ -24,6 +30,25 @@ bool runSox(const std::string& wav, const std::string& png, int width) {
   }
   int status = 0;
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Loudness of the whole file, then one line per timeline section.
+void printLoudness(const wav_plots::WavData& wav) {
+  wav_plots::Loudness whole;
+  if (std::string problem = wav_plots::measureLoudness(wav, &whole); !problem.empty()) {
+    std::printf("loudness: %s\n", problem.c_str());
+    return;
+  }
+  std::printf("%s", wav_plots::formatLoudness(whole).c_str());
+  std::printf("section  beats      integrated LUFS  true peak dBTP\n");
+  for (int s = 0; s < player::kSectionCount; ++s) {
+    const size_t from = static_cast<size_t>(player::kSectionBeats[s][0] / kBeatsPerSecond * wav.sampleRate);
+    const size_t to = static_cast<size_t>(player::kSectionBeats[s][1] / kBeatsPerSecond * wav.sampleRate);
+    wav_plots::Loudness l;
+    if (from >= wav.left.size() || !wav_plots::measureLoudness(wav, &l, from, to).empty()) break;
+    std::printf("%7d  %3.0f-%3.0f  %15.1f  %14.1f\n", s, player::kSectionBeats[s][0], player::kSectionBeats[s][1],
+                l.integratedLufs, l.truePeakDbtp);
+  }
 }
 
 }  // namespace
@@ -45,9 +70,11 @@ int main(int argc, char** argv) {
   }
   const std::string prefix = argv[2];
   const int height = 300;
+  std::vector<double> marks;
+  for (int s = 1; s < player::kSectionCount; ++s) marks.push_back(player::kSectionBeats[s][0] / kBeatsPerSecond);
   std::string error;
-  if (!platform::writePng(prefix + "-levels.png", width, height, 3, wav_plots::drawLevelPlot(wav, width, height),
-                          &error)) {
+  if (!platform::writePng(prefix + "-levels.png", width, height, 3,
+                          wav_plots::drawLevelPlot(wav, width, height, marks), &error)) {
     std::fprintf(stderr, "wav_plots: %s\n", error.c_str());
     return 2;
   }
@@ -56,5 +83,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::printf("wrote %s-levels.png and %s-spectrogram.png\n", prefix.c_str(), prefix.c_str());
+  printLoudness(wav);
   return 0;
 }

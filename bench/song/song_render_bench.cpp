@@ -1,0 +1,60 @@
+// Renders the built-in song (or a score given on the command line) through the
+// shipped patch on the calling thread, block by block as the render thread
+// does, and prints the real-time factor, peak memory and per instrument the
+// voice-seconds, the most voices at once and the share of the render time.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/patch/audition_render.h"
+
+using namespace patch_audition;
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : DEMO_SOURCE_DIR "/data/song/builtin.song";
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(stderr, "song_render_bench: cannot read %s\n", path.c_str());
+    return 2;
+  }
+  AuditionRender render;
+  if (std::string problem = renderAudition(text.str(), true, false, &render); !problem.empty()) {
+    std::fprintf(stderr, "song_render_bench: %s\n", problem.c_str());
+    return 2;
+  }
+  double total = 0;
+  for (double s : render.blockSeconds) total += s;
+  const double audio = static_cast<double>(render.awake.size()) * kFramesPerTick / 44100.0;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%s: %.1f s of audio in %.2f s on one thread: %.1fx real time\n", path.c_str(), audio, total,
+              audio / total);
+  std::printf("peak resident memory %.1f MB (%.1f MB of it the float output), at most %lld allocator blocks live\n",
+              usage.ru_maxrss / 1024.0, render.frames.size() * 4 / 1048576.0,
+              static_cast<long long>(render.peakLiveBlocks));
+  // Each block's time is shared among the instruments by their voice counts.
+  std::printf("\ninstr  voice-s  most voices  awake s  share of time %%\n");
+  double share[kInstruments] = {};
+  for (size_t b = 0; b < render.awake.size(); ++b) {
+    int voices = 0;
+    for (int a = 0; a < kInstruments; ++a) voices += render.voices[a][b];
+    for (int a = 0; a < kInstruments && voices > 0; ++a) share[a] += render.blockSeconds[b] * render.voices[a][b] / voices;
+  }
+  for (int a = 0; a < kInstruments; ++a) {
+    double voiceSeconds = 0, awake = 0;
+    int most = 0;
+    for (size_t b = 0; b < render.awake.size(); ++b) {
+      voiceSeconds += render.voices[a][b] * kFramesPerTick / 44100.0;
+      most = std::max<int>(most, render.voices[a][b]);
+      awake += (render.awake[b] >> a & 1) * kFramesPerTick / 44100.0;
+    }
+    std::printf("%5d  %7.1f  %11d  %7.1f  %15.1f\n", a, voiceSeconds, most, awake, 100 * share[a] / total);
+  }
+  return 0;
+}

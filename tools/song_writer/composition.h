@@ -1,0 +1,42 @@
+// The composition: each part writes its instruments' notes and automation into
+// one Song. Parts whose note count the song fixes fill a flexible stretch with
+// exactly the notes left (see pickSlots), so the totals hold by construction.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/song_writer/automation.h"
+#include "tools/song_writer/harmony.h"
+#include "tools/song_writer/score_writer.h"
+
+namespace song_writer {
+
+// Note-ons each instrument must have (note-offs: the same, less its held notes).
+constexpr int kNoteOns[16] = {4, 219, 216, 423, 65, 342, 19, 577, 7, 61, 34, 101, 21, 33, 3, 0};
+constexpr long kLastTick = 173307;  // the final note-offs and controller points
+
+struct Song {
+  ScoreWriter score;
+  std::deque<Automation> automation;
+  Automation& automate(int instrument, int controller, int events) {
+    return automation.emplace_back(instrument, controller, events);
+  }
+};
+
+inline double beatOf(int bar, double beat = 0) { return 4.0 * bar + beat; }
+
+// Positions (beats) of n slots chosen from every bar in `bars`: each slot is
+// (beat in the bar, rank); lower ranks are taken first, and within one rank the
+// bars are taken in a spread order, so any n gives an even, musical rhythm.
+std::vector<double> pickSlots(const std::vector<int>& bars, const std::vector<std::pair<double, int>>& slots, int n);
+std::vector<int> barRange(int first, int last);  // inclusive
+
+void writeAtmosphere(Song& song);  // wind 0, texture 5, pad 6, voice 10
+void writeHarmony(Song& song);     // choir 11, strings 12, plucks 3, bell 8
+void writeRhythm(Song& song);      // kick 1, bass 2, drums 7
+void writeLeads(Song& song);       // leads 4, 9, 13 and the solo 14
+
+}  // namespace song_writer

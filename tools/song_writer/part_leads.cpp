@@ -1,0 +1,158 @@
+// Melodic parts: the gliding lead (4) in the desert groove and the finale, the
+// slow-attack leads 9 (goo sea, finale) and 13 (morph hall, finale) whose level
+// controllers shape every note, and the short sampled solo (14) of the map screen.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/song_writer/composition.h"
+
+namespace song_writer {
+
+namespace {
+
+struct Line {
+  double start;  // beat of the phrase start
+  const char* text;
+};
+
+std::vector<MelodyNote> place(const std::vector<Line>& lines) {
+  std::vector<MelodyNote> out;
+  for (const Line& l : lines) {
+    for (MelodyNote n : melody(l.text)) {
+      n.beat += l.start;
+      out.push_back(n);
+    }
+  }
+  return out;
+}
+
+void lead4(Song& song) {
+  ScoreWriter& s = song.score;
+  // The same eight-bar phrase in the desert and, a third higher, in the finale.
+  const std::vector<MelodyNote> notes = place({
+      {beatOf(22), "80:1.5 78:.5 76:1 75:1 | 76:3 73:1 | 71:1.5 73:.5 76:1 80:1 | 78:4 | "
+                   "80:1.5 83:.5 80:1 78:1 | 76:1.5 78:.5 76:1 73:1 | 75:2 76:1 71:1 | 75:4"},
+      {beatOf(30), "73:1 76:1 78:1 80:1 | 81:3 107:1"},
+      {beatOf(76), "85:1.5 83:.5 80:1 78:1 | 81:3 80:1 | 76:1.5 78:.5 80:1 83:1 | 78:4 | "
+                   "85:1.5 88:.5 85:1 83:1 | 81:1.5 83:.5 81:1 78:1 | 80:2 81:1 76:1 | 78:4"},
+      {beatOf(84), "80:4 | 81:2 80:2 | 76:4 | 75:4 | 80:2 83:2 | 85:4 | 83:2 80:2 | 78:4"},
+      {beatOf(92), "73:4 | 49:4"},
+  });
+  s.comment(4, beatOf(22), "the lead: an eight-bar phrase, legato (notes overlap by 10 ticks to glide)");
+  for (size_t i = 0; i < notes.size(); ++i) {
+    const bool tied = i + 1 < notes.size() && std::abs(notes[i + 1].beat - (notes[i].beat + notes[i].beats)) < 1e-9;
+    s.note(4, notes[i].beat, notes[i].key, 100, notes[i].beats, tied ? -10 : 4);
+  }
+  // Filter LFO depth (ctl 10: 0 deep, 36 none), resonance (ctl 11) and the
+  // oscillator mix (ctl 13) move through each phrase.
+  Automation& lfo = song.automate(4, 10, 584);
+  lfo.span("sine", beatOf(22), 36, beatOf(32), 6, 5);
+  lfo.span("sine", beatOf(76), 36, beatOf(94), 0, 9);
+  Automation& res = song.automate(4, 11, 284);
+  res.span("ease", beatOf(22), 20, beatOf(30), 0);
+  res.span("line", beatOf(30), 0, beatOf(32), 10);
+  res.span("tri", beatOf(76), 20, beatOf(94), 0, 4);
+  Automation& mix = song.automate(4, 13, 1103);
+  mix.span("sine", beatOf(22), 20, beatOf(32), 110, 10);
+  mix.span("sine", beatOf(76), 30, beatOf(94), 127, 18);
+}
+
+// Level of a slow lead through one note and the gap to the next: a swell, a
+// tremolo or a rise and fade, then the tail falls. Values: 96 unity, 1 dB a step.
+void shapeNote(Automation& level, const MelodyNote& n, double next, int peak, int k) {
+  const double end = n.beat + n.beats;
+  const double rise = std::min(1.5, n.beats * 0.4);
+  switch (k % 3) {
+    case 0:  // swell through the note
+      level.span("swell", n.beat, peak - 24, end, peak, 1, 1.0);
+      break;
+    case 1:  // rise, then an eighth-note tremolo
+      level.span("ease", n.beat, peak - 20, n.beat + rise, peak);
+      level.span("sine", n.beat + rise + 0.01, peak, end, peak - 9, std::max(1, static_cast<int>(std::lround((n.beats - rise) * 2))));
+      break;
+    default:  // rise and a slow fade
+      level.span("ease", n.beat, peak - 16, n.beat + rise, peak + 2);
+      level.span("line", n.beat + rise + 0.01, peak + 2, end, peak - 8);
+      break;
+  }
+  if (next > end + 0.02) level.span("decay", end + 0.01, 0, next - 0.01, peak - 8);
+}
+
+// Peak level of a slow lead by section: (first beat, level), rising beats.
+using Peaks = std::vector<std::pair<double, int>>;
+
+int peakAt(const Peaks& peaks, double beat) {
+  int level = peaks.front().second;
+  for (auto [from, value] : peaks) {
+    if (beat >= from) level = value;
+  }
+  return level;
+}
+
+void slowLead(Song& song, int instrument, const std::vector<MelodyNote>& notes, int events, const Peaks& peaks,
+              const std::vector<double>& sectionEnds) {
+  ScoreWriter& s = song.score;
+  Automation& level = song.automate(instrument, 10, events);
+  for (size_t i = 0; i < notes.size(); ++i) {
+    s.note(instrument, notes[i].beat, notes[i].key, 100, notes[i].beats, 3);
+    double next = i + 1 < notes.size() ? notes[i + 1].beat : sectionEnds.back();
+    for (double e : sectionEnds) {
+      if (e > notes[i].beat) {
+        next = std::min(next, e);
+        break;
+      }
+    }
+    shapeNote(level, notes[i], next, peakAt(peaks, notes[i].beat), static_cast<int>(i));
+  }
+}
+
+void lead9(Song& song) {
+  const std::vector<MelodyNote> notes = place({
+      {beatOf(48), "80:4 | 78:4 | 80:4 | 83:4 | 85:4 | 83:4 | 80:4 | 78:4"},
+      {beatOf(56), "80:2 85:2 | 88:2 85:2 | 83:2 80:2 | 78:4 | 80:2 85:2 | 88:2 90:2 | 88:2 87:2 | 87:4 | "
+                   "85:2 81:2 | 80:2 81:2 | 83:4 | 87:2 92:2"},
+      {beatOf(76), "80:4 | 81:4 | 83:4 | 78:4 | 80:4 | 85:4 | 83:4 | 87:4 | 88:4 | 85:4 | 83:4 | 87:4 | "
+                   "85:4 | 88:4 | 90:4 | 87:4 | 85:4 | 87:4"},
+      {beatOf(94), "88:2 85:2 | 88:2 92:2 | 90:4 | 87:4 | 85:4 | 90:2 88:2 | 87:4 | 83:4 | 81:4 | 78:4"},
+      {beatOf(104), "73:8"},
+  });
+  song.score.comment(9, beatOf(48), "goo sea: a slow lead (sounding an octave lower); ctl 10 shapes every note");
+  // Levels: 1 dB a step, and the saturator makes loud notes brighter still.
+  slowLead(song, 9, notes, 27336, {{beatOf(48), 121}, {beatOf(56), 125}, {beatOf(76), 122}, {beatOf(94), 120}, {beatOf(104), 118}},
+           {beatOf(68), beatOf(108)});
+  Automation& mix = song.automate(9, 11, 240);  // 0 pulse and triangle, 128 sine
+  mix.span("sine", beatOf(48), 20, beatOf(68), 100, 3);
+  mix.span("sine", beatOf(76), 40, beatOf(108), 120, 4);
+  Automation& band = song.automate(9, 12, 264);  // band-pass LFO depth: 0 deep, 90 none
+  band.span("tri", beatOf(48), 60, beatOf(68), 10, 5);
+  band.span("tri", beatOf(76), 50, beatOf(108), 0, 8);
+}
+
+void lead13(Song& song) {
+  const std::vector<MelodyNote> notes = place({
+      {beatOf(36), "76:3 78:1 | 78:2 80:2 | 75:4 | 73:4 | 81:3 80:1 | 78:2 83:2 | 80:4 | 80:2 76:2 | "
+                   "85:3 83:1 | 81:2 78:2 | 80:2 83:2 | 85:4"},
+      {beatOf(94), "80:4 | 81:4 | 80:4 | 78:4 | 80:4 | 81:2 85:2 | 83:4 | 78:4 | 81:4 | 78:2 75:2"},
+      {beatOf(108), "80:8"},
+  });
+  song.score.comment(13, beatOf(36), "morph hall: the second lead (sounding an octave lower); ctl 10 sets level and brightness");
+  slowLead(song, 13, notes, 24855, {{beatOf(36), 121}, {beatOf(94), 116}, {beatOf(108), 118}}, {beatOf(48), kLastTick / kTicksPerBeat});
+}
+
+void solo(ScoreWriter& s) {
+  s.comment(14, 278, "map screen: the sampled solo, G# F# E# over C#sus4 to C#");
+  s.note(14, 278, 68, 100, 2);
+  s.note(14, 281, 66, 100, 3);
+  s.note(14, 284, 65, 100, 3.5);
+}
+
+}  // namespace
+
+void writeLeads(Song& song) {
+  lead4(song);
+  lead9(song);
+  lead13(song);
+  solo(song.score);
+}
+
+}  // namespace song_writer
