@@ -27,7 +27,7 @@ void chord(ScoreWriter& s, int instrument, double beat, const std::vector<int>& 
 // stabs on a dotted rhythm, where its eight voices steal each other's tails.
 void choir(ScoreWriter& s) {
   s.comment(11, beatOf(18), "the title: the choir enters, a chord a bar");
-  for (int bar = 18; bar <= 21; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 84 + 4 * (bar - 18), 4);
+  for (int bar = 18; bar <= 21; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 76 + 4 * (bar - 18), 4);
   s.comment(11, beatOf(68), "map screen: the breakdown's chords, C# major with E# on top at the end");
   for (int bar = 68; bar <= 70; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 96, 4);
   chord(s, 11, beatOf(71), {61, 65, 68, 77}, 96, 4);

@@ -129,7 +129,7 @@ void lead9(Song& song) {
   });
   song.score.comment(9, beatOf(48), "goo sea: a slow lead (sounding an octave lower); ctl 10 shapes every note");
   // Levels: 1 dB a step, and the saturator makes loud notes brighter still.
-  slowLead(song, 9, notes, 27336, {{beatOf(48), 118}, {beatOf(56), 123}, {beatOf(72), 120}, {beatOf(84), 121}, {beatOf(94), 119}, {beatOf(104), 116}},
+  slowLead(song, 9, notes, 27336, {{beatOf(48), 118}, {beatOf(56), 123}, {beatOf(72), 121}, {beatOf(84), 121}, {beatOf(94), 119}, {beatOf(104), 116}},
            kTrims9);
   Automation& mix = song.automate(9, 11, 240);  // 0 pulse and triangle, 128 sine
   mix.span("sine", beatOf(48), 20, beatOf(68), 100, 3);
@@ -148,7 +148,7 @@ void lead13(Song& song) {
   });
   song.score.comment(13, beatOf(22), "the second lead (sounding an octave lower) answers the first in the desert groove, "
                                      "then carries the morph hall; ctl 10 sets level and brightness");
-  slowLead(song, 13, notes, 24855, {{beatOf(22), 116}, {beatOf(36), 118}, {beatOf(108), 116}}, kTrims13);
+  slowLead(song, 13, notes, 24855, {{beatOf(22), 118}, {beatOf(36), 118}, {beatOf(108), 116}}, kTrims13);
 }
 
 void solo(ScoreWriter& s) {
