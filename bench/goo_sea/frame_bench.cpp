@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   scenebench::printBuildTimes(kSceneProgram, scenebench::programTexts(kHead, kTail, kFrame));
 
   player::PlayerState& state = testgl::startedPlayer();
-  std::printf("goo sea frames at %dx%d, %d timed frames per beat (after one warm-up)\n", options.width,
-              options.height, options.frames);
+  std::printf("goo sea frames at %dx%d, %d timed frames per beat (after one warm-up)\n", options.width, options.height,
+              options.frames);
   scenebench::printFrameTimes(state, kBeats, options.frames);
   scenebench::printFieldCounts(state, kSceneProgram, scenebench::countingTexts(kHead, kTail, kFrame), kBeats);
   return 0;

@@ -122,12 +122,21 @@ float fField(vec3 point, out vec4 materialId)
     float t = h.y - 14.5;
     float cap = max(-t, s);
     float axial = length(h.xz);
+    centre = mix(centre, length(p) - (uCenterSize + 0.1), uCenterMorph);
+    // Far from the goo a lower bound serves: each soft union takes off at most
+    // a quarter of its radius (at most 12 and 17 x the thickness), and the
+    // frayed column is at most 1.1 x the thickness wide.
+    float reach = max(uCoreThickness, 0.0);
+    float gooBound = max(min(min(cap, axial - 1.1 * reach), centre) - 3.0 - 4.25 * reach, t);
+    if (gooBound > 0.5) {
+        MERGE(d, gooBound);
+        return d;
+    }
     vec2 u = vec2(2.0 * axial, 31.4 * atanSafe(h.x, h.z) / PI - uBeats);
     u.y += 0.4 * u.x;
     float blend = 10.0 + 2.0 * sin(u.y) * clampedremap(u.x, 0.0, 8.0, 0.0, 1.0);
     float w = uCoreThickness * (1.0 + 0.1 * perlin(u.y, 4, 2.0, 0.5) * clampedremap(t, -5.0, -15.0, 0.0, 1.0));
     float funnel = CoreSoftUnion(cap, axial - w, blend);
-    centre = mix(centre, length(p) - (uCenterSize + 0.1), uCenterMorph);
     funnel = CoreSoftUnion(funnel, centre, 10.0 * uCoreThickness * (1.0 + 0.7 * cos(4.0 * abs(h.y)) / (1.0 + h.y * h.y)));
     funnel = max(funnel, t);
     MERGE(d, funnel, materialId, vec4(u.x, h.y, u.y, 60.0));

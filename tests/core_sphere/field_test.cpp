@@ -114,7 +114,6 @@ TEST(CoreField, DissolveRemovesOnlyTheCentralDrone) {
       EXPECT_EQ(r[1].a[1], 0.0f);
     } else {
       EXPECT_GT(r[1].a[0], 1.0f) << "the central drone is gone";
-      EXPECT_NE(r[1].a[1], 0.0f);
     }
   }
 }

@@ -23,8 +23,12 @@ Uniforms gUniforms;
 
 // Boats, arm and drone apart and above the goo; the drone parked far away.
 const Uniforms kScene = {
-    {"uBeats", {0.0f}},         {"uDronePos", {0.0f, 60.0f, 0.0f}}, {"uBoat0Pos", {6.0f, 3.0f, 20.0f}},
-    {"uBoat1Pos", {-6.0f, 3.0f, 30.0f}}, {"uGrabbedBallDist", {0.6f}}, {"uGrabbedBallAttach", {1.0f}},
+    {"uBeats", {0.0f}},
+    {"uDronePos", {0.0f, 60.0f, 0.0f}},
+    {"uBoat0Pos", {6.0f, 3.0f, 20.0f}},
+    {"uBoat1Pos", {-6.0f, 3.0f, 30.0f}},
+    {"uGrabbedBallDist", {0.6f}},
+    {"uGrabbedBallAttach", {1.0f}},
     {"uGateD", {0.0f}},
 };
 
@@ -50,7 +54,7 @@ std::vector<sceneprobe::ProbeResult> probeField(const std::vector<Vec3>& points,
 const Vec3 kClawBall = goosea::ballInClaw({0.0f, 0.0f, 0.0f, 0.0f}, 0.6f);
 const Vec3 kBoat0Ball = {6.0f, 3.2f, 20.0f};
 const Vec3 kBoat1Ball = {-6.0f, 3.2f, 30.0f};
-const Vec3 kArmBase = {1.0f, 1.5f, 25.0f};      // inside the base cylinder
+const Vec3 kArmBase = {1.0f, 1.5f, 25.0f};         // inside the base cylinder
 const Vec3 kBuildingRoof = {80.0f, 6.9f, -80.0f};  // between the tunnel's ceiling and the roof
 
 int material(const sceneprobe::ProbeResult& r) { return static_cast<int>(r.a[1]); }
@@ -128,7 +132,7 @@ TEST(GooField, ArmModelMatchesTheField) {
 TEST(GooField, RipplesOnlyUnderALowDrone) {
   SCENE_REQUIRE_GL();
   const float x = -5.5f * 3.14159265f, z = -20.0f;  // sin x = 1
-  const float surface = 0.2f * std::sin(x);  // uBeats 0
+  const float surface = 0.2f * std::sin(x);         // uBeats 0
   const Vec3 point = {x, surface - 0.3f, z};
   const float ripple = 0.07f * std::sin(11.0f) / (1.0f + 1.1f * 1.1f);
   struct Case {
@@ -149,9 +153,8 @@ TEST(GooField, RipplesOnlyUnderALowDrone) {
 // normalised direction can come out a rounding step longer than 1.
 TEST(GooSky, FiniteForEveryDirection) {
   SCENE_REQUIRE_GL();
-  const std::vector<Vec3> directions = {{0, 1, 0},           {0, -1, 0},         {0, 1.0000001f, 0},
-                                        {0, -1.0000001f, 0}, {1e-20f, 1, 0},     {0, 0, 1},
-                                        {1, 0, 0},           {0.6f, 0.1f, -0.8f}};
+  const std::vector<Vec3> directions = {{0, 1, 0},      {0, -1, 0}, {0, 1.0000001f, 0}, {0, -1.0000001f, 0},
+                                        {1e-20f, 1, 0}, {0, 0, 1},  {1, 0, 0},          {0.6f, 0.1f, -0.8f}};
   const std::string body = sceneprobe::vec3Array("kDirection", directions) +
                            "void probe(int i, out vec4 a, out vec4 b) {\n"
                            "  Hit hit;\n"

@@ -24,8 +24,7 @@ float sectionLength(int section) { return player::kSectionBeats[section][1] - pl
 // Slot of the track `name` in `section`, or -1.
 int slot(int section, const char* name) {
   for (int i = 0; i < player::kSectionTracks[section][1]; ++i)
-    if (std::string(shaders::kStringTable[player::kUniformTracks[player::kSectionTracks[section][0] + i].name]) ==
-        name)
+    if (std::string(shaders::kStringTable[player::kUniformTracks[player::kSectionTracks[section][0] + i].name]) == name)
       return i;
   return -1;
 }
@@ -44,9 +43,9 @@ struct Shot {
   Vec3 ball() const {
     const float attach = value("uGrabbedBallAttach")[0];
     if (attach < 0.5f) return goosea::ballOnBoat(value(attach < 0.0f ? "uBoat1Pos" : "uBoat0Pos"));
-    return goosea::ballInClaw({value("uGrabAngle0")[0], value("uGrabAngle1")[0], value("uGrabAngle2")[0],
-                               value("uGrabAngle3")[0]},
-                              value("uGrabbedBallDist")[0]);
+    return goosea::ballInClaw(
+        {value("uGrabAngle0")[0], value("uGrabAngle1")[0], value("uGrabAngle2")[0], value("uGrabAngle3")[0]},
+        value("uGrabbedBallDist")[0]);
   }
   Vec3 subject() const {
     if (section >= 10) return ball();

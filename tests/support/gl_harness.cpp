@@ -185,11 +185,4 @@ player::PlayerState& startedPlayer() {
   return state;
 }
 
-std::vector<unsigned char> frameAtBeat(player::PlayerState& state, float beat) {
-  std::vector<unsigned char> rgb;
-  if (!player::drawFrame(state, beat * 60.0f / player::kSongTempo, beat)) return rgb;
-  if (!platform::readWindowPixels(state.clientWidth, state.clientHeight, &rgb)) rgb.clear();
-  return rgb;
-}
-
 }  // namespace testgl

@@ -73,8 +73,4 @@ bool glslangCheck(const std::string& source, std::string* log);
 // the precalculation run of section 0) at 320x180, built once per process.
 player::PlayerState& startedPlayer();
 
-// Draws the whole frame at `beat` (seconds derived from the song tempo) into
-// the window and reads it back as 8-bit RGB, bottom row first; empty on failure.
-std::vector<unsigned char> frameAtBeat(player::PlayerState& state, float beat);
-
 }  // namespace testgl
