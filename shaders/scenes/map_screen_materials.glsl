@@ -20,12 +20,18 @@ float gMapFootprint = 0.0;
 // The interface sheet averaged over the pixel's footprint. The sheet has no
 // smaller levels and a pixel spans several of its texels, so a single lookup
 // lets its hairlines and hatching crawl as the camera drifts; four taps on a
-// rotated grid keep them steady.
+// rotated grid keep them steady. Beyond the sheet's left and right edges
+// (where the wide early shots reach) it continues mirrored, so the picture
+// shows more hatching there rather than a second copy of the header.
 vec3 MapSheet(vec2 s)
 {
     const vec2 kTaps[4] = vec2[](vec2(0.125, 0.375), vec2(0.375, -0.125), vec2(-0.125, -0.375), vec2(-0.375, 0.125));
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 4; ++i) sum += texture(uImages[10], s + kTaps[i] * gMapFootprint).rgb;
+    for (int i = 0; i < 4; ++i) {
+        vec2 tap = s + kTaps[i] * gMapFootprint;
+        tap.x = 1.0 - abs(mod(tap.x, 2.0) - 1.0);
+        sum += texture(uImages[10], tap).rgb;
+    }
     return sum * 0.25;
 }
 

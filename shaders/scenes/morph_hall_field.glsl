@@ -11,15 +11,25 @@ uniform float uMorphState = 0.0;  // int part: the transition (0..3), fraction: 
 #define SHAPE_POD 2
 #define SHAPE_SPIKY 3
 
-// Radius around the drone's centre that holds every shape whole (the pod's
-// arms reach farthest, about 2.4). Beyond it the distance to this sphere
-// stands in for the shapes, but only from MORPH_BOUND_MARGIN outside it. A
-// march that runs out of steps (rays down the far hall do) is shaded at the
-// sample that came closest to a surface for its distance; a small stand-in
-// value there would have it shade the invisible sphere as a sharp fleck of
-// drone in mid-air, so stand-ins are never smaller than the margin.
-#define MORPH_BOUND 2.6
-#define MORPH_BOUND_MARGIN 1.0
+// Beyond a sphere around the drone's centre that holds the state's shapes
+// whole, the distance to that sphere stands in for them (from 0.1 outside it,
+// so that a march towards the sphere keeps stepping and crosses it instead of
+// stalling). The sphere is as small as the shapes of the current transition
+// allow: a march that runs out of steps (rays down the far hall do) is shaded
+// at the sample that came closest to a surface for its distance, and a
+// needlessly wide sphere grazed on the way would be shaded as a sharp fleck
+// of drone in mid-air. Reach of each shape from the centre: drone 1.0, blob
+// 1.48, pod with its arms 2.37, spiky blob 1.52; the radii keep 0.2 more.
+#define MORPH_BOUND_MARGIN 0.1
+
+float MorphBoundRadius(float state)
+{
+    int transition = int(state);
+    if (transition == 0) return 1.7;                     // drone and blob
+    if (transition == 1 || transition == 2) return 2.6;  // the pod's arms
+    if (transition == 3) return 1.75;                    // spiky blob and drone
+    return 1.2;                                          // the drone alone
+}
 
 // (i / n, bits of the integer part of i reversed); a fractional i shifts u only.
 vec2 Hammersley(float i, float numSamples)
@@ -166,7 +176,7 @@ int MorphShapeAt(vec3 p, float state)
 float fFieldMorphedDrone(vec3 p, out vec4 materialId)
 {
     pR(p.xz, uMorphState * 3.14 * 8.0);
-    float bound = length(p) - MORPH_BOUND;
+    float bound = length(p) - MorphBoundRadius(uMorphState);
     if (bound > MORPH_BOUND_MARGIN) {
         materialId = vec4(p, 0.0);
         return bound;

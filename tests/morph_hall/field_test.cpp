@@ -43,7 +43,7 @@ constexpr float kPodDrop = 0.7f;  // its flat top lies 0.7 below the centre
 const Vec3 kArm0 = {0.3f * std::cos(0.7f), 0.1f, 0.3f * std::sin(0.7f)};
 
 const Case kShapes[] = {
-    {"drone, 2 behind", 4.0f, {0, 0, -2}, 1.0f, 0, {0, 0, -2}},
+    {"drone, 1.25 behind", 4.0f, {0, 0, -1.25f}, 0.25f, 0, {0, 0, -1.25f}},
     // Soft union of the core and the top sphere at 1.2: -0.1 - 0.1^2 / 4 / 0.4.
     {"blob, centre of its top sphere", 1.0f, {0, 1.2f, 0}, -0.10625f, 20, {0, 1.2f, 0}},
     {"blob, centre", 1.0f, {0, 0, 0}, -1.0f, 20, {0, 0, 0}},
@@ -129,7 +129,7 @@ TEST(MorphField, DronePlacedAtItsPosition) {
   const std::string body =
       "void probe(int i, out vec4 a, out vec4 b) {\n"
       "  vec4 materialId;\n"
-      "  a = vec4(fField(vec3(0.0, 2.5, 10.5), materialId), materialId.w, 0.0, 1.0);\n"
+      "  a = vec4(fField(vec3(0.0, 2.5, 10.8), materialId), materialId.w, 0.0, 1.0);\n"
       "  b = materialId;\n"
       "}\n";
   const auto results = sceneprobe::runProbe(fieldTexts(), body, 1, [](const testgl::Program& program) {
@@ -138,26 +138,30 @@ TEST(MorphField, DronePlacedAtItsPosition) {
     testgl::setUniform(program, "uDronePos", {0.0f, 2.5f, 12.0f});
   });
   ASSERT_EQ(results.size(), 1u);
-  // 1.5 behind the drone: 0.5 from its back, and up to 0.03 more with the
+  // 1.2 behind the drone: 0.2 from its back, and up to 0.037 more with the
   // bob of up to 0.3.
-  EXPECT_NEAR(results[0].a[0], 0.515f, 0.016f);
+  EXPECT_NEAR(results[0].a[0], 0.2185f, 0.0185f);
   EXPECT_EQ(results[0].a[1], 0.0f);
 }
 
-// Around the shapes the field may stand in a cheaper lower bound, but never
-// one that comes near a surface that is not there: a march that runs out of
-// steps is shaded where it came closest to a surface, so a small stand-in
-// beside the drone shows as a fleck of drone in mid-air. On shells just
-// outside the shapes' reach, in every state, the morphed field is at least
-// the true distance of the chosen shape, or 1.
-TEST(MorphField, StandInNeverFakesANearSurface) {
+// Around the shapes the field stands in a cheaper bound. It must never
+// report more than the true distance (marches would step into the shapes),
+// and must not come near a surface that is not there: a march that runs out
+// of steps is shaded where it came closest to a surface, so a small stand-in
+// beside the drone shows as a fleck of drone in mid-air. On shells from 1.25
+// to 3.4 around the centre, in every state, the morphed field is at most the
+// true distance of the chosen shape; without the pod (whose arms reach 2.4)
+// it is at least 0.9, or that distance where smaller, from 2.7 out.
+TEST(MorphField, StandInIsALowerBoundAndTight) {
   SCENE_REQUIRE_GL();
+  constexpr int kDirections = 240, kRadii = 10;
   const std::string body =
       "void probe(int i, out vec4 a, out vec4 b) {\n"
-      "  float radius = 2.65 + 0.15 * float(i % 6);\n"
-      "  float u = float(i / 6) / 16.0, phi = 2.4 * float(i / 6);\n"
-      "  float y = 1.0 - 2.0 * u, ring = sqrt(1.0 - y * y);\n"
-      "  vec3 p = radius * vec3(ring * cos(phi), y, ring * sin(phi));\n"
+      "  float radius = 1.25 + (3.4 - 1.25) * float(i % " + std::to_string(kRadii) + ") / " +
+      std::to_string(kRadii - 1) + ".0;\n"
+      "  float k = float(i / " + std::to_string(kRadii) + ");\n"
+      "  float y = 1.0 - 2.0 * (k + 0.5) / " + std::to_string(kDirections) + ".0, ring = sqrt(1.0 - y * y);\n"
+      "  vec3 p = radius * vec3(ring * cos(2.39996 * k), y, ring * sin(2.39996 * k));\n"
       "  vec3 q = p;\n"
       "  pR(q.xz, uMorphState * 3.14 * 8.0);\n"
       "  vec4 materialId;\n"
@@ -165,15 +169,29 @@ TEST(MorphField, StandInNeverFakesANearSurface) {
       "  a = vec4(fFieldMorphedDrone(p, materialId), shape, radius, 0.0);\n"
       "  b = vec4(p, 0.0);\n"
       "}\n";
-  constexpr int kPoints = 6 * 17;  // six radii from 2.65 to 3.4 along 17 directions
-  for (float state : {0.0f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f}) {
-    SCOPED_TRACE("state " + std::to_string(state));
-    gState = state;
-    const auto results = sceneprobe::runProbe(fieldTexts(), body, kPoints, setState);
-    ASSERT_EQ(results.size(), static_cast<size_t>(kPoints));
-    for (const auto& r : results)
-      EXPECT_GE(r.a[0], std::fmin(r.a[1], 1.0f) - 1e-5f)
-          << "radius " << r.a[2] << " at (" << r.b[0] << ", " << r.b[1] << ", " << r.b[2] << ")";
+  struct {
+    float state, beats;
+    bool pod;
+  } cases[] = {{0.0f, 0.0f, false}, {0.5f, 3.0f, false}, {1.0f, 0.0f, true}, {1.5f, 5.0f, true},
+               {2.0f, 9.0f, true},  {2.5f, 2.0f, true},  {3.0f, 0.0f, false}, {3.5f, 7.0f, false},
+               {4.0f, 0.0f, false}, {6.0f, 4.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("state " + std::to_string(c.state) + ", beat " + std::to_string(c.beats));
+    gState = c.state;
+    static float beats;
+    beats = c.beats;
+    const auto results = sceneprobe::runProbe(fieldTexts(), body, kDirections * kRadii, [](const testgl::Program& program) {
+      setState(program);
+      testgl::setUniform(program, "uBeats", {beats});
+    });
+    ASSERT_EQ(results.size(), static_cast<size_t>(kDirections * kRadii));
+    int above = 0, faked = 0;
+    for (const auto& r : results) {
+      above += r.a[0] > r.a[1] + 1e-5f;
+      faked += !c.pod && r.a[2] >= 2.7f && r.a[0] < std::fmin(r.a[1], 0.9f) - 1e-5f;
+    }
+    EXPECT_EQ(above, 0) << "points where the field exceeds the true distance";
+    EXPECT_EQ(faked, 0) << "points where a stand-in comes near a surface that is not there";
   }
 }
 
