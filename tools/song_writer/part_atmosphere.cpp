@@ -10,12 +10,14 @@ namespace song_writer {
 namespace {
 
 void wind(ScoreWriter& s) {
-  s.comment(0, 0, "the desert: the wind is the first sound (4.5 s attack)");
-  s.noteTicks(0, 332, 24, 127, tickOf(56) - 332);
-  s.comment(0, 120, "swells into the morph hall, the map screen and the credits");
-  s.note(0, 120, 24, 100, 14);
-  s.note(0, 262, 24, 110, 24);
-  s.note(0, 406, 24, 120, 30);
+  s.comment(0, 0, "the desert: the wind is the first sound (4.5 s attack), on through the title");
+  s.noteTicks(0, 332, 24, 127, tickOf(86) - 332);
+  s.comment(0, 118, "swells into the morph hall and blows on over the goo sea");
+  s.note(0, 118, 24, 100, 132);
+  s.comment(0, 262, "swells into the map screen, into the core sphere");
+  s.note(0, 262, 24, 110, 58);
+  s.comment(0, 372, "from the break through the climax and the credits");
+  s.note(0, 372, 24, 120, 64);
 }
 
 // Quarter or eighth arpeggios of the bar's chord between low and high.

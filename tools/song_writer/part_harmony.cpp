@@ -27,7 +27,7 @@ void chord(ScoreWriter& s, int instrument, double beat, const std::vector<int>& 
 // stabs on a dotted rhythm, where its eight voices steal each other's tails.
 void choir(ScoreWriter& s) {
   s.comment(11, beatOf(18), "the title: the choir enters, a chord a bar");
-  for (int bar = 18; bar <= 21; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 104 + 4 * (bar - 18), 4);
+  for (int bar = 18; bar <= 21; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 76 + 4 * (bar - 18), 4);
   s.comment(11, beatOf(68), "map screen: the breakdown's chords, C# major with E# on top at the end");
   for (int bar = 68; bar <= 70; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 96, 4);
   chord(s, 11, beatOf(71), {61, 65, 68, 77}, 96, 4);
@@ -49,7 +49,7 @@ void strings(Song& song) {
   const std::vector<int> voicings[] = {{61, 64, 68}, {64, 69, 73}, {64, 68, 71}, {63, 66, 71}, {61, 64, 68}};
   for (int k = 0; k < 5; ++k) {
     const int bar = 8 + 2 * k;
-    chord(s, 12, beatOf(bar), voicings[k], 118 + 2 * k, 8);
+    chord(s, 12, beatOf(bar), voicings[k], 127, 8);
     cutoff.span("swell", beatOf(bar), 8, beatOf(bar, 7.9), 50 + 4 * k);
   }
   s.comment(12, beatOf(48), "goo sea gate: two long chords under the slow lead");
@@ -128,7 +128,7 @@ void bell(Song& song) {
     const char* what;
   };
   const Strike strikes[] = {{74, 5, 81, 48, "the title appears"},
-                            {112, 4, 88, 40, "the gate opens"},
+                            {112, 14, 88, 36, "the gate opens: the tone holds to the morph hall"},
                             {128, 4, 76, 40, "the morph hall"},
                             {288, 6, 64, 48, "the core sphere"},
                             {384, 4, 100, 32, "the climax"}};

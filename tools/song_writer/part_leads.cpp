@@ -3,6 +3,7 @@
 // controllers shape every note, and the short sampled solo (14) of the map screen.
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "tools/song_writer/composition.h"
 
@@ -78,6 +79,18 @@ void shapeNote(Automation& level, const MelodyNote& n, double next, int peak, in
   if (next > end + 0.02) level.span("decay", end + 0.01, 0, next - 0.01, peak - 8);
 }
 
+// Per-note level trims (controller steps, 1 dB each) of the slow leads, measured
+// in the mix: each note's own contribution (the mix less the mix with that
+// lead 6 dB down) brought to about -20 dB RMS with its peaks under -6 dBFS. The
+// notes differ by up to 20 dB otherwise: every note draws random start phases
+// for its two oscillators, and the band-pass sweeps with a free-running LFO.
+// Level changes draw no random numbers, so the trims leave everything else as it is.
+const std::vector<int> kTrims9 = {9, 1, 2, 9, -1, 0, 8, 0, 0, 2, 2, 3, 3, 4, 2, 3, 5, 5, 4, 4, 2, 5, 0, 2, 5, 5, 0,
+                                  1, 3, 4, 4, -1, 0, 7, 1, 3, 6, 0, 0, 2, 0, 0, 3, -1, -6, -1, -1, 0, 6, 9, 9, 9, 3,
+                                  5, 7, 9, 9, 9, 5, 6, 9};
+const std::vector<int> kTrims13 = {9, -3, -1, 2, -1, 1, 6, -3, -1, 2, 6, 5, 9, 0, 2, 8, -1, 1, 4, -1, 1, 6, -1, 1, 6,
+                                   6, -4, -1, 2, 6, 6, -8, -5};
+
 // Peak level of a slow lead by section: (first beat, level), rising beats.
 using Peaks = std::vector<std::pair<double, int>>;
 
@@ -89,20 +102,18 @@ int peakAt(const Peaks& peaks, double beat) {
   return level;
 }
 
+// After a phrase's last note the level falls to 0 within 8 beats (the release
+// would ring on for about 6 s at the note's level).
 void slowLead(Song& song, int instrument, const std::vector<MelodyNote>& notes, int events, const Peaks& peaks,
-              const std::vector<double>& sectionEnds) {
+              const std::vector<int>& trims) {
+  if (trims.size() != notes.size()) throw std::runtime_error("slowLead: one trim per note");
   ScoreWriter& s = song.score;
   Automation& level = song.automate(instrument, 10, events);
   for (size_t i = 0; i < notes.size(); ++i) {
     s.note(instrument, notes[i].beat, notes[i].key, 100, notes[i].beats, 3);
-    double next = i + 1 < notes.size() ? notes[i + 1].beat : sectionEnds.back();
-    for (double e : sectionEnds) {
-      if (e > notes[i].beat) {
-        next = std::min(next, e);
-        break;
-      }
-    }
-    shapeNote(level, notes[i], next, peakAt(peaks, notes[i].beat), static_cast<int>(i));
+    const double end = notes[i].beat + notes[i].beats;
+    const double next = i + 1 < notes.size() ? notes[i + 1].beat : kLastTick / kTicksPerBeat;
+    shapeNote(level, notes[i], std::min(next, end + 8), peakAt(peaks, notes[i].beat) + trims[i], static_cast<int>(i));
   }
 }
 
@@ -111,32 +122,33 @@ void lead9(Song& song) {
       {beatOf(48), "80:4 | 78:4 | 80:4 | 83:4 | 85:4 | 83:4 | 80:4 | 78:4"},
       {beatOf(56), "80:2 85:2 | 88:2 85:2 | 83:2 80:2 | 78:4 | 80:2 85:2 | 88:2 90:2 | 88:2 87:2 | 87:4 | "
                    "85:2 81:2 | 80:2 81:2 | 83:4 | 87:2 92:2"},
-      {beatOf(76), "80:4 | 81:4 | 83:4 | 78:4 | 80:4 | 85:4 | 83:4 | 87:4 | 88:4 | 85:4 | 83:4 | 87:4 | "
-                   "85:4 | 88:4 | 90:4 | 87:4 | 85:4 | 87:4"},
-      {beatOf(94), "88:2 85:2 | 88:2 92:2 | 90:4 | 87:4 | 85:4 | 90:2 88:2 | 87:4 | 83:4 | 81:4 | 78:4"},
+      {beatOf(72), "80:4 | 81:4 | 83:4 | 78:4 | 80:4 | 85:4 | 83:4 | 87:4 | 88:4 | 85:4 | 83:4 | 87:4 | "
+                   "88:8 | 92:4 | 90:4 | 88:8 | 83:4 | 87:4 | 85:4 | 87:4"},
+      {beatOf(94), "88:4 | 88:2 92:2 | 90:4 | 87:4 | 85:4 | 90:4 | 87:4 | 83:4 | 81:4 | 78:4"},
       {beatOf(104), "73:8"},
   });
   song.score.comment(9, beatOf(48), "goo sea: a slow lead (sounding an octave lower); ctl 10 shapes every note");
   // Levels: 1 dB a step, and the saturator makes loud notes brighter still.
-  slowLead(song, 9, notes, 27336, {{beatOf(48), 121}, {beatOf(56), 125}, {beatOf(76), 122}, {beatOf(94), 120}, {beatOf(104), 118}},
-           {beatOf(68), beatOf(108)});
+  slowLead(song, 9, notes, 27336, {{beatOf(48), 118}, {beatOf(56), 123}, {beatOf(72), 121}, {beatOf(84), 121}, {beatOf(94), 119}, {beatOf(104), 116}},
+           kTrims9);
   Automation& mix = song.automate(9, 11, 240);  // 0 pulse and triangle, 128 sine
   mix.span("sine", beatOf(48), 20, beatOf(68), 100, 3);
-  mix.span("sine", beatOf(76), 40, beatOf(108), 120, 4);
+  mix.span("sine", beatOf(72), 40, beatOf(108), 120, 4);
   Automation& band = song.automate(9, 12, 264);  // band-pass LFO depth: 0 deep, 90 none
-  band.span("tri", beatOf(48), 60, beatOf(68), 10, 5);
-  band.span("tri", beatOf(76), 50, beatOf(108), 0, 8);
+  band.span("sine", beatOf(48), 36, beatOf(68), 24, 5);  // a steady depth keeps the peaks down
+  band.span("sine", beatOf(72), 36, beatOf(108), 24, 8);
 }
 
 void lead13(Song& song) {
   const std::vector<MelodyNote> notes = place({
+      {beatOf(22), "80:4 | 81:4 | 80:4 | 78:4 | 80:4 | 81:2 85:2 | 83:4 | 78:4 | 81:4 | 78:2 75:2"},
       {beatOf(36), "76:3 78:1 | 78:2 80:2 | 75:4 | 73:4 | 81:3 80:1 | 78:2 83:2 | 80:4 | 80:2 76:2 | "
                    "85:3 83:1 | 81:2 78:2 | 80:2 83:2 | 85:4"},
-      {beatOf(94), "80:4 | 81:4 | 80:4 | 78:4 | 80:4 | 81:2 85:2 | 83:4 | 78:4 | 81:4 | 78:2 75:2"},
       {beatOf(108), "80:8"},
   });
-  song.score.comment(13, beatOf(36), "morph hall: the second lead (sounding an octave lower); ctl 10 sets level and brightness");
-  slowLead(song, 13, notes, 24855, {{beatOf(36), 121}, {beatOf(94), 116}, {beatOf(108), 118}}, {beatOf(48), kLastTick / kTicksPerBeat});
+  song.score.comment(13, beatOf(22), "the second lead (sounding an octave lower) answers the first in the desert groove, "
+                                     "then carries the morph hall; ctl 10 sets level and brightness");
+  slowLead(song, 13, notes, 24855, {{beatOf(22), 118}, {beatOf(36), 118}, {beatOf(108), 116}}, kTrims13);
 }
 
 void solo(ScoreWriter& s) {

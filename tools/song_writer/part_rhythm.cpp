@@ -55,8 +55,8 @@ void bassLine(ScoreWriter& s, const std::vector<double>& beats, double endBeat) 
     const double next = i + 1 < beats.size() ? std::min(beats[i + 1], endBeat) : endBeat;
     const int bar = static_cast<int>(beats[i] / 4);
     const double inBar = beats[i] - beatOf(bar);
-    // Off-beat notes an octave up now and then give the line its bounce.
-    const int key = bassRoot(bar) + ((inBar == 1.5 || inBar == 3.5) && bar % 2 == 1 ? -12 : 0);
+    // Off-beat notes an octave up give the line its bounce.
+    const int key = bassRoot(bar) + (inBar == 1.5 || inBar == 3.5 ? 12 : 0);
     s.note(kBass, beats[i], key, inBar == 0 ? 127 : 112, std::min(next - beats[i], 1.0));
   }
 }
@@ -105,12 +105,12 @@ void bass(Song& song) {
   // Filter envelope depth (ctl 10: 0 bright, 69 none) and level (ctl 11: 0 loudest).
   Automation& depth = song.automate(kBass, 10, 985);
   depth.span("ease", beatOf(12), 50, beatOf(22), 20);
-  depth.span("tri", beatOf(22), 24, beatOf(32), 0, 10);
+  depth.span("tri", beatOf(22), 12, beatOf(32), 0, 10);
   depth.span("sine", beatOf(32), 30, beatOf(48), 4, 4);
   depth.span("line", beatOf(48), 40, beatOf(56), 20);
-  depth.span("tri", beatOf(56), 24, beatOf(68), 0, 12);
+  depth.span("tri", beatOf(56), 12, beatOf(68), 0, 12);
   depth.span("ease", beatOf(72), 50, beatOf(76), 16);
-  depth.span("tri", beatOf(76), 16, beatOf(92), 0, 16);
+  depth.span("tri", beatOf(76), 10, beatOf(92), 0, 16);
   depth.span("tri", beatOf(94), 12, beatOf(104), 0, 10);
   depth.span("ease", beatOf(104), 16, beatOf(108), 50);
   Automation& level = song.automate(kBass, 11, 451);
@@ -130,8 +130,8 @@ void hit(ScoreWriter& s, double beat, int key, int velocity) {
 void groove(ScoreWriter& s, int firstBar, int lastBar, bool eighthHats) {
   for (int bar = firstBar; bar <= lastBar; ++bar) {
     for (int e = 0; e < 8; ++e) {
-      if (eighthHats || e % 2 == 1) hit(s, beatOf(bar, 0.5 * e), kHat, e % 2 ? 60 : 42);
-      if (e == 2 || e == 6) hit(s, beatOf(bar, 0.5 * e), kSnare, 74);
+      if (eighthHats || e % 2 == 1) hit(s, beatOf(bar, 0.5 * e), kHat, e % 2 ? 52 : 36);
+      if (e == 2 || e == 6) hit(s, beatOf(bar, 0.5 * e), kSnare, 50);
     }
   }
 }
@@ -150,8 +150,8 @@ void drums(ScoreWriter& s) {
   s.comment(kDrums, beatOf(32), "morph hall: the ride, then the backbeat");
   for (int q = 0; q < 64; ++q) hit(s, beatOf(32, q), kRide, q % 4 == 0 ? 64 : 48);
   for (int bar = 40; bar <= 47; ++bar) {
-    hit(s, beatOf(bar, 1), kSnare, 60);
-    hit(s, beatOf(bar, 3), kSnare, 64);
+    hit(s, beatOf(bar, 1), kSnare, 48);
+    hit(s, beatOf(bar, 3), kSnare, 50);
   }
   s.comment(kDrums, beatOf(48), "goo sea gate: a sparse hat");
   for (int bar = 48; bar <= 55; ++bar) {
@@ -168,9 +168,9 @@ void drums(ScoreWriter& s) {
   groove(s, 76, 91, false);
   s.comment(kDrums, beatOf(94), "the climax: ride on the beat, hats between");
   for (int bar = 94; bar <= 103; ++bar) {
-    for (int q = 0; q < 4; ++q) hit(s, beatOf(bar, q), kRide, q == 0 ? 52 : 40);
-    hit(s, beatOf(bar, 1), kSnare, 64);
-    hit(s, beatOf(bar, 3), kSnare, 66);
+    for (int q = 0; q < 4; ++q) hit(s, beatOf(bar, q), kRide, q == 0 ? 44 : 34);
+    hit(s, beatOf(bar, 1), kSnare, 50);
+    hit(s, beatOf(bar, 3), kSnare, 52);
   }
   const int left = kNoteOns[kDrums] - 1 - s.noteOns(kDrums);
   for (double b : pickSlots(barRange(94, 103), {{0.5, 0}, {2.5, 0}, {1.5, 1}, {3.5, 1}, {0.25, 2}, {2.75, 2}, {0.75, 2}, {3.25, 3}, {1.75, 3}}, left)) {
