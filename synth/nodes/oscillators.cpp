@@ -14,7 +14,7 @@ namespace {
 
 struct WaveContext {
   StereoPair g;     // width limited to [e, 1 - e]
-  StereoPair twoH;  // 2 / e: pulse edges last one step
+  StereoPair twoH;  // 2 / e: pulse edges last one step (set by the pulse shapes only)
 };
 
 // Triangle from -1 at v = 0 up to +1 at v = g and back to -1 at v = 1.
@@ -143,8 +143,11 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
 
   WaveContext c;
   c.g = pairMax(e, pairMin(one - e, width));
-  StereoPair h = one / e;
-  c.twoH = h + h;
+  // 2 / e is needed by the pulse shapes only; the division is costly per sample.
+  auto edgeSlope = [&] {
+    StereoPair h = one / e;
+    c.twoH = h + h;
+  };
 
   switch (flags & kShapeMask) {
     case 0: {  // sine burst over the first w' of the cycle
@@ -161,10 +164,12 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
     case 3:
       return tri(t, c);
     case 4:
+      edgeSlope();
       return pulse(t, c);
     case 5:
       return tri(t, c) + tri(wrap(t - offset), c);
     case 6:
+      edgeSlope();
       return pulse(t, c) + pulse(wrap(t - offset), c);
     case 8:
       return smoothRandom(slot, cycleStart, t, width);
