@@ -32,14 +32,68 @@ extern NoiseState noiseState;
 // Durations in beats, single precision, indexed 0..32 by tempoTime.
 extern const float kTempoTable[33];
 
+// The fast routines are inline: they run per sample in many node types.
+// Two int32 lanes (dwords 0 and 1) to doubles.
+inline StereoPair int32LanesToPair(__m128i lanes) { return {_mm_cvtepi32_pd(lanes)}; }
+
+// Rounds each lane down to an integer (|x| below 2^31).
+inline StereoPair pairFloor(StereoPair x) {
+  StereoPair t = int32LanesToPair(_mm_cvttpd_epi32(x.v));
+  return t - pairAnd(cmpGt(t, x), dspConst[7]);
+}
+
 // 2^x per lane: truncating integer part n (not floor), 6th-order polynomial on
 // f = x - n. fastExp2(0) = 0.9999999999708962. n < -1022 gives 0, n > 1023 +inf.
-StereoPair fastExp2(StereoPair x);
+inline StereoPair fastExp2(StereoPair x) {
+  __m128i n = _mm_cvttpd_epi32(x.v);
+  StereoPair f = x - int32LanesToPair(n);
+  StereoPair p = dspConst[61] * f + dspConst[62];
+  p = p * f + dspConst[63];
+  p = p * f + dspConst[64];
+  p = p * f + dspConst[65];
+  p = p * f + dspConst[66];
+  p = p * f + dspConst[67];
+  // 2^n built in the exponent field; a field below 1 (n < -1022) gives 0.0,
+  // above 2046 gives +inf, instead of a shifted-in garbage pattern. The upper
+  // test is on x itself: from 2^31 on the conversion yields INT_MIN, and just
+  // below it n + 1023 wraps negative, both of which would otherwise read as 0.
+  __m128i e = _mm_add_epi32(n, _mm_set1_epi32(1023));
+  e = _mm_andnot_si128(_mm_cmplt_epi32(e, _mm_setzero_si128()), e);
+  const __m128i tooBig =
+      _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(x.v, _mm_set1_pd(1024.0))), _MM_SHUFFLE(3, 1, 2, 0));
+  e = _mm_or_si128(_mm_and_si128(tooBig, _mm_set1_epi32(2047)), _mm_andnot_si128(tooBig, e));
+  e = _mm_slli_epi64(_mm_unpacklo_epi32(e, _mm_setzero_si128()), 52);
+  return p * StereoPair{_mm_castsi128_pd(e)};
+}
+
 // Sine of x radians after reduction to (-pi, pi]; cosine is fastSin(x + dspConst[75]).
 // Valid for |x| / 2pi below 2^31.
-StereoPair fastSin(StereoPair x);
+inline StereoPair fastSin(StereoPair x) {
+  const StereoPair twoPi = dspConst[74];
+  StereoPair t = x - pairFloor(x / twoPi) * twoPi;
+  t = select(cmpLt(dspConst[73], t), t - twoPi, t);
+  StereoPair y = (t * dspConst[77]) * pairAbs(t) + t * dspConst[76];
+  return ((y * pairAbs(y)) - y) * dspConst[18] + y;
+}
+
 // Base-2 logarithm of a positive normal x.
-StereoPair fastLog2(StereoPair x);
+inline StereoPair fastLog2(StereoPair x) {
+  const __m128i bits = _mm_castpd_si128(x.v);
+  const __m128i exponentMask = _mm_set1_epi64x(0x7FF0000000000000LL);
+  __m128i field = _mm_and_si128(_mm_srli_epi64(bits, 52), _mm_set1_epi64x(0x7FF));
+  field = _mm_shuffle_epi32(field, _MM_SHUFFLE(3, 1, 2, 0));
+  StereoPair e = int32LanesToPair(_mm_sub_epi32(field, _mm_set1_epi32(1023)));
+  StereoPair m = {
+      _mm_castsi128_pd(_mm_or_si128(_mm_andnot_si128(exponentMask, bits), _mm_set1_epi64x(0x3FF0000000000000LL)))};
+  StereoPair s = (m - dspConst[7]) / (m + dspConst[7]);
+  StereoPair s2 = s * s;
+  StereoPair r = dspConst[68] * s2 + dspConst[69];
+  r = r * s2 + dspConst[70];
+  r = r * s2 + dspConst[71];
+  r = r * s2 + dspConst[72];
+  return r * s + e;
+}
+
 // Next pair of the shared generator, each lane in [-1, 1); advances both lanes.
 StereoPair noise();
 // Tempo-synced duration in samples for a knob (clamped to 0..1; NaN uses entry 0),
@@ -51,8 +105,5 @@ StereoPair levelGain(StereoPair knob);
 StereoPair pitchRatio(StereoPair knob);
 // Oscillator increment of a note number (cycles per sample): 440 Hz at note 69.
 StereoPair noteIncrement(StereoPair note);
-
-// Rounds each lane down to an integer (|x| below 2^31).
-StereoPair pairFloor(StereoPair x);
 
 }  // namespace synth

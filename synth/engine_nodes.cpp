@@ -5,12 +5,8 @@
 
 namespace synth {
 
-namespace {
-
 // A constant's output never changes; consumers may call it freely.
 void processConstant(SynthNode*) {}
-
-}  // namespace
 
 void registerEngineNodes(NodeTypeTables& t) { setProcess(t, kConstant, processConstant); }
 

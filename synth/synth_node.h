@@ -82,9 +82,15 @@ inline bool alreadyEvaluated(SynthNode* node) {
   return false;
 }
 
-// Evaluates an input for the current sample and returns its output.
+// The constant's process routine (it does nothing: a constant's output never changes).
+void processConstant(SynthNode* node);
+
+// Evaluates an input for the current sample and returns its output. The
+// routine is not called when it would return at once: for a node already
+// evaluated in this sample (its memo test would end it) and for a constant.
+// Types without a memo test never set lastTick, so they are still called.
 inline const StereoPair& pull(SynthNode* input) {
-  input->process(input);
+  if (input->lastTick != sampleTick && input->process != processConstant) input->process(input);
   return input->output;
 }
 
