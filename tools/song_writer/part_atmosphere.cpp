@@ -17,7 +17,7 @@ void wind(ScoreWriter& s) {
   s.comment(0, 262, "swells into the map screen, into the core sphere");
   s.note(0, 262, 24, 110, 58);
   s.comment(0, 372, "from the break through the climax and the credits");
-  s.note(0, 372, 24, 120, 64);
+  s.note(0, 372, 24, 120, 56);
 }
 
 // Quarter or eighth arpeggios of the bar's chord between low and high.
@@ -77,13 +77,13 @@ void pad(Song& song) {
                      {272, 45, 4},  {276, 47, 4},  {280, 49, 8},  {416, 49, 8}, {424, 40, 4},  {428, 47, 4}};
   s.comment(6, 4, "the low saw pad glides along the roots");
   for (const P& p : notes) s.note(6, p.beat, p.key, 100, p.beats, -12);
-  s.comment(6, 432, "the final C#, released with the last events");
-  s.noteTicks(6, tickOf(432), 37, 100, kLastTick - tickOf(432));
+  s.comment(6, 432, "the final C#, released at 437");
+  s.note(6, 432, 37, 100, 5);
   Automation& lfo = song.automate(6, 10, 481);  // filter LFO depth: 0 deep, 30 none
   lfo.span("sine", 4, 30, 48, 4, 5);
   lfo.span("sine", 192, 30, 224, 0, 4);
   lfo.span("tri", 272, 30, 288, 8, 2);
-  lfo.span("sine", 416, 30, kLastTick / kTicksPerBeat, 10, 3);
+  lfo.span("sine", 416, 30, 437, 10, 3);
 }
 
 void voice(ScoreWriter& s) {

@@ -37,16 +37,17 @@ void choir(ScoreWriter& s) {
       chord(s, 11, beatOf(bar, at), voicing(chordOfBar(bar), 68, 3, 56, 76), at == 0.5 ? 76 : 66, at == 1.5 ? 1.5 : 0.75);
     }
   }
-  s.comment(11, beatOf(109), "the close: C# major");
-  const long last = tickOf(beatOf(109));
-  for (int k : {37, 61, 68, 77}) s.noteTicks(11, last, k, 100, kLastTick - last);
+  s.comment(11, beatOf(108), "the close: C# major, released at 437 so it has faded by the stop at 440");
+  for (int k : {37, 61, 68, 77}) s.note(11, beatOf(108), k, 100, 5);
 }
 
 void strings(Song& song) {
   ScoreWriter& s = song.score;
   Automation& cutoff = song.automate(12, 10, 542);
   s.comment(12, beatOf(8), "the strings carry the desert's chords, two bars each, swelling open");
-  const std::vector<int> voicings[] = {{61, 64, 68}, {64, 69, 73}, {64, 68, 71}, {63, 66, 71}, {61, 64, 68}};
+  // Each chord holds two bars of the cycle: its tones are common to both bars' chords
+  // (C#m to A: Amaj7; E to B: E6/9 to B; A to B: F#m, an A6 then B9sus).
+  const std::vector<int> voicings[] = {{61, 64, 68}, {66, 71, 75}, {64, 68, 73}, {63, 66, 71}, {66, 69, 73}};
   for (int k = 0; k < 5; ++k) {
     const int bar = 8 + 2 * k;
     chord(s, 12, beatOf(bar), voicings[k], 127, 8);
@@ -147,7 +148,8 @@ void bell(Song& song) {
   s.hold(8, 416, 81, 50);
   s.hold(8, 424, 76, 44);
   cutoff.span("ease", 416, 40, 424, 100);
-  cutoff.span("line", 424.1, 100, kLastTick / kTicksPerBeat, 0);
+  cutoff.span("line", 424.1, 100, 439, 0);
+  cutoff.point(kLastTick / kTicksPerBeat, 0);
   width.span("sine", 416, 0, kLastTick / kTicksPerBeat, 70, 6);
   fm.span("line", 416, 20, kLastTick / kTicksPerBeat, 90);
   pitch.point(416, 0);

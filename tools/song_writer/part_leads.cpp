@@ -60,23 +60,36 @@ void lead4(Song& song) {
 
 // Level of a slow lead through one note and the gap to the next: a swell, a
 // tremolo or a rise and fade, then the tail falls. Values: 96 unity, 1 dB a step.
-void shapeNote(Automation& level, const MelodyNote& n, double next, int peak, int k) {
+// The note starts where the level stands (`from`, or -1 after a silence), so a
+// legato join never steps; returns the level at the note's end (or 0 after a fade).
+int shapeNote(Automation& level, const MelodyNote& n, double next, int peak, int k, int from) {
   const double end = n.beat + n.beats;
   const double rise = std::min(1.5, n.beats * 0.4);
+  int last = peak;
   switch (k % 3) {
-    case 0:  // swell through the note
-      level.span("swell", n.beat, peak - 24, end, peak, 1, 1.0);
+    case 0: {  // swell through the note and back
+      const int base = from >= 0 ? from : peak - 24;
+      level.span("swell", n.beat, base, end, std::max(peak, base + 4), 1, 1.0);
+      last = base;
       break;
-    case 1:  // rise, then an eighth-note tremolo
-      level.span("ease", n.beat, peak - 20, n.beat + rise, peak);
-      level.span("sine", n.beat + rise + 0.01, peak, end, peak - 9, std::max(1, static_cast<int>(std::lround((n.beats - rise) * 2))));
+    }
+    case 1:  // rise, then an eighth-note tremolo that ends on its top
+      level.span("ease", n.beat, from >= 0 ? from : peak - 20, n.beat + rise, peak);
+      level.span("sine", n.beat + rise + 0.01, peak, end, peak - 9,
+                 std::max(1, static_cast<int>(std::lround((n.beats - rise) * 2))));
+      last = peak;
       break;
     default:  // rise and a slow fade
-      level.span("ease", n.beat, peak - 16, n.beat + rise, peak + 2);
+      level.span("ease", n.beat, from >= 0 ? from : peak - 16, n.beat + rise, peak + 2);
       level.span("line", n.beat + rise + 0.01, peak + 2, end, peak - 8);
+      last = peak - 8;
       break;
   }
-  if (next > end + 0.02) level.span("decay", end + 0.01, 0, next - 0.01, peak - 8);
+  if (next > end + 0.02) {
+    level.span("decay", end + 0.01, 0, next - 0.01, last);
+    return -1;
+  }
+  return last;
 }
 
 // Per-note level trims (controller steps, 1 dB each) of the slow leads, measured
@@ -109,11 +122,13 @@ void slowLead(Song& song, int instrument, const std::vector<MelodyNote>& notes, 
   if (trims.size() != notes.size()) throw std::runtime_error("slowLead: one trim per note");
   ScoreWriter& s = song.score;
   Automation& level = song.automate(instrument, 10, events);
+  int from = -1;
   for (size_t i = 0; i < notes.size(); ++i) {
     s.note(instrument, notes[i].beat, notes[i].key, 100, notes[i].beats, 3);
     const double end = notes[i].beat + notes[i].beats;
-    const double next = i + 1 < notes.size() ? notes[i + 1].beat : kLastTick / kTicksPerBeat;
-    shapeNote(level, notes[i], std::min(next, end + 8), peakAt(peaks, notes[i].beat) + trims[i], static_cast<int>(i));
+    const double next = i + 1 < notes.size() ? notes[i + 1].beat : std::min(kLastTick / kTicksPerBeat, end + 2);
+    from = shapeNote(level, notes[i], std::min(next, end + 8), peakAt(peaks, notes[i].beat) + trims[i],
+                     static_cast<int>(i), from);
   }
 }
 
@@ -129,7 +144,7 @@ void lead9(Song& song) {
   });
   song.score.comment(9, beatOf(48), "goo sea: a slow lead (sounding an octave lower); ctl 10 shapes every note");
   // Levels: 1 dB a step, and the saturator makes loud notes brighter still.
-  slowLead(song, 9, notes, 27336, {{beatOf(48), 118}, {beatOf(56), 123}, {beatOf(72), 121}, {beatOf(84), 121}, {beatOf(94), 119}, {beatOf(104), 116}},
+  slowLead(song, 9, notes, 27336, {{beatOf(48), 118}, {beatOf(56), 122}, {beatOf(72), 119}, {beatOf(84), 119}, {beatOf(94), 116}, {beatOf(104), 114}},
            kTrims9);
   Automation& mix = song.automate(9, 11, 240);  // 0 pulse and triangle, 128 sine
   mix.span("sine", beatOf(48), 20, beatOf(68), 100, 3);
@@ -144,11 +159,11 @@ void lead13(Song& song) {
       {beatOf(22), "80:4 | 81:4 | 80:4 | 78:4 | 80:4 | 81:2 85:2 | 83:4 | 78:4 | 81:4 | 78:2 75:2"},
       {beatOf(36), "76:3 78:1 | 78:2 80:2 | 75:4 | 73:4 | 81:3 80:1 | 78:2 83:2 | 80:4 | 80:2 76:2 | "
                    "85:3 83:1 | 81:2 78:2 | 80:2 83:2 | 85:4"},
-      {beatOf(108), "80:8"},
+      {beatOf(108), "80:4"},
   });
   song.score.comment(13, beatOf(22), "the second lead (sounding an octave lower) answers the first in the desert groove, "
                                      "then carries the morph hall; ctl 10 sets level and brightness");
-  slowLead(song, 13, notes, 24855, {{beatOf(22), 118}, {beatOf(36), 118}, {beatOf(108), 116}}, kTrims13);
+  slowLead(song, 13, notes, 24855, {{beatOf(22), 116}, {beatOf(36), 116}, {beatOf(108), 112}}, kTrims13);
 }
 
 void solo(ScoreWriter& s) {
