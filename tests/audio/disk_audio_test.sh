@@ -8,7 +8,7 @@
 # running on the wall clock.
 set -u
 demo="$1"
-song="$(dirname "$0")/disk_audio.song"
+song="$(dirname "$0")/../support/short.song"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_DISKAUDIODELAY=0
