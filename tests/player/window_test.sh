@@ -3,6 +3,9 @@
 # exit code 0 at beat 440 (started near the end with --start) and when Escape is pressed.
 set -u
 demo="$1"
+# A 60-second test song: a start near beat 440 then waits only for its short
+# render, not for the built-in song's.
+song="$(dirname "$0")/../support/short.song"
 command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 1; }
 export SDL_AUDIODRIVER=dummy
 
@@ -16,11 +19,11 @@ run() {  # $1: label, rest: command under Xvfb with a screen of $screen
 }
 
 # The timeline ends at beat 440; start 5 beats (under 3 s) before it.
-run "ends at beat 440" "'$demo' --window 320x180 --start 435 --mute"
+run "ends at beat 440" "'$demo' --window 320x180 --start 435 --mute --song '$song'"
 
 # Escape once the show is running. The loading hold takes a second or more.
 run "ends on Escape" "
-  '$demo' --window 320x180 --start 10 --mute & pid=\$!
+  '$demo' --window 320x180 --start 10 --mute --song '$song' & pid=\$!
   for i in \$(seq 1 100); do
     sleep 0.3
     if xdotool search --sync --onlyvisible --name demo >/dev/null 2>&1; then break; fi
@@ -33,7 +36,7 @@ run "ends on Escape" "
 # the desktop at its own size (and ends at beat 440 as usual).
 screen=800x500x24
 run "full screen covers an 800x500 desktop" "
-  '$demo' --start 437 --mute & pid=\$!
+  '$demo' --start 437 --mute --song '$song' & pid=\$!
   # The first window (asking for the 1280x720 mode) is replaced at once.
   sleep 2
   geometry=\$(for w in \$(xdotool search --pid \$pid 2>/dev/null); do xdotool getwindowgeometry \$w; done | grep Geometry)
