@@ -6,7 +6,6 @@
 // and no file left under the final name after a write failure or Ctrl-C.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -30,21 +31,8 @@ constexpr int kClickPicture = 128;
 const std::string kDemo = DEMO_BINARY_DIR "/demo";
 const std::string kSong = DEMO_SOURCE_DIR "/tests/capture/click.song";
 
-struct Result {
-  int exitCode;
-  std::string output;
-};
-
-// Runs a shell command with stdout and stderr collected together.
-Result run(const std::string& command) {
-  FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  std::string output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+using testcmd::Result;
+using testcmd::run;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

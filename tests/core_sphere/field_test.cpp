@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,21 +35,10 @@ void applySettings(const testgl::Program& program) {
   testgl::setUniform(program, "uDroneAngle", {0.0f});
 }
 
-std::string pointTable(const std::vector<Vec3>& points) {
-  std::string s = "const vec3 kProbe[" + std::to_string(points.size()) + "] = vec3[](";
-  char item[96];
-  for (size_t i = 0; i < points.size(); ++i) {
-    std::snprintf(item, sizeof item, "%svec3(%.9g, %.9g, %.9g)", i ? ", " : "", points[i][0], points[i][1],
-                  points[i][2]);
-    s += item;
-  }
-  return s + ");\n";
-}
-
 // a = (distance, material number, 0, 1), b = material id, per point.
 std::vector<sceneprobe::ProbeResult> probeField(const std::vector<Vec3>& points, const Settings& settings) {
   gSettings = settings;
-  const std::string body = pointTable(points) +
+  const std::string body = sceneprobe::vec3Array("kProbe", points) +
                            "void probe(int i, out vec4 a, out vec4 b) {\n"
                            "  vec4 materialId;\n"
                            "  a = vec4(fField(kProbe[i], materialId), materialId.w, 0.0, 1.0);\n"
@@ -158,7 +146,7 @@ TEST(CoreField, FiniteAtFarRows) {
   gSettings = Settings{};
   gSettings.gap = 0.2f;
   const std::string body =
-      pointTable(points) +
+      sceneprobe::vec3Array("kProbe", points) +
       "void probe(int i, out vec4 a, out vec4 b) {\n"
       "  vec4 materialId, droneId;\n"
       "  float side;\n"

@@ -32,20 +32,6 @@ struct OverlayRun {
 std::vector<float> runOverlay(const OverlayRun& run) {
   static testgl::Program program = testgl::compileProgram(sceneprobe::entries({0, 1, 2, 6, 91, 97}));
   EXPECT_TRUE(program.linked) << program.log;
-  std::vector<float> colour(kWidth * kHeight * 4), normal(kWidth * kHeight * 4), flat(4 * 4 * 4, 0.5f);
-  for (int i = 0; i < kWidth * kHeight; ++i) {
-    colour[i * 4 + 0] = 0.2f + 0.001f * i;
-    colour[i * 4 + 1] = 0.3f;
-    colour[i * 4 + 2] = 0.4f;
-    colour[i * 4 + 3] = i % 7 == 0 ? 100.0f : 0.37f * i + 0.5f;  // ray distance, FAR on a miss
-    normal[i * 4 + 2] = 1.0f;
-    normal[i * 4 + 3] = run.depth;
-  }
-  // The scratch vector's y at 0.8 puts every hologram layer at half strength.
-  std::vector<float> scratch(4 * 4 * 4, 0.8f);
-  const unsigned inputs[4] = {testgl::makeTexture(kWidth, kHeight, colour), testgl::makeTexture(4, 4, flat),
-                              testgl::makeTexture(kWidth, kHeight, normal), testgl::makeTexture(4, 4, scratch, true)};
-  testgl::Target target = testgl::makeTarget(kWidth, kHeight, 1);
   gl.UseProgram(program.handle);
   sceneprobe::setCamera(program, run.origin, run.angles, static_cast<float>(kWidth) / kHeight);
   testgl::setUniform(program, "uBeats", {run.beat});
@@ -54,13 +40,8 @@ std::vector<float> runOverlay(const OverlayRun& run) {
   testgl::setUniform(program, "uCenterSize", {run.centerSize});
   testgl::setUniform(program, "uDarknessFactor", {run.darkness});
   testgl::setUniform(program, "uShake", {run.shake});
-  testgl::draw(program, target, {inputs[0], inputs[1], inputs[2], inputs[3]});
-  std::vector<float> out = testgl::readTarget(target);
-  gl.DeleteTextures(4, inputs);
-  gl.DeleteFramebuffers(1, &target.framebuffer);
-  gl.DeleteTextures(1, target.textures);
-  out.insert(out.end(), colour.begin(), colour.end());
-  return out;
+  // The scratch vector's y at 0.8 puts every hologram layer at half strength.
+  return sceneprobe::runOverlay(program, kWidth, kHeight, run.depth, 0.8f);
 }
 
 constexpr size_t kFloats = static_cast<size_t>(kWidth) * kHeight * 4;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,22 +77,11 @@ void setState(const testgl::Program& program) {
   testgl::setUniform(program, "uDronePos", {0.0f, 50.0f, 0.0f});  // far from the hall's points
 }
 
-std::string vec3List(const char* name, const std::vector<Vec3>& points) {
-  std::string text = "const vec3 " + std::string(name) + "[" + std::to_string(points.size()) + "] = vec3[](";
-  char item[96];
-  for (size_t i = 0; i < points.size(); ++i) {
-    std::snprintf(item, sizeof item, "%svec3(%.9g, %.9g, %.9g)", i ? ", " : "", points[i][0], points[i][1],
-                  points[i][2]);
-    text += item;
-  }
-  return text + ");\n";
-}
-
 // Evaluates `call` (an expression of kP[i] and materialId) for every case.
 void checkCases(const char* call, const Case* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const Case& c = cases[i];
-    const std::string body = vec3List("kP", {c.point}) +
+    const std::string body = sceneprobe::vec3Array("kP", {c.point}) +
                              "void probe(int i, out vec4 a, out vec4 b) {\n"
                              "  vec4 materialId;\n"
                              "  a = vec4(" +
@@ -157,10 +145,15 @@ TEST(MorphField, StandInIsALowerBoundAndTight) {
   constexpr int kDirections = 240, kRadii = 10;
   const std::string body =
       "void probe(int i, out vec4 a, out vec4 b) {\n"
-      "  float radius = 1.25 + (3.4 - 1.25) * float(i % " + std::to_string(kRadii) + ") / " +
-      std::to_string(kRadii - 1) + ".0;\n"
-      "  float k = float(i / " + std::to_string(kRadii) + ");\n"
-      "  float y = 1.0 - 2.0 * (k + 0.5) / " + std::to_string(kDirections) + ".0, ring = sqrt(1.0 - y * y);\n"
+      "  float radius = 1.25 + (3.4 - 1.25) * float(i % " +
+      std::to_string(kRadii) + ") / " + std::to_string(kRadii - 1) +
+      ".0;\n"
+      "  float k = float(i / " +
+      std::to_string(kRadii) +
+      ");\n"
+      "  float y = 1.0 - 2.0 * (k + 0.5) / " +
+      std::to_string(kDirections) +
+      ".0, ring = sqrt(1.0 - y * y);\n"
       "  vec3 p = radius * vec3(ring * cos(2.39996 * k), y, ring * sin(2.39996 * k));\n"
       "  vec3 q = p;\n"
       "  pR(q.xz, uMorphState * 3.14 * 8.0);\n"
@@ -172,18 +165,18 @@ TEST(MorphField, StandInIsALowerBoundAndTight) {
   struct {
     float state, beats;
     bool pod;
-  } cases[] = {{0.0f, 0.0f, false}, {0.5f, 3.0f, false}, {1.0f, 0.0f, true}, {1.5f, 5.0f, true},
-               {2.0f, 9.0f, true},  {2.5f, 2.0f, true},  {3.0f, 0.0f, false}, {3.5f, 7.0f, false},
-               {4.0f, 0.0f, false}, {6.0f, 4.0f, false}};
+  } cases[] = {{0.0f, 0.0f, false}, {0.5f, 3.0f, false}, {1.0f, 0.0f, true},  {1.5f, 5.0f, true},  {2.0f, 9.0f, true},
+               {2.5f, 2.0f, true},  {3.0f, 0.0f, false}, {3.5f, 7.0f, false}, {4.0f, 0.0f, false}, {6.0f, 4.0f, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE("state " + std::to_string(c.state) + ", beat " + std::to_string(c.beats));
     gState = c.state;
     static float beats;
     beats = c.beats;
-    const auto results = sceneprobe::runProbe(fieldTexts(), body, kDirections * kRadii, [](const testgl::Program& program) {
-      setState(program);
-      testgl::setUniform(program, "uBeats", {beats});
-    });
+    const auto results =
+        sceneprobe::runProbe(fieldTexts(), body, kDirections * kRadii, [](const testgl::Program& program) {
+          setState(program);
+          testgl::setUniform(program, "uBeats", {beats});
+        });
     ASSERT_EQ(results.size(), static_cast<size_t>(kDirections * kRadii));
     int above = 0, faked = 0;
     for (const auto& r : results) {

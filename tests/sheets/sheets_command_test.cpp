@@ -3,7 +3,6 @@
 // image exactly for the textures whose alpha carries data.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,25 +10,14 @@
 #include <fstream>
 
 #include "app/sheet_precalc.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string output;
-};
+using testcmd::Result;
 
 // Runs build/demo with `arguments`, collecting stdout and stderr together.
-Result runDemo(const std::string& arguments) {
-  const std::string command = std::string(DEMO_BINARY_DIR "/demo ") + arguments + " 2>&1 </dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {-1, "popen failed"};
-  std::string output;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+Result runDemo(const std::string& arguments) { return testcmd::run(DEMO_BINARY_DIR "/demo " + arguments); }
 
 bool exists(const std::string& path) {
   struct stat st {};

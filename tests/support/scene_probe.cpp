@@ -88,7 +88,7 @@ void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float a
   gl.UniformMatrix4fv(gl.GetUniformLocation(program.handle, "uFrustum"), 1, 0, state.frustumMatrix);
 }
 
-std::vector<float> runOverlay(const testgl::Program& program, int width, int height, float depth) {
+std::vector<float> runOverlay(const testgl::Program& program, int width, int height, float depth, float scratch) {
   const size_t pixels = static_cast<size_t>(width) * height;
   std::vector<float> colour(pixels * 4), normal(pixels * 4), flat(4 * 4 * 4, 0.5f);
   for (size_t i = 0; i < pixels; ++i) {
@@ -100,7 +100,8 @@ std::vector<float> runOverlay(const testgl::Program& program, int width, int hei
     normal[i * 4 + 3] = depth;
   }
   const unsigned inputs[4] = {testgl::makeTexture(width, height, colour), testgl::makeTexture(4, 4, flat),
-                              testgl::makeTexture(width, height, normal), testgl::makeTexture(4, 4, flat, true)};
+                              testgl::makeTexture(width, height, normal),
+                              testgl::makeTexture(4, 4, std::vector<float>(4 * 4 * 4, scratch), true)};
   testgl::Target target = testgl::makeTarget(width, height, 1);
   testgl::draw(program, target, {inputs[0], inputs[1], inputs[2], inputs[3]});
   std::vector<float> out = testgl::readTarget(target);

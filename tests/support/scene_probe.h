@@ -38,8 +38,9 @@ void setCamera(const testgl::Program& program, Vec3 origin, Vec3 angles, float a
 // [0] a colour image with a distinct ray distance per pixel in alpha (FAR on
 // every seventh pixel), [1] a flat noise-sheet stand-in, [2] a normal image
 // with parametric depth `depth` everywhere, [3] a flat, repeating
-// scratch-vector stand-in. The caller has set the program's other uniforms.
-// Returns the output followed by the colour input (4 floats per pixel each).
-std::vector<float> runOverlay(const testgl::Program& program, int width, int height, float depth);
+// scratch-vector stand-in of value `scratch`. The caller has set the
+// program's other uniforms. Returns the output followed by the colour input
+// (4 floats per pixel each).
+std::vector<float> runOverlay(const testgl::Program& program, int width, int height, float depth, float scratch = 0.5f);
 
 }  // namespace sceneprobe
