@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   for (size_t b = 0; b < render.awake.size(); ++b) {
     int voices = 0;
     for (int a = 0; a < kInstruments; ++a) voices += render.voices[a][b];
-    for (int a = 0; a < kInstruments && voices > 0; ++a) share[a] += render.blockSeconds[b] * render.voices[a][b] / voices;
+    for (int a = 0; a < kInstruments && voices > 0; ++a)
+      share[a] += render.blockSeconds[b] * render.voices[a][b] / voices;
   }
   for (int a = 0; a < kInstruments; ++a) {
     double voiceSeconds = 0, awake = 0;

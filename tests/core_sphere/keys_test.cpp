@@ -53,7 +53,7 @@ struct Subject {
 };
 const Subject kSubjects[] = {
     {15, 0.0f, false, {0.0f, 0.0f, 50.0f}},  // the gate at the tunnel's hall end
-    {15, 10.0f, true, {}},                    // the drone coming out
+    {15, 10.0f, true, {}},                   // the drone coming out
     {16, 0.0f, true, {}},
     {17, 0.0f, true, {}},
     {18, 0.0f, false, {}},

@@ -93,8 +93,8 @@ TEST(ScoreFormat, RefusesCurvesItCannotExpand) {
 
 // A small song and expectation rows, each row changed in one place.
 TEST(ScoreFormat, ExpectationsNameTheFirstDifference) {
-  CompiledSong s = compileSong(std::string(kHead) + "note 10 60 90 5\nnote 10 64 90 5\nhold 12 67 80\nramp 7 0 0 8 10 4\n",
-                               nullptr);
+  CompiledSong s =
+      compileSong(std::string(kHead) + "note 10 60 90 5\nnote 10 64 90 5\nhold 12 67 80\nramp 7 0 0 8 10 4\n", nullptr);
   ASSERT_TRUE(s.errors.empty());
   std::string rows = "header 105 640000 64\ntracks 33\nlast-tick 15\nencoded-length " +
                      std::to_string(s.stats.encodedLength) + "\nmost-notes-in-tick 2\n";
@@ -115,7 +115,8 @@ TEST(ScoreFormat, ExpectationsNameTheFirstDifference) {
       {" ctl 7 3", "", "has controller 7 that the row does not list"},
       {"last-tick 15", "last-tick 16", "last tick is 15, expected 16"},
       {"tracks 33", "tracks 49", "track count is 33, expected 49"},
-      {"most-notes-in-tick 2", "most-notes-in-tick 1", "2 note events reach one voice manager of instrument 3 at tick 10"},
+      {"most-notes-in-tick 2", "most-notes-in-tick 1",
+       "2 note events reach one voice manager of instrument 3 at tick 10"},
       {"instrument 0 ons 0 offs 0\n", "", "no row for instrument 0"},
       {"header 105", "header 100", "bpm is 105, expected 100"},
       {"tracks 33", "trucks 33", "unknown row 'trucks'"},

@@ -5,6 +5,8 @@
 // After an intended change, regenerate the hash with
 //   DEMO_UPDATE_GOLDEN=1 ctest --test-dir build -R song_render
 // which rewrites tests/song/first_30s.hash in the source tree.
+#include "tests/song/song_render.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/song/song_render.h"
 #include "tools/wav_plots/loudness.h"
 
 namespace {

@@ -98,8 +98,8 @@ TEST_F(BuiltinSong, TracksInOrderWithTheCountsOfEveryInstrument) {
     EXPECT_EQ(highest, row.highest);
     for (auto [ctl, events] : row.controllers) {
       ASSERT_LT(t, tracks.size());
-      EXPECT_EQ(tracks[t++].header,
-                static_cast<uint32_t>(a) << 28 | 3u << 24 | static_cast<uint32_t>(ctl) << 16 | static_cast<uint32_t>(events))
+      EXPECT_EQ(tracks[t++].header, static_cast<uint32_t>(a) << 28 | 3u << 24 | static_cast<uint32_t>(ctl) << 16 |
+                                        static_cast<uint32_t>(events))
           << "controller " << ctl;
     }
   }

@@ -178,7 +178,8 @@ class Compiler {
       return;
     }
     if (!tickInOrder(static_cast<uint32_t>(tick), current_->lastNoteTick, "note")) return;
-    current_->ons.push_back({static_cast<uint32_t>(tick), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity), line_});
+    current_->ons.push_back(
+        {static_cast<uint32_t>(tick), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity), line_});
   }
 
   // Controller 0 is signed (-128..127); the others take 0..255.
@@ -219,7 +220,8 @@ class Compiler {
                          std::to_string(t1) + " at one point per tick at most");
         return ticks;
       }
-      for (long i = 0; i < step; ++i) ticks.push_back(step == 1 ? t0 : t0 + ((t1 - t0) * 2 * i + (step - 1)) / (2 * (step - 1)));
+      for (long i = 0; i < step; ++i)
+        ticks.push_back(step == 1 ? t0 : t0 + ((t1 - t0) * 2 * i + (step - 1)) / (2 * (step - 1)));
       return ticks;
     }
     if (!integer(stepText, 1, kMaxTick, "step", &step)) return ticks;
@@ -250,15 +252,21 @@ class Compiler {
   // decay (exponential fall from VALUE1 to VALUE0, reaching 1/64 of the way at the end).
   static bool curveShape(const std::string& name, double x, double cycles, double* y) {
     constexpr double kPi = 3.14159265358979323846;
-    if (name == "line") *y = x;
-    else if (name == "ease") *y = 0.5 - 0.5 * std::cos(kPi * x);
-    else if (name == "swell") *y = std::sin(kPi * x);
-    else if (name == "sine") *y = 0.5 - 0.5 * std::cos(2 * kPi * cycles * x);
+    if (name == "line")
+      *y = x;
+    else if (name == "ease")
+      *y = 0.5 - 0.5 * std::cos(kPi * x);
+    else if (name == "swell")
+      *y = std::sin(kPi * x);
+    else if (name == "sine")
+      *y = 0.5 - 0.5 * std::cos(2 * kPi * cycles * x);
     else if (name == "tri") {
       const double p = cycles * x - std::floor(cycles * x);
       *y = p < 0.5 ? 2 * p : 2 - 2 * p;
-    } else if (name == "decay") *y = (std::exp2(-6 * x) - 1.0 / 64) / (1 - 1.0 / 64);
-    else return false;
+    } else if (name == "decay")
+      *y = (std::exp2(-6 * x) - 1.0 / 64) / (1 - 1.0 / 64);
+    else
+      return false;
     return true;
   }
 
@@ -268,7 +276,8 @@ class Compiler {
     }
     long ctl, t0, v0, t1, v1, cycles = 1;
     double probe;
-    if (!curveShape(w[2], 0, 1, &probe)) return error(line_, "unknown curve shape '" + w[2] + "' (line, ease, swell, sine, tri, decay)");
+    if (!curveShape(w[2], 0, 1, &probe))
+      return error(line_, "unknown curve shape '" + w[2] + "' (line, ease, swell, sine, tri, decay)");
     if (!integer(w[1], 0, 127, "controller", &ctl) || !integer(w[3], 0, kMaxTick, "tick", &t0) ||
         !controllerValue(static_cast<int>(ctl), w[4], &v0) || !integer(w[5], t0, kMaxTick, "end tick", &t1) ||
         !controllerValue(static_cast<int>(ctl), w[6], &v1) ||
@@ -440,7 +449,8 @@ std::string formatStats(const SongStats& stats) {
   std::ostringstream s;
   s << "tracks: " << stats.tracks << ", last tick " << stats.lastTick << ", encoded length " << stats.encodedLength
     << " bytes, at most " << stats.mostNotesInTick << " note events for one voice manager in a tick";
-  if (stats.mostNotesInTick > 0) s << " (first: instrument " << stats.mostNotesInstrument << ", tick " << stats.mostNotesTick << ")";
+  if (stats.mostNotesInTick > 0)
+    s << " (first: instrument " << stats.mostNotesInstrument << ", tick " << stats.mostNotesTick << ")";
   s << '\n';
   for (int a = 0; a < 16; ++a) {
     const InstrumentStats& in = stats.instruments[a];

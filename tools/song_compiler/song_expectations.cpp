@@ -46,7 +46,8 @@ std::string checkInstrument(int line, const std::vector<std::string>& w, const S
     if (want == 0) return at(line, "unknown field '" + key + "' (ons, offs, notes, first, ctl)");
     long long v[3] = {0, 0, 0};
     for (size_t k = 0; k < want; ++k) {
-      if (i + 1 + k >= w.size() || !number(w[i + 1 + k], &v[k])) return at(line, "'" + key + "' needs " + std::to_string(want) + " numbers");
+      if (i + 1 + k >= w.size() || !number(w[i + 1 + k], &v[k]))
+        return at(line, "'" + key + "' needs " + std::to_string(want) + " numbers");
     }
     i += 1 + want;
     if (key == "ons") {
@@ -61,7 +62,8 @@ std::string checkInstrument(int line, const std::vector<std::string>& w, const S
     } else if (key == "first") {
       if (in.firstOn.tick != v[0]) return differs(line, name + " first note-on tick", in.firstOn.tick, v[0]);
       if (in.firstOn.note != v[1]) return differs(line, name + " first note-on note", in.firstOn.note, v[1]);
-      if (in.firstOn.velocity != v[2]) return differs(line, name + " first note-on velocity", in.firstOn.velocity, v[2]);
+      if (in.firstOn.velocity != v[2])
+        return differs(line, name + " first note-on velocity", in.firstOn.velocity, v[2]);
     } else {
       if (controller >= in.controllers.size() || in.controllers[controller].first != v[0]) {
         const std::string got = controller < in.controllers.size()
@@ -70,14 +72,16 @@ std::string checkInstrument(int line, const std::vector<std::string>& w, const S
         return at(line, name + " has " + got + " where controller " + std::to_string(v[0]) + " is expected");
       }
       if (in.controllers[controller].second != v[1]) {
-        return differs(line, name + " controller " + std::to_string(v[0]) + " events", in.controllers[controller].second, v[1]);
+        return differs(line, name + " controller " + std::to_string(v[0]) + " events",
+                       in.controllers[controller].second, v[1]);
       }
       ++controller;
     }
   }
   if (!ons || !offs) return at(line, name + ": the row needs 'ons' and 'offs'");
   if (controller < in.controllers.size()) {
-    return at(line, name + " has controller " + std::to_string(in.controllers[controller].first) + " that the row does not list");
+    return at(line, name + " has controller " + std::to_string(in.controllers[controller].first) +
+                        " that the row does not list");
   }
   return "";
 }
@@ -118,11 +122,12 @@ std::string checkExpectations(std::string_view table, const SongStats& stats) {
     } else if (w[0] == "most-notes-in-tick") {
       if (stats.mostNotesInTick > v[0]) {
         return at(line, std::to_string(stats.mostNotesInTick) + " note events reach one voice manager of instrument " +
-                            std::to_string(stats.mostNotesInstrument) + " at tick " + std::to_string(stats.mostNotesTick) +
-                            ", at most " + std::to_string(v[0]) + " expected");
+                            std::to_string(stats.mostNotesInstrument) + " at tick " +
+                            std::to_string(stats.mostNotesTick) + ", at most " + std::to_string(v[0]) + " expected");
       }
     } else {
-      return at(line, "unknown row '" + w[0] + "' (header, tracks, last-tick, encoded-length, most-notes-in-tick, instrument)");
+      return at(line, "unknown row '" + w[0] +
+                          "' (header, tracks, last-tick, encoded-length, most-notes-in-tick, instrument)");
     }
   }
   for (int a = 0; a < 16; ++a) {

@@ -12,7 +12,9 @@ void Automation::span(const std::string& shape, double beat0, int value0, double
   spans_.push_back({shape, tickOf(beat0), tickOf(beat1), value0, value1, cycles, weight});
 }
 
-void Automation::point(double beat, int value) { spans_.push_back({"point", tickOf(beat), tickOf(beat), value, value, 1, 0}); }
+void Automation::point(double beat, int value) {
+  spans_.push_back({"point", tickOf(beat), tickOf(beat), value, value, 1, 0});
+}
 
 bool Automation::commit(ScoreWriter& score, std::string* problem) const {
   const std::string name = "instrument " + std::to_string(instrument_) + " controller " + std::to_string(controller_);
@@ -59,7 +61,8 @@ bool Automation::commit(ScoreWriter& score, std::string* problem) const {
     left -= given;
   }
   if (left != 0) {
-    *problem = name + ": the spans hold " + std::to_string(events_ - left) + " of " + std::to_string(events_) + " events";
+    *problem =
+        name + ": the spans hold " + std::to_string(events_ - left) + " of " + std::to_string(events_) + " events";
     return false;
   }
   for (size_t i = 0; i < spans_.size(); ++i) {

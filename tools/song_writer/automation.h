@@ -12,7 +12,8 @@ namespace song_writer {
 
 class Automation {
  public:
-  Automation(int instrument, int controller, int events) : instrument_(instrument), controller_(controller), events_(events) {}
+  Automation(int instrument, int controller, int events)
+      : instrument_(instrument), controller_(controller), events_(events) {}
 
   // A shaped span (see the compiler's curve shapes) from beat0 to beat1.
   void span(const std::string& shape, double beat0, int value0, double beat1, int value1, int cycles = 1,

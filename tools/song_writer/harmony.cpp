@@ -34,8 +34,8 @@ const Chord* const kProgression[kBars] = {
     // 68-71 map screen breakdown
     &kA, &kB, &kCsus, &kCs,
     // 72-103 finale
-    &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB,
-    &kA, &kB, &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kA, &kB,
+    &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kA,
+    &kB, &kCsm, &kA, &kE, &kB, &kCsm, &kA, &kE, &kB, &kA, &kB,
     // 104-109 outro, ending in C# major
     &kCsm, &kA, &kE, &kB, &kCsus, &kCs};
 

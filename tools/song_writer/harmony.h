@@ -11,8 +11,8 @@ constexpr int kBars = 110;  // 440 beats of 4/4
 
 struct Chord {
   const char* name;
-  int root;          // pitch class, C = 0
-  int tones[4];      // pitch classes, -1 = unused
+  int root;      // pitch class, C = 0
+  int tones[4];  // pitch classes, -1 = unused
 };
 
 // The chord of bar b (0..109).

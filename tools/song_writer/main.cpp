@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string kNames[16] = {"wind", "kick",    "bass",    "pluck",    "lead",     "texture", "pad",  "drums",
-                                "bell", "lead-hi", "voice",   "choir",    "strings",  "lead-lo", "solo", "unused"};
+const std::string kNames[16] = {"wind", "kick",    "bass",  "pluck", "lead",    "texture", "pad",  "drums",
+                                "bell", "lead-hi", "voice", "choir", "strings", "lead-lo", "solo", "unused"};
 
 const char* kPreamble =
     "# The built-in song, written by tools/song_writer (do not edit: change the\n"

@@ -55,8 +55,8 @@ void texture(Song& song) {
   // The morph hall takes the notes left: eighths on the strong beats first.
   const int fixed = s.noteOns(5);
   s.comment(5, beatOf(32), "morph hall: a broken eighth pattern");
-  const std::vector<double> beats =
-      pickSlots(barRange(32, 47), {{0, 0}, {1.5, 0}, {3, 0}, {2, 1}, {0.5, 1}, {2.5, 2}, {3.5, 2}, {1, 3}}, kNoteOns[5] - fixed);
+  const std::vector<double> beats = pickSlots(
+      barRange(32, 47), {{0, 0}, {1.5, 0}, {3, 0}, {2, 1}, {0.5, 1}, {2.5, 2}, {3.5, 2}, {1, 3}}, kNoteOns[5] - fixed);
   for (double b : beats) {
     const int bar = static_cast<int>(b / 4);
     const std::vector<int> tones = chordNotes(chordOfBar(bar), 16, 32);
@@ -72,9 +72,9 @@ void pad(Song& song) {
     int key;
     double beats;
   };
-  const P notes[] = {{4, 49, 4},    {8, 45, 8},    {16, 49, 8},   {24, 47, 8},  {32, 49, 4},   {36, 45, 4},
-                     {40, 40, 4},   {44, 47, 4},   {192, 49, 8},  {200, 44, 8}, {208, 45, 8},  {216, 47, 8},
-                     {272, 45, 4},  {276, 47, 4},  {280, 49, 8},  {416, 49, 8}, {424, 40, 4},  {428, 47, 4}};
+  const P notes[] = {{4, 49, 4},   {8, 45, 8},   {16, 49, 8},  {24, 47, 8},  {32, 49, 4},  {36, 45, 4},
+                     {40, 40, 4},  {44, 47, 4},  {192, 49, 8}, {200, 44, 8}, {208, 45, 8}, {216, 47, 8},
+                     {272, 45, 4}, {276, 47, 4}, {280, 49, 8}, {416, 49, 8}, {424, 40, 4}, {428, 47, 4}};
   s.comment(6, 4, "the low saw pad glides along the roots");
   for (const P& p : notes) s.note(6, p.beat, p.key, 100, p.beats, -12);
   s.comment(6, 432, "the final C#, released at 437");

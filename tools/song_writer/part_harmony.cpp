@@ -12,7 +12,8 @@ namespace {
 // The `count` chord tones nearest to `center` within [low, high], rising.
 std::vector<int> voicing(const Chord& c, int center, int count, int low, int high) {
   std::vector<int> tones = chordNotes(c, low, high);
-  std::stable_sort(tones.begin(), tones.end(), [&](int x, int y) { return std::abs(x - center) < std::abs(y - center); });
+  std::stable_sort(tones.begin(), tones.end(),
+                   [&](int x, int y) { return std::abs(x - center) < std::abs(y - center); });
   tones.resize(std::min<size_t>(tones.size(), static_cast<size_t>(count)));
   std::sort(tones.begin(), tones.end());
   return tones;
@@ -27,14 +28,16 @@ void chord(ScoreWriter& s, int instrument, double beat, const std::vector<int>& 
 // stabs on a dotted rhythm, where its eight voices steal each other's tails.
 void choir(ScoreWriter& s) {
   s.comment(11, beatOf(18), "the title: the choir enters, a chord a bar");
-  for (int bar = 18; bar <= 21; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 76 + 4 * (bar - 18), 4);
+  for (int bar = 18; bar <= 21; ++bar)
+    chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 76 + 4 * (bar - 18), 4);
   s.comment(11, beatOf(68), "map screen: the breakdown's chords, C# major with E# on top at the end");
   for (int bar = 68; bar <= 70; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 96, 4);
   chord(s, 11, beatOf(71), {61, 65, 68, 77}, 96, 4);
   s.comment(11, beatOf(96), "the climax: chord stabs between the beats, where kick and snare leave room");
   for (int bar = 96; bar <= 103; ++bar) {
     for (double at : {0.5, 1.5, 3.5}) {
-      chord(s, 11, beatOf(bar, at), voicing(chordOfBar(bar), 68, 3, 56, 76), at == 0.5 ? 76 : 66, at == 1.5 ? 1.5 : 0.75);
+      chord(s, 11, beatOf(bar, at), voicing(chordOfBar(bar), 68, 3, 56, 76), at == 0.5 ? 76 : 66,
+            at == 1.5 ? 1.5 : 0.75);
     }
   }
   s.comment(11, beatOf(108), "the close: C# major, released at 437 so it has faded by the stop at 440");

@@ -31,11 +31,13 @@ void lead4(Song& song) {
   ScoreWriter& s = song.score;
   // The same eight-bar phrase in the desert and, a third higher, in the finale.
   const std::vector<MelodyNote> notes = place({
-      {beatOf(22), "80:1.5 78:.5 76:1 75:1 | 76:3 73:1 | 71:1.5 73:.5 76:1 80:1 | 78:4 | "
-                   "80:1.5 83:.5 80:1 78:1 | 76:1.5 78:.5 76:1 73:1 | 75:2 76:1 71:1 | 75:4"},
+      {beatOf(22),
+       "80:1.5 78:.5 76:1 75:1 | 76:3 73:1 | 71:1.5 73:.5 76:1 80:1 | 78:4 | "
+       "80:1.5 83:.5 80:1 78:1 | 76:1.5 78:.5 76:1 73:1 | 75:2 76:1 71:1 | 75:4"},
       {beatOf(30), "73:1 76:1 78:1 80:1 | 81:3 107:1"},
-      {beatOf(76), "85:1.5 83:.5 80:1 78:1 | 81:3 80:1 | 76:1.5 78:.5 80:1 83:1 | 78:4 | "
-                   "85:1.5 88:.5 85:1 83:1 | 81:1.5 83:.5 81:1 78:1 | 80:2 81:1 76:1 | 78:4"},
+      {beatOf(76),
+       "85:1.5 83:.5 80:1 78:1 | 81:3 80:1 | 76:1.5 78:.5 80:1 83:1 | 78:4 | "
+       "85:1.5 88:.5 85:1 83:1 | 81:1.5 83:.5 81:1 78:1 | 80:2 81:1 76:1 | 78:4"},
       {beatOf(84), "80:4 | 81:2 80:2 | 76:4 | 75:4 | 80:2 83:2 | 85:4 | 83:2 80:2 | 78:4"},
       {beatOf(92), "73:4 | 49:4"},
   });
@@ -98,11 +100,11 @@ int shapeNote(Automation& level, const MelodyNote& n, double next, int peak, int
 // notes differ by up to 20 dB otherwise: every note draws random start phases
 // for its two oscillators, and the band-pass sweeps with a free-running LFO.
 // Level changes draw no random numbers, so the trims leave everything else as it is.
-const std::vector<int> kTrims9 = {9, 1, 2, 9, -1, 0, 8, 0, 0, 2, 2, 3, 3, 4, 2, 3, 5, 5, 4, 4, 2, 5, 0, 2, 5, 5, 0,
-                                  1, 3, 4, 4, -1, 0, 7, 1, 3, 6, 0, 0, 2, 0, 0, 3, -1, -6, -1, -1, 0, 6, 9, 9, 9, 3,
-                                  5, 7, 9, 9, 9, 5, 6, 9};
-const std::vector<int> kTrims13 = {9, -3, -1, 2, -1, 1, 6, -3, -1, 2, 6, 5, 9, 0, 2, 8, -1, 1, 4, -1, 1, 6, -1, 1, 6,
-                                   6, -4, -1, 2, 6, 6, -8, -5};
+const std::vector<int> kTrims9 = {9, 1,  2,  9,  -1, 0, 8, 0, 0, 2, 2,  3, 3, 4, 2, 3, 5, 5, 4, 4, 2,
+                                  5, 0,  2,  5,  5,  0, 1, 3, 4, 4, -1, 0, 7, 1, 3, 6, 0, 0, 2, 0, 0,
+                                  3, -1, -6, -1, -1, 0, 6, 9, 9, 9, 3,  5, 7, 9, 9, 9, 5, 6, 9};
+const std::vector<int> kTrims13 = {9, -3, -1, 2, -1, 1,  6, -3, -1, 2,  6,  5, 9, 0, 2,  8, -1,
+                                   1, 4,  -1, 1, 6,  -1, 1, 6,  6,  -4, -1, 2, 6, 6, -8, -5};
 
 // Peak level of a slow lead by section: (first beat, level), rising beats.
 using Peaks = std::vector<std::pair<double, int>>;
@@ -135,21 +137,29 @@ void slowLead(Song& song, int instrument, const std::vector<MelodyNote>& notes, 
 void lead9(Song& song) {
   const std::vector<MelodyNote> notes = place({
       {beatOf(48), "80:4 | 78:4 | 80:4 | 83:4 | 85:4 | 83:4 | 80:4 | 78:4"},
-      {beatOf(56), "80:2 85:2 | 88:2 85:2 | 83:2 80:2 | 78:4 | 80:2 85:2 | 88:2 90:2 | 88:2 87:2 | 87:4 | "
-                   "85:2 81:2 | 80:2 81:2 | 83:4 | 87:2 92:2"},
-      {beatOf(72), "80:4 | 81:4 | 83:4 | 78:4 | 80:4 | 85:4 | 83:4 | 87:4 | 88:4 | 85:4 | 83:4 | 87:4 | "
-                   "88:8 | 92:4 | 90:4 | 88:8 | 83:4 | 87:4 | 85:4 | 87:4"},
+      {beatOf(56),
+       "80:2 85:2 | 88:2 85:2 | 83:2 80:2 | 78:4 | 80:2 85:2 | 88:2 90:2 | 88:2 87:2 | 87:4 | "
+       "85:2 81:2 | 80:2 81:2 | 83:4 | 87:2 92:2"},
+      {beatOf(72),
+       "80:4 | 81:4 | 83:4 | 78:4 | 80:4 | 85:4 | 83:4 | 87:4 | 88:4 | 85:4 | 83:4 | 87:4 | "
+       "88:8 | 92:4 | 90:4 | 88:8 | 83:4 | 87:4 | 85:4 | 87:4"},
       {beatOf(94), "88:4 | 88:2 92:2 | 90:4 | 87:4 | 85:4 | 90:4 | 87:4 | 83:4 | 81:4 | 78:4"},
       {beatOf(104), "73:8"},
   });
   song.score.comment(9, beatOf(48), "goo sea: a slow lead (sounding an octave lower); ctl 10 shapes every note");
   // Levels: 1 dB a step, and the saturator makes loud notes brighter still.
-  slowLead(song, 9, notes, 27336, {{beatOf(48), 118}, {beatOf(56), 122}, {beatOf(72), 119}, {beatOf(84), 119}, {beatOf(94), 116}, {beatOf(104), 114}},
+  slowLead(song, 9, notes, 27336,
+           {{beatOf(48), 118},
+            {beatOf(56), 122},
+            {beatOf(72), 119},
+            {beatOf(84), 119},
+            {beatOf(94), 116},
+            {beatOf(104), 114}},
            kTrims9);
   Automation& mix = song.automate(9, 11, 240);  // 0 pulse and triangle, 128 sine
   mix.span("sine", beatOf(48), 20, beatOf(68), 100, 3);
   mix.span("sine", beatOf(72), 40, beatOf(108), 120, 4);
-  Automation& band = song.automate(9, 12, 264);  // band-pass LFO depth: 0 deep, 90 none
+  Automation& band = song.automate(9, 12, 264);          // band-pass LFO depth: 0 deep, 90 none
   band.span("sine", beatOf(48), 36, beatOf(68), 24, 5);  // a steady depth keeps the peaks down
   band.span("sine", beatOf(72), 36, beatOf(108), 24, 8);
 }
@@ -157,12 +167,14 @@ void lead9(Song& song) {
 void lead13(Song& song) {
   const std::vector<MelodyNote> notes = place({
       {beatOf(22), "80:4 | 81:4 | 80:4 | 78:4 | 80:4 | 81:2 85:2 | 83:4 | 78:4 | 81:4 | 78:2 75:2"},
-      {beatOf(36), "76:3 78:1 | 78:2 80:2 | 75:4 | 73:4 | 81:3 80:1 | 78:2 83:2 | 80:4 | 80:2 76:2 | "
-                   "85:3 83:1 | 81:2 78:2 | 80:2 83:2 | 85:4"},
+      {beatOf(36),
+       "76:3 78:1 | 78:2 80:2 | 75:4 | 73:4 | 81:3 80:1 | 78:2 83:2 | 80:4 | 80:2 76:2 | "
+       "85:3 83:1 | 81:2 78:2 | 80:2 83:2 | 85:4"},
       {beatOf(108), "80:4"},
   });
-  song.score.comment(13, beatOf(22), "the second lead (sounding an octave lower) answers the first in the desert groove, "
-                                     "then carries the morph hall; ctl 10 sets level and brightness");
+  song.score.comment(13, beatOf(22),
+                     "the second lead (sounding an octave lower) answers the first in the desert groove, "
+                     "then carries the morph hall; ctl 10 sets level and brightness");
   slowLead(song, 13, notes, 24855, {{beatOf(22), 116}, {beatOf(36), 116}, {beatOf(108), 112}}, kTrims13);
 }
 

@@ -173,7 +173,9 @@ void drums(ScoreWriter& s) {
     hit(s, beatOf(bar, 3), kSnare, 52);
   }
   const int left = kNoteOns[kDrums] - 1 - s.noteOns(kDrums);
-  for (double b : pickSlots(barRange(94, 103), {{0.5, 0}, {2.5, 0}, {1.5, 1}, {3.5, 1}, {0.25, 2}, {2.75, 2}, {0.75, 2}, {3.25, 3}, {1.75, 3}}, left)) {
+  for (double b : pickSlots(
+           barRange(94, 103),
+           {{0.5, 0}, {2.5, 0}, {1.5, 1}, {3.5, 1}, {0.25, 2}, {2.75, 2}, {0.75, 2}, {3.25, 3}, {1.75, 3}}, left)) {
     hit(s, b, kHat, 52);
   }
   s.comment(kDrums, beatOf(108), "the last snare is never released: its sample simply ends");

@@ -22,8 +22,9 @@ double toDb(double x) { return x > 0 ? 20 * std::log10(x) : -INFINITY; }
 std::string measureLoudness(const WavData& wav, Loudness* out, size_t from, size_t to) {
   if (to == 0 || to > wav.left.size()) to = wav.left.size();
   if (from >= to || wav.sampleRate <= 0) return "no frames to measure";
-  ebur128_state* st = ebur128_init(2, static_cast<unsigned long>(wav.sampleRate),
-                                   EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_SAMPLE_PEAK);
+  ebur128_state* st =
+      ebur128_init(2, static_cast<unsigned long>(wav.sampleRate),
+                   EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_SAMPLE_PEAK);
   if (st == nullptr) return "libebur128 could not start";
   std::vector<float> block;
   const size_t chunk = 65536;

@@ -16,8 +16,8 @@ struct Loudness {
   double rangeLu = 0;
   double truePeakDbtp = 0;
   double samplePeakDbfs = 0;
-  size_t fullScaleSamples = 0;                      // |x| >= 1.0, either channel
-  std::vector<std::pair<double, double>> quiet;     // (start s, length s): over 2 s below -50 dBFS
+  size_t fullScaleSamples = 0;                   // |x| >= 1.0, either channel
+  std::vector<std::pair<double, double>> quiet;  // (start s, length s): over 2 s below -50 dBFS
 };
 
 // Measures frames [from, to) of the file (to = 0: the end). Empty string or the reason.

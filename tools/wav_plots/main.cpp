@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
   std::vector<double> marks;
   for (int s = 1; s < player::kSectionCount; ++s) marks.push_back(player::kSectionBeats[s][0] / kBeatsPerSecond);
   std::string error;
-  if (!platform::writePng(prefix + "-levels.png", width, height, 3,
-                          wav_plots::drawLevelPlot(wav, width, height, marks), &error)) {
+  if (!platform::writePng(prefix + "-levels.png", width, height, 3, wav_plots::drawLevelPlot(wav, width, height, marks),
+                          &error)) {
     std::fprintf(stderr, "wav_plots: %s\n", error.c_str());
     return 2;
   }
