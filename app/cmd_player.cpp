@@ -25,11 +25,12 @@ int runPresentation(const Args& args) {
   options.audio.mute = args.has("--mute");
   // A bad score stops here, before any window opens.
   if (!loadSongFlag(args, &options.song)) return kUsageError;
-  if (!platform::displayAvailable()) {
+  if (const std::string problem = platform::displayProblem(); !problem.empty()) {
     std::fprintf(stderr,
-                 "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: "
+                 "demo: %s; headless use: "
                  "demo --still BEAT --out FILE.png, --contact BEATS --out FILE.png, --sheets DIR, "
-                 "--plot-keys SECTION --out FILE.png, --wav FILE.wav or --capture FILE.mp4\n");
+                 "--plot-keys SECTION --out FILE.png, --wav FILE.wav or --capture FILE.mp4\n",
+                 problem.c_str());
     return 1;
   }
   player::playerMain(options);

@@ -1,8 +1,10 @@
 // Entry point of build/demo: parses the flags and runs one command.
 #include <cstdio>
+#include <new>
 
 #include "app/bank_flag.h"
 #include "app/commands.h"
+#include "platform/display.h"
 
 namespace app {
 
@@ -42,8 +44,14 @@ int main(int argc, char** argv) {
         return usageError(flag, "cannot be used " + with);
       }
     }
-    if (!prepareSoundBank(command, args)) return kUsageError;
-    return command.run(args);
+    try {
+      if (!prepareSoundBank(command, args)) return kUsageError;
+      return command.run(args);
+    } catch (const std::bad_alloc&) {
+      // The process's own buffers (images, the song, a sound bank) did not fit.
+      std::fprintf(stderr, "demo: out of memory\n");
+      platform::exitProcess(1);
+    }
   }
   return 0;
 }

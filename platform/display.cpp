@@ -50,10 +50,11 @@ bool readWindowPixels(int width, int height, std::vector<uint8_t>* rgb) {
   return opened && backend.readPixels(width, height, rgb);
 }
 
-bool displayAvailable() {
+std::string displayProblem() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
+  if (!(x && *x) && !(w && *w)) return "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
+  return sdlDisplayProblem();
 }
 
 void exitProcess(int code) {

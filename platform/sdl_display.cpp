@@ -5,9 +5,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/display_backend.h"
 #include "platform/gl_api.h"
+#include "platform/x11_errors.h"
 
 namespace platform {
 namespace {
@@ -65,7 +67,9 @@ bool pumpSdl() {
         (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)))
       closed = true;
   }
-  return closed;
+  // A window destroyed from outside ends the program as a closed one does,
+  // in full screen too: there is nothing left to watch.
+  return closed || x11WindowGone();
 }
 
 int keysSdl(ViewerKey* keys, int capacity) {
@@ -118,13 +122,50 @@ bool failAfterWindow(std::string* error, const std::string& message) {
 // The display mode is not undone by the system when the process ends.
 void restoreSdl() {
   if (window && !windowed) SDL_SetWindowFullscreen(window, 0);
-  SDL_Quit();
+  // SDL_Quit puts Xlib's default handler back before the errors of a destroyed
+  // window arrive, and that handler exits with code 1: leave SDL as it is then.
+  if (!x11WindowGone()) SDL_Quit();
+}
+
+// SDL falls back to these when no real display answers; they show nothing.
+bool invisibleDriver(const char* name) {
+  const std::string driver = name ? name : "";
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// A driver the user asked for (SDL_VIDEODRIVER) is used whatever it is.
+bool driverAsked() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && *asked;
+}
+
+// With only DISPLAY set, SDL is held to X11: probing Wayland would print
+// the Wayland library's own complaint, and the fallbacks show nothing.
+void preferSessionDriver() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!driverAsked() && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 }
 
 }  // namespace
 
+std::string sdlDisplayProblem() {
+  if (driverAsked()) return {};
+  const char* x = std::getenv("DISPLAY");
+  const std::string where = x && *x ? std::string("DISPLAY=") + x : "WAYLAND_DISPLAY";
+  preferSessionDriver();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SDL_Quit();
+    return "no display could be reached at " + where;
+  }
+  const bool invisible = invisibleDriver(SDL_GetCurrentVideoDriver());
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  return invisible ? "no display could be reached at " + where : std::string();
+}
+
 bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend) {
   windowed = request.mode == DisplayMode::Window;
+  preferSessionDriver();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("no display could be opened: ") + SDL_GetError();
     return false;
@@ -167,6 +208,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   if (!windowed) {
     SDL_ShowCursor(SDL_DISABLE);
   }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") watchX11Errors();
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context || SDL_GL_MakeCurrent(window, context) != 0)

@@ -26,11 +26,10 @@ bool startUp(PlayerState& state, const StartOptions& options, std::string* error
   state.clientWidth = info.width;
   state.clientHeight = info.height;
   state.framebuffers[0] = info.windowFramebuffer;
-  runStartUp(state, options.holdLoading);
-  return true;
+  return runStartUp(state, options.holdLoading, error);
 }
 
-void runStartUp(PlayerState& state, bool holdLoading) {
+bool runStartUp(PlayerState& state, bool holdLoading, std::string* error) {
   createLoadingProgram(state);
   if (holdLoading) holdLoadingScreen(state);
   advanceLoading(state);
@@ -38,7 +37,7 @@ void runStartUp(PlayerState& state, bool holdLoading) {
     buildProgram(state, p);
     advanceLoading(state);
   }
-  createRenderTargets(state);
+  if (!createRenderTargets(state, error)) return false;
   advanceLoading(state);
 
   const int section = findSection(0.0f);
@@ -49,6 +48,7 @@ void runStartUp(PlayerState& state, bool holdLoading) {
     runPassList(state, section, PassRunMode::Precalc, 0.0f, 0.0f);
   }
   advanceLoading(state);
+  return true;
 }
 
 bool drawFrame(PlayerState& state, float seconds, float beats) {

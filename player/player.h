@@ -26,14 +26,17 @@ struct StartOptions {
 
 // Start-up steps after the synth start: display, loading screen, programs,
 // render targets, precalculation run. Returns false with one line in *error
-// when no display or GL context can be had. Faults in programs or targets
-// are reported on stderr and do not stop the start-up.
+// when no display or GL context can be had or the render targets cannot be
+// created (out of graphics memory). Faults in programs are reported on
+// stderr and do not stop the start-up.
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error);
 
 // The start-up steps after the display is open and the client size and
 // window framebuffer are in `state`: loading screen, the 47 programs, render
-// targets, the precalculation run, each followed by one loading step.
-void runStartUp(PlayerState& state, bool holdLoading);
+// targets, the precalculation run, each followed by one loading step. Stops
+// with false and one line in *error (on stderr when null) when the render
+// targets cannot be created.
+bool runStartUp(PlayerState& state, bool holdLoading, std::string* error = nullptr);
 
 // Draws the frame for a song position exactly as the frame loop does.
 // Returns false (drawing nothing) when no section holds the beat.

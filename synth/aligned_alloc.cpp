@@ -29,8 +29,10 @@ void* alignedAlloc(size_t size) {
   const size_t rounded = (size + 15) & ~static_cast<size_t>(15);
   auto* link = static_cast<BlockLink*>(std::aligned_alloc(16, sizeof(BlockLink) + rounded));
   if (link == nullptr) {
-    std::fprintf(stderr, "synth: out of memory allocating %zu bytes\n", size);
-    std::abort();
+    // Voices start on the render thread, where nothing could take an
+    // exception: the process ends with one line, as for any lack of memory.
+    std::fprintf(stderr, "demo: out of memory (the synthesizer asked for %zu bytes)\n", size);
+    std::_Exit(1);
   }
   std::memset(link + 1, 0, rounded);
   link->prev = &liveList;
