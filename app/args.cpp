@@ -181,6 +181,13 @@ bool checkOutputPath(const Args& args, const std::string& flag, const std::strin
   return true;
 }
 
+bool createOutput(const Args& args, const std::string& flag, platform::OutputFile* file) {
+  std::string reason;
+  if (platform::createOutputFile(args.get(flag), file, &reason)) return true;
+  usageError(flag, "cannot create '" + args.get(flag) + "': " + reason);
+  return false;
+}
+
 void printHelp() {
   std::printf(
       "usage: demo [flags]\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_file.h"
+
 namespace app {
 
 enum class ValueKind { None, Required, Optional };
@@ -42,6 +44,10 @@ bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allo
 bool parseInt(const Args& args, const std::string& flag, int low, int high, int* value);
 // The output file's folder must exist and be writable; nothing is created.
 bool checkOutputPath(const Args& args, const std::string& flag, const std::string& extension);
+
+// Creates the output file's temporary file (see platform/output_file.h)
+// before any work, so that a path that cannot be written fails at once.
+bool createOutput(const Args& args, const std::string& flag, platform::OutputFile* file);
 
 void printHelp();
 

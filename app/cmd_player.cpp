@@ -55,10 +55,12 @@ int runStill(const Args& args) {
   if (!parseBeat(args, "--still", &beat)) return kUsageError;
   if (!checkOutputPath(args, "--out", ".png")) return kUsageError;
   if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
+  platform::OutputFile out;
+  if (!createOutput(args, "--out", &out)) return kUsageError;
   std::vector<uint8_t> rgb;
   std::string error;
   if (!player::renderStill(beat, width, height, &rgb, &error) ||
-      !platform::writePng(args.get("--out"), width, height, 3, rgb, &error)) {
+      !platform::writePng(&out, width, height, 3, rgb, &error)) {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
     platform::exitProcess(1);
   }

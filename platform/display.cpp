@@ -9,6 +9,7 @@
 
 #include "platform/display_backend.h"
 #include "platform/gl_api.h"
+#include "platform/output_file.h"
 
 namespace platform {
 namespace {
@@ -58,6 +59,7 @@ std::string displayProblem() {
 }
 
 void exitProcess(int code) {
+  discardPendingOutputs();
   if (opened && backend.restore) backend.restore();
   std::fflush(stdout);
   std::fflush(stderr);
