@@ -24,4 +24,10 @@ std::string tinyScore(const std::string& folder);
 // /dev/null, stdout and stderr together.
 testcmd::Result runDemo(const std::string& arguments, const std::string& environment = "");
 
+// Starts "demo ARGUMENTS" (stdout and stderr into *output), waits until a
+// temporary output file (*.part) shows in `folder`, sends `signal` and
+// returns the exit code; -1 when no such file showed within 20 s or the
+// program did not exit normally within 20 s more.
+int signalWhileWriting(const std::string& arguments, const std::string& folder, int signal, std::string* output);
+
 }  // namespace robustness
