@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "synth/song_format.h"
 #include "synth/synth_node.h"
 
 namespace synth {
 
-constexpr int kQueueCapacity = 32;
 constexpr int kMaxVoices = 64;
 
 // Layout of a manager's work area.
