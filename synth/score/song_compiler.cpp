@@ -19,6 +19,7 @@
 #include <map>
 #include <sstream>
 
+#include "synth/flag_fields.h"
 #include "synth/patch_graph.h"
 #include "synth/song_format.h"
 
@@ -304,7 +305,7 @@ class Compiler {
       const uint32_t m = patch_->words[mixer + 1 + k];
       if (m + 5 >= patch_->constBase) continue;
       const uint16_t range = patch_->words[m + 5];  // first parameter word after 4 inputs
-      if ((range & 0xFF) <= note && note <= (range >> 8)) return k;
+      if (synth::keyRangeHolds(range, note)) return k;
     }
     return -1;  // dropped by the sequencer: fills no queue
   }
