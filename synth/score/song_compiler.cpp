@@ -14,28 +14,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "synth/flag_fields.h"
 #include "synth/patch_graph.h"
+#include "synth/song_format.h"
 
 namespace song_compiler {
 
 namespace {
 
-constexpr long kMaxTick = (1L << 24) - 1;
-constexpr int kMaxEvents = 65535;
-constexpr int kQueueCapacity = 32;
+constexpr long kMaxTick = synth::kMaxEventTick;
+constexpr int kMaxEvents = synth::kMaxTrackEvents;
+using synth::kQueueCapacity;
 constexpr size_t kListedErrors = 20;  // later errors are only counted
 constexpr size_t kShownTokenBytes = 40;
 
-// A token as a message shows it: unprintable and non-ASCII bytes as \xHH
-// (a NUL would end the line), and cut after kShownTokenBytes with its length said.
-std::string shown(std::string_view token) {
+// The first kShownTokenBytes of a token as a message shows them: unprintable
+// and non-ASCII bytes as \xHH (a NUL would end the line).
+std::string escaped(std::string_view token) {
   std::string out;
   for (size_t i = 0; i < token.size() && i < kShownTokenBytes; ++i) {
     const auto c = static_cast<unsigned char>(token[i]);
@@ -47,15 +49,19 @@ std::string shown(std::string_view token) {
       out += hex;
     }
   }
-  if (token.size() > kShownTokenBytes) out += "... (" + std::to_string(token.size()) + " bytes)";
   return out;
 }
 
+// What a cut token is followed by: its length.
+std::string cutNote(std::string_view token) {
+  return token.size() > kShownTokenBytes ? "... (" + std::to_string(token.size()) + " bytes)" : "";
+}
+
+std::string shown(std::string_view token) { return escaped(token) + cutNote(token); }
+
 std::string quoted(std::string_view token) {
-  std::string out = "'" + shown(token);
-  // The length note of a cut token goes after the closing quote.
-  if (const size_t cut = out.find("... ("); cut != std::string::npos) return out.insert(cut + 3, "'");
-  return out + "'";
+  return "'" + escaped(token) +
+         (token.size() > kShownTokenBytes ? "...' (" + std::to_string(token.size()) + " bytes)" : "'");
 }
 
 struct Event {
@@ -123,8 +129,8 @@ class Compiler {
       return false;
     }
     if (*value < low || *value > high) {
-      error(line_, std::string(what) + " " + shown(s) + " is outside " + std::to_string(low) + ".." +
-                       std::to_string(high));
+      error(line_,
+            std::string(what) + " " + shown(s) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
       return false;
     }
     return true;
@@ -154,13 +160,15 @@ class Compiler {
       if (key == "bpm") {
         char* end = nullptr;
         double d = std::strtod(value.c_str(), &end);
-        if (end != value.c_str() + value.size() || value.empty() || !(d > 0) || d > 1000) {
-          return error(line_, "bpm must be a number above 0 and at most 1000");
+        if (end != value.c_str() + value.size() || value.empty() || !(d >= synth::kMinTempo && d <= synth::kMaxTempo)) {
+          char range[64];
+          std::snprintf(range, sizeof range, "from %g to %g (beats per minute)", synth::kMinTempo, synth::kMaxTempo);
+          return error(line_, "bpm=" + shown(value) + ": the tempo must be a number " + range);
         }
         bpm_ = static_cast<float>(d);
         bpm = true;
       } else if (key == "frames") {
-        if (!integer(value, 0, 173313L * 64, "frames", &v)) return;
+        if (!integer(value, 0, synth::kSongBufferFrames, "frames", &v)) return;
         frames_ = static_cast<int32_t>(v);
         frames = true;
       } else if (key == "tick") {
@@ -173,9 +181,9 @@ class Compiler {
     }
     if (!bpm || !frames || !tick) return error(line_, "the song line needs bpm=, frames= and tick=");
     // The render loop runs whole blocks of `tick` frames; the last one must fit the song buffer too.
-    if ((int64_t{frames_} + tick_ - 1) / tick_ * tick_ > 173313L * 64) {
+    if ((int64_t{frames_} + tick_ - 1) / tick_ * tick_ > synth::kSongBufferFrames) {
       error(line_, "frames=" + std::to_string(frames_) + " in blocks of " + std::to_string(tick_) +
-                       " ends beyond the song buffer of 11092032 frames");
+                       " ends beyond the song buffer of " + std::to_string(synth::kSongBufferFrames) + " frames");
     }
   }
 
@@ -362,7 +370,7 @@ class Compiler {
       const uint32_t m = patch_->words[mixer + 1 + k];
       if (m + 5 >= patch_->constBase) continue;
       const uint16_t range = patch_->words[m + 5];  // first parameter word after 4 inputs
-      if ((range & 0xFF) <= note && note <= (range >> 8)) return k;
+      if (synth::keyRangeHolds(range, note)) return k;
     }
     return -1;  // dropped by the sequencer: fills no queue
   }
@@ -370,7 +378,9 @@ class Compiler {
   // Managers empty their queues on control ticks (every 16th frame). With a
   // tick of a multiple of 16 frames that is the first frame of each block;
   // otherwise the events of several blocks can wait for the same control tick.
-  uint64_t queueRound(uint32_t tick) const { return (uint64_t{tick} * static_cast<uint64_t>(tick_) + 15) / 16; }
+  uint64_t queueRound(uint32_t tick) const {
+    return (uint64_t{tick} * static_cast<uint64_t>(tick_) + synth::kControlPeriod - 1) / synth::kControlPeriod;
+  }
 
   void checkQueues() {
     for (int a = 0; a < 16; ++a) {
@@ -390,7 +400,7 @@ class Compiler {
         auto& entry = table[{queueRound(tick), m}];
         if (entry.first++ == 0) entry.second = line;
         if (entry.first == kQueueCapacity + 1) {
-          error(line, "instrument " + std::to_string(a) + ": more than 32 note-" +
+          error(line, "instrument " + std::to_string(a) + ": more than " + std::to_string(kQueueCapacity) + " note-" +
                           (&table == &counts ? std::string("ons") : std::string("offs")) +
                           " for one voice manager at tick " + std::to_string(tick));
         }
@@ -398,11 +408,11 @@ class Compiler {
       for (const Event& e : in.ons) count(counts, e.tick, e.data, e.line);
       for (const Event& e : in.offs) count(offCounts, e.tick, e.data, e.line);
       for (const auto& [ctl, events] : in.controllers) {
-        if (ctl < 112) continue;
+        if (!synth::isNoteGate(ctl)) continue;
         int last = 0;
         for (const Event& e : events) {
-          if (last != 0) count(offCounts, e.tick, ctl - 52, e.line);
-          if (e.data != 0) count(counts, e.tick, ctl - 52, e.line);
+          if (last != 0) count(offCounts, e.tick, synth::noteGateNote(ctl), e.line);
+          if (e.data != 0) count(counts, e.tick, synth::noteGateNote(ctl), e.line);
           last = e.data;
         }
       }
@@ -412,14 +422,13 @@ class Compiler {
   void appendTrack(std::vector<uint8_t>& s, int a, int kind, int ctl, std::vector<Event> events) {
     std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.tick < y.tick; });
     const uint32_t n = static_cast<uint32_t>(events.size());
-    const uint32_t header =
-        n | (static_cast<uint32_t>(ctl) << 16) | (static_cast<uint32_t>(kind) << 24) | (static_cast<uint32_t>(a) << 28);
+    const uint32_t header = synth::makeTrackHeader(static_cast<int>(n), ctl, kind, a);
     for (int b = 0; b < 4; ++b) s.push_back(static_cast<uint8_t>(header >> (8 * b)));
     for (int shift : {0, 8, 16}) {
       for (const Event& e : events) s.push_back(static_cast<uint8_t>(e.tick >> shift));
     }
     for (const Event& e : events) s.push_back(e.data);
-    if (kind == 1) {
+    if (kind == synth::kNoteOnTrack) {
       for (const Event& e : events) s.push_back(e.velocity);
     }
     for (const Event& e : events) out_.stats.lastTick = std::max(out_.stats.lastTick, e.tick);
@@ -432,8 +441,8 @@ class Compiler {
       Instrument& in = instruments_[a];
       InstrumentStats& st = out_.stats.instruments[a];
       st.name = in.name;
-      appendTrack(s, a, 0, 0, in.offs);
-      appendTrack(s, a, 1, 0, in.ons);
+      appendTrack(s, a, synth::kNoteOffTrack, 0, in.offs);
+      appendTrack(s, a, synth::kNoteOnTrack, 0, in.ons);
       st.noteOns = static_cast<int>(in.ons.size());
       if (!in.ons.empty()) {
         const Event& first = *std::min_element(in.ons.begin(), in.ons.end(),
@@ -446,7 +455,7 @@ class Compiler {
         st.highestNote = std::max<int>(st.highestNote, e.data);
       }
       for (const auto& [ctl, events] : in.controllers) {
-        appendTrack(s, a, 3, ctl, events);
+        appendTrack(s, a, synth::kControllerTrack, ctl, events);
         st.controllers.emplace_back(ctl, static_cast<int>(events.size()));
       }
     }
@@ -470,7 +479,7 @@ class Compiler {
       out_.bytes.push_back(static_cast<uint8_t>(b - previous));
       previous = b;
     }
-    put32(0xFFFFFFFF);
+    put32(synth::kEndWord);
   }
 
   std::string_view source_;

@@ -65,10 +65,10 @@ TEST(ScoreInput, EchoedTokensAreEscapedAndCut) {
     std::string body;
     std::string errors;
   } cases[] = {
-      {"a NUL byte", std::string("note 0 36\0 100 24", 17),
-       "s.song:3: note must be an integer, not '36\\x00'\n"},
-      {"control and non-ASCII bytes", "bend\x01\xC3\xA9 0", "s.song:3: unknown statement 'bend\\x01\\xC3\\xA9' (song, "
-                                                           "instrument, note, hold, ctl, ramp, curve)\n"},
+      {"a NUL byte", std::string("note 0 36\0 100 24", 17), "s.song:3: note must be an integer, not '36\\x00'\n"},
+      {"control and non-ASCII bytes", "bend\x01\xC3\xA9 0",
+       "s.song:3: unknown statement 'bend\\x01\\xC3\\xA9' (song, "
+       "instrument, note, hold, ctl, ramp, curve)\n"},
       {"a 10 MB token", "note 0 " + longToken + " 100 24",
        "s.song:3: note " + std::string(40, '7') + "... (10485760 bytes) is outside 0..127\n"},
       {"a 10 MB word", "note 0 x" + longToken + " 100 24",
@@ -87,6 +87,27 @@ TEST(ScoreInput, TheErrorListStopsAfterTwentyWithACount) {
   const std::string text = formatErrors("s.song", s.errors, s.unlistedErrors);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 21);
   EXPECT_NE(text.find("\ns.song: 199980 more errors not listed\n"), std::string::npos) << text;
+}
+
+TEST(ScoreInput, TheTempoLiesFrom20To999Bpm) {
+  const struct {
+    const char* bpm;
+    bool accepted;
+  } cases[] = {
+      {"20", true},     {"999", true},     {"105.5", true}, {"19.999", false}, {"999.01", false}, {"0.0001", false},
+      {"1e-40", false}, {"1e-300", false}, {"0", false},    {"-105", false},   {"inf", false},    {"nan", false},
+  };
+  for (const auto& c : cases) {
+    const CompiledSong s = compileSong(std::string("song bpm=") + c.bpm + " frames=640 tick=64\n", nullptr);
+    if (c.accepted) {
+      EXPECT_TRUE(s.errors.empty()) << c.bpm << ": " << formatErrors("s.song", s.errors);
+      continue;
+    }
+    ASSERT_EQ(s.errors.size(), 1u) << c.bpm;
+    EXPECT_EQ(s.errors[0].line, 1);
+    EXPECT_EQ(s.errors[0].message,
+              std::string("bpm=") + c.bpm + ": the tempo must be a number from 20 to 999 (beats per minute)");
+  }
 }
 
 }  // namespace
