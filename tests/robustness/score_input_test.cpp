@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <string>
 
+#include "synth/builtin_patch.h"
 #include "synth/score/song_compiler.h"
+#include "synth/song.h"
 
 namespace song_compiler {
 namespace {
@@ -107,6 +110,21 @@ TEST(ScoreInput, TheTempoLiesFrom20To999Bpm) {
     EXPECT_EQ(s.errors[0].line, 1);
     EXPECT_EQ(s.errors[0].message,
               std::string("bpm=") + c.bpm + ": the tempo must be a number from 20 to 999 (beats per minute)");
+  }
+}
+
+// A song block not made by the compiler meets the same range at start-up.
+TEST(ScoreInput, TheStartUpCheckRefusesATempoOutsideTheRange) {
+  const CompiledSong compiled = compileSong("song bpm=105 frames=640 tick=64\n", nullptr);
+  ASSERT_TRUE(compiled.errors.empty());
+  for (float bpm : {105.0f, 1e-40f, 0.0001f, 19.5f, 1000.0f}) {
+    synth::SongBlock song{compiled.bytes};
+    std::memcpy(song.bytes.data(), &bpm, 4);
+    const std::string problem = synth::checkSong(song, synth::kBuiltinPatch);
+    if (bpm == 105.0f)
+      EXPECT_EQ(problem, "");
+    else
+      EXPECT_NE(problem.find("BPM is outside 20..999"), std::string::npos) << bpm << ": " << problem;
   }
 }
 
