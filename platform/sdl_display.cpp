@@ -67,9 +67,7 @@ bool pumpSdl() {
         (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)))
       closed = true;
   }
-  // A window destroyed from outside ends the program as a closed one does,
-  // in full screen too: there is nothing left to watch.
-  return closed || x11WindowGone();
+  return closed;
 }
 
 int keysSdl(ViewerKey* keys, int capacity) {
@@ -122,9 +120,7 @@ bool failAfterWindow(std::string* error, const std::string& message) {
 // The display mode is not undone by the system when the process ends.
 void restoreSdl() {
   if (window && !windowed) SDL_SetWindowFullscreen(window, 0);
-  // SDL_Quit puts Xlib's default handler back before the errors of a destroyed
-  // window arrive, and that handler exits with code 1: leave SDL as it is then.
-  if (!x11WindowGone()) SDL_Quit();
+  SDL_Quit();
 }
 
 // SDL falls back to these when no real display answers; they show nothing.

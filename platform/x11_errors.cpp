@@ -1,19 +1,27 @@
-// The X error handler: BadWindow and BadDrawable mean the window is gone and
-// are recorded; every other error goes to the handler that was there before.
+// The X error handler: BadWindow and BadDrawable mean the window is gone;
+// every other error goes to the handler that was there before. Inside the
+// handler no Xlib call may be made, so the display mode is left to the
+// system and the process ends directly.
 #include "platform/x11_errors.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/output_file.h"
 
 namespace platform {
 namespace {
 
-bool windowGone = false;
 XErrorHandler previousHandler = nullptr;
 
 int onXError(Display* display, XErrorEvent* event) {
   if (event->error_code == BadWindow || event->error_code == BadDrawable) {
-    windowGone = true;
-    return 0;
+    discardPendingOutputs();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
   }
   return previousHandler ? previousHandler(display, event) : 0;
 }
@@ -24,7 +32,5 @@ void watchX11Errors() {
   XErrorHandler previous = XSetErrorHandler(onXError);
   if (previous != onXError) previousHandler = previous;
 }
-
-bool x11WindowGone() { return windowGone; }
 
 }  // namespace platform

@@ -5,10 +5,10 @@
 
 namespace platform {
 
-// Installs the handler; call once the window exists on an X11 display.
+// Installs the handler; call once the window exists on an X11 display. A
+// BadWindow or BadDrawable error then ends the program at once with exit
+// code 0, as closing the window does: the request that failed (often inside
+// the GL driver's buffer swap) cannot be carried on with safely.
 void watchX11Errors();
-
-// True once a request failed because the window or its drawable is gone.
-bool x11WindowGone();
 
 }  // namespace platform
