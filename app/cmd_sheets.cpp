@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "app/commands.h"
-#include "app/sheet_precalc.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "player/project_tables.h"
+#include "player/sheet_precalc.h"
 
 namespace app {
 
@@ -69,17 +69,17 @@ int runSheets(const Args& args) {
   state.clientHeight = info.height;
   state.framebuffers[0] = info.windowFramebuffer;
 
-  std::vector<SheetPassTime> times;
-  const bool linked = prepareSheetPasses(state);
-  runSheetPasses(state, &times);
-  for (const SheetPassTime& t : times)
+  std::vector<player::SheetPassTime> times;
+  const bool linked = player::prepareSheetPasses(state);
+  player::runSheetPasses(state, &times);
+  for (const player::SheetPassTime& t : times)
     std::printf("pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program, t.target, t.width,
                 t.height, t.milliseconds);
 
   bool written = true;
-  for (const SheetTexture& sheet : kSheetTextures) {
+  for (const player::SheetTexture& sheet : player::kSheetTextures) {
     int w = 0, h = 0;
-    const std::vector<float> rgba = readTexture(state, sheet.texture, &w, &h);
+    const std::vector<float> rgba = player::readTexture(state, sheet.texture, &w, &h);
     std::vector<uint8_t> rgb, alpha;
     toImages(rgba, w, h, &rgb, &alpha);
     const std::string stem = dir + "/" + std::to_string(sheet.texture) + "_" + sheet.name;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/sheet_precalc.h"
+#include "player/sheet_precalc.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -49,8 +49,8 @@ TEST(SheetsCommand, WritesEverySheetAtItsSize) {
   const std::pair<int, int> sizes[15] = {{4096, 4096}, {96, 64},     {1024, 1024}, {1024, 1024}, {2048, 2048},
                                          {2048, 2048}, {2048, 2048}, {2048, 2048}, {512, 512},   {4096, 4096},
                                          {4096, 4096}, {4096, 4096}, {2048, 2048}, {2048, 2048}, {1024, 1024}};
-  ASSERT_EQ(app::kSheetTextures.size(), 15u);
-  for (const app::SheetTexture& s : app::kSheetTextures) {
+  ASSERT_EQ(player::kSheetTextures.size(), 15u);
+  for (const player::SheetTexture& s : player::kSheetTextures) {
     const std::string stem = dir + "/" + std::to_string(s.texture) + "_" + s.name;
     EXPECT_EQ(pngSize(stem + ".png"), sizes[s.texture]) << stem;
     EXPECT_EQ(exists(stem + "_alpha.png"), s.alphaHasData) << stem;
