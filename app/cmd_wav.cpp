@@ -1,8 +1,6 @@
 // --wav FILE [--song SCORE]: renders the song through the render thread (no
 // window, no GL), with a progress bar on a terminal, and writes it as a
 // 32-bit float stereo WAV of exactly the song's frames. Main thread.
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "app/commands.h"
+#include "platform/file_system.h"
 #include "player/audio_clock.h"
 #include "synth/render_thread.h"
 #include "synth/song_loader.h"
@@ -35,7 +34,7 @@ void drawProgress(int64_t done, int64_t total) {
 int runWav(const Args& args) {
   if (!checkOutputPath(args, "--wav", ".wav")) return kUsageError;
   const std::string song = args.has("--song") ? args.get("--song") : std::string();
-  return runWavCommand(args.get("--wav"), song, isatty(2) != 0);
+  return runWavCommand(args.get("--wav"), song, platform::stderrIsTerminal());
 }
 
 int runWavCommand(const std::string& path, const std::string& songSource, bool showProgress) {

@@ -1,5 +1,6 @@
-// The program's commands. main() picks the first command whose flag is
-// given; each command checks its own flags and returns the exit code.
+// The program's commands. main() runs the one whose flag is given (the flag
+// table, args.cpp, names them), or the presentation; each command checks its
+// own flags and returns the exit code.
 #pragma once
 
 #include <memory>
@@ -8,15 +9,6 @@
 #include "synth/song.h"
 
 namespace app {
-
-struct Command {
-  const char* flag;  // nullptr: the default command (the presentation)
-  int (*run)(const Args& args);
-  // Flags this command accepts besides its own.
-  std::vector<std::string> accepts;
-};
-
-extern const std::vector<Command> kCommands;
 
 int runPresentation(const Args& args);
 int runStill(const Args& args);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "player/player.h"
 #include "player/project_tables.h"
 #include "player/sheet_precalc.h"
 
@@ -36,13 +37,10 @@ int main(int argc, char** argv) {
   player::PlayerState& state = player::playerState();
   platform::DisplayInfo info;
   std::string error;
-  if (!platform::openDisplay({platform::DisplayMode::Headless, width, height}, &info, &error)) {
+  if (!player::openPlayerDisplay(state, {platform::DisplayMode::Headless, width, height}, &error, &info)) {
     std::fprintf(stderr, "sheet_times_bench: %s\n", error.c_str());
     return 1;
   }
-  state.clientWidth = info.width;
-  state.clientHeight = info.height;
-  state.framebuffers[0] = info.windowFramebuffer;
   if (!player::prepareSheetPasses(state)) std::fprintf(stderr, "sheet_times_bench: a texture program did not link\n");
 
   std::vector<std::vector<player::SheetPassTime>> all(runs);
