@@ -11,7 +11,8 @@
 #include "platform/file_system.h"
 #include "player/audio_clock.h"
 #include "synth/render_thread.h"
-#include "synth/song_loader.h"
+#include "synth/score/song_loader.h"
+#include "synth/song.h"
 #include "synth/synth_start.h"
 #include "synth/wav_export.h"
 
