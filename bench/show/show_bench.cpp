@@ -53,6 +53,8 @@ int child(int argc, char** argv) {
   if (what == "start-up" && argc == 4) return showbench::runStartUp(std::atoi(argv[3]));
   if (what == "frames" && argc == 5) return showbench::runFrames(std::atoi(argv[3]), std::atoi(argv[4]));
   if (what == "presentation") return showbench::runPresentation();
+  if (what == "passes" && argc == 6)
+    return showbench::runPasses(static_cast<float>(std::atof(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]));
   std::fprintf(stderr, "show_bench: unknown child run\n");
   return 2;
 }
@@ -78,7 +80,7 @@ void renderSong() {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
   if (argc != 1) {
-    std::fprintf(stderr, "usage: show_bench\n");
+    std::fprintf(stderr, "usage: show_bench  (or show_bench --child passes BEAT WIDTH HEIGHT: each pass's time)\n");
     return 2;
   }
   bool ok = true;

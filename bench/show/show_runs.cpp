@@ -1,5 +1,7 @@
 #include "bench/show/show_runs.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,9 +11,12 @@
 
 #include "platform/display.h"
 #include "platform/gl_api.h"
+#include "player/animation.h"
 #include "player/player.h"
 #include "player/project_tables.h"
+#include "player/render_targets.h"
 #include "player/song_feed.h"
+#include "player/timeline.h"
 
 namespace showbench {
 namespace {
@@ -60,12 +65,27 @@ bool openHeadless(player::PlayerState& state, int width, int height, double* con
   return true;
 }
 
-double frameSeconds(player::PlayerState& state, float beat) {
+// CPU seconds of the whole process (the driver's render threads included).
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+struct FrameTime {
+  double wall = 0.0;
+  double cpu = 0.0;  // over the cores: what the frame would take with the machine to itself
+};
+
+FrameTime timeFrame(player::PlayerState& state, float beat) {
   const Clock::time_point t0 = Clock::now();
+  const double c0 = cpuSeconds();
   player::drawBeat(state, beat);
   platform::gl.Finish();
-  return secondsSince(t0);
+  return {secondsSince(t0), (cpuSeconds() - c0) / std::thread::hardware_concurrency()};
 }
+
+double frameSeconds(player::PlayerState& state, float beat) { return timeFrame(state, beat).wall; }
 
 }  // namespace
 
@@ -115,13 +135,52 @@ int runFrames(int width, int height) {
   for (const Scene& scene : kScenes) {
     const std::vector<float> beats = sceneBeats(scene);
     frameSeconds(state, beats[0]);  // first use of the scene's programs
-    std::vector<std::pair<double, float>> frames;
-    for (float beat : beats) frames.emplace_back(frameSeconds(state, beat), beat);
-    std::sort(frames.begin(), frames.end());
-    const double median = (frames[frames.size() / 2 - 1].first + frames[frames.size() / 2].first) / 2.0;
-    std::printf("    %-12s beats %5.1f..%5.1f: median %6.3f s, worst %6.3f s (beat %.1f), best %6.3f s\n", scene.name,
-                beats.front(), beats.back(), median, frames.back().first, frames.back().second, frames.front().first);
+    std::vector<FrameTime> frames;
+    for (float beat : beats) frames.push_back(timeFrame(state, beat));
+    auto spread = [&](double FrameTime::*field, float* worstBeat) {
+      std::vector<std::pair<double, float>> sorted;
+      for (size_t i = 0; i < frames.size(); ++i) sorted.emplace_back(frames[i].*field, beats[i]);
+      std::sort(sorted.begin(), sorted.end());
+      *worstBeat = sorted.back().second;
+      const size_t n = sorted.size();
+      return std::make_pair((sorted[(n - 1) / 2].first + sorted[n / 2].first) / 2.0, sorted.back().first);
+    };
+    float wallBeat = 0.0f, cpuBeat = 0.0f;
+    const auto wall = spread(&FrameTime::wall, &wallBeat);
+    const auto cpu = spread(&FrameTime::cpu, &cpuBeat);
+    std::printf(
+        "    %-12s beats %5.1f..%5.1f: median %6.3f s, worst %6.3f s (beat %5.1f); CPU time over %u cores: "
+        "median %6.3f s, worst %6.3f s (beat %5.1f)\n",
+        scene.name, beats.front(), beats.back(), wall.first, wall.second, wallBeat, std::thread::hardware_concurrency(),
+        cpu.first, cpu.second, cpuBeat);
   }
+  return 0;
+}
+
+int runPasses(float beat, int width, int height) {
+  player::PlayerState& state = player::playerState();
+  if (!openHeadless(state, width, height, nullptr)) return 1;
+  player::runStartUp(state, false);
+  frameSeconds(state, beat);
+  const int section = player::findSection(beat);
+  if (section < 0) return 2;
+  player::evaluateSectionTracks(state, section, beat - player::kSectionBeats[section][0]);
+  player::buildFrustum(state, state.clientWidth, state.clientHeight);
+  const int list = player::kSectionPassList[section];
+  double total = 0.0;
+  for (int i = 1; i <= player::kPassList[list]; ++i) {
+    const int pass = player::kPassList[list + i];
+    if (player::passSkipped(pass, player::PassRunMode::Frame)) continue;
+    const double c0 = cpuSeconds();
+    player::executePass(state, pass, section, player::PassRunMode::Frame, beat / state.beatsPerSecond, beat);
+    platform::gl.Finish();
+    const double cpu = cpuSeconds() - c0;
+    total += cpu;
+    std::printf("    pass %2d program %2d target %2d: %7.1f ms CPU\n", pass, player::kPassTable[pass].program,
+                player::kPassTable[pass].target, cpu * 1000.0);
+  }
+  std::printf("    all passes %.1f ms CPU, %.1f ms over %u cores\n", total * 1000.0,
+              total * 1000.0 / std::thread::hardware_concurrency(), std::thread::hardware_concurrency());
   return 0;
 }
 

@@ -12,6 +12,10 @@ int runStartUp(int buildWorkers);
 // Median and worst frame of each scene's pass list over a spread of beats.
 int runFrames(int width, int height);
 
+// CPU time of each pass of the frame at `beat`, for finding where a frame
+// spends its time (not part of the whole run).
+int runPasses(float beat, int width, int height);
+
 // The presentation's working set: the song rendering on its thread while
 // the start-up runs and frames of every scene are drawn at 1280x720.
 int runPresentation();
