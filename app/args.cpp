@@ -264,9 +264,13 @@ bool checkOutputPath(const Args& args, const std::string& flag, const std::strin
 }
 
 bool createOutput(const Args& args, const std::string& flag, platform::OutputFile* file) {
+  return createOutput(flag, args.get(flag), file);
+}
+
+bool createOutput(const std::string& flag, const std::string& path, platform::OutputFile* file) {
   std::string reason;
-  if (platform::createOutputFile(args.get(flag), file, &reason)) return true;
-  usageError(flag, "cannot create '" + args.get(flag) + "': " + reason);
+  if (platform::createOutputFile(path, file, &reason)) return true;
+  usageError(flag, "cannot create '" + path + "': " + reason);
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "platform/display.h"
+#include "platform/input_file.h"
 #include "platform/png_writer.h"
 #include "player/player.h"
 #include "player/programs.h"
@@ -36,14 +37,31 @@ int runPresentation(const Args& args) {
 bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song) {
   if (!args.has("--song")) return true;
   auto block = std::make_shared<synth::SongBlock>();
-  std::string errors;
-  if (!synth::loadSongSource(args.get("--song"), block.get(), &errors)) {
-    std::fprintf(stderr, "%s", errors.c_str());
-    if (!errors.empty() && errors.back() != '\n') std::fputc('\n', stderr);
-    return false;
-  }
+  if (!loadSongFile(args.get("--song"), block.get())) return false;
   *song = block;
   return true;
+}
+
+bool loadSongFile(const std::string& path, synth::SongBlock* song) {
+  platform::InputFile file = platform::readInputFile(path, kMaxScoreBytes + 1);
+  if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be read: " + file.reason;
+  if (file.state != platform::InputState::kRead) {
+    usageError("--song", "'" + path + "' " + file.reason);
+    return false;
+  }
+  if (file.bytes.size() > kMaxScoreBytes) {
+    usageError("--song", "'" + path + "' is larger than " + std::to_string(kMaxScoreBytes >> 20) + " MB");
+    return false;
+  }
+  std::string errors;
+  if (synth::compileSongSource(path, std::string(file.bytes.begin(), file.bytes.end()), song, &errors)) return true;
+  // Every line of the compiler's list names the flag as any message does.
+  for (size_t at = 0; at < errors.size();) {
+    const size_t end = errors.find('\n', at);
+    std::fprintf(stderr, "demo: --song: %s\n", errors.substr(at, end - at).c_str());
+    at = end == std::string::npos ? errors.size() : end + 1;
+  }
+  return false;
 }
 
 int runStill(const Args& args) {

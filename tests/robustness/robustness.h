@@ -17,6 +17,9 @@ bool exists(const std::string& path);
 // Names in the folder, sorted, one per line.
 std::string listFolder(const std::string& folder);
 
+// The output without the line that says which sound bank is in use.
+std::string withoutBankLine(const std::string& output);
+
 // A score of 1000 frames (under 0.03 s) that renders at once.
 std::string tinyScore(const std::string& folder);
 
