@@ -24,12 +24,19 @@ PlayerState& playerState() {
   return state;
 }
 
+bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& request, std::string* error,
+                       platform::DisplayInfo* info) {
+  platform::DisplayInfo opened;
+  if (!platform::openDisplay(request, &opened, error)) return false;
+  state.clientWidth = opened.width;
+  state.clientHeight = opened.height;
+  state.framebuffers[0] = opened.windowFramebuffer;
+  if (info) *info = opened;
+  return true;
+}
+
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
-  platform::DisplayInfo info;
-  if (!platform::openDisplay(options.display, &info, error)) return false;
-  state.clientWidth = info.width;
-  state.clientHeight = info.height;
-  state.framebuffers[0] = info.windowFramebuffer;
+  if (!openPlayerDisplay(state, options.display, error)) return false;
   runStartUp(state, options.holdLoading, nullptr, options.buildWorkers);
   return true;
 }
