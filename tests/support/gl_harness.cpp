@@ -35,6 +35,12 @@ bool ensureContext(std::string* reason, int windowWidth, int windowHeight) {
       player::playerState().framebuffers[0] = info.windowFramebuffer;
     } else {
       failed = true;
+      const char* require = std::getenv("DEMO_REQUIRE_GL");
+      if (require && std::string(require) == "1") {
+        std::fprintf(stderr, "DEMO_REQUIRE_GL=1 and no GL context: %s\n", failReason.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
     }
   }
   if (reason) *reason = failReason;
