@@ -19,20 +19,20 @@ struct WaveContext {
 
 // Triangle from -1 at v = 0 up to +1 at v = g and back to -1 at v = 1.
 StereoPair tri(StereoPair v, const WaveContext& c) {
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   StereoPair rising = v / c.g;
   StereoPair falling = (one - v) / (one - c.g);
   StereoPair q = select(cmpLt(c.g, v), falling, rising);
-  return dspConst[8] * q - one;
+  return dspConst[kTwo] * q - one;
 }
 
 // Band-limited-edge pulse, shifted by 1 - 2g so that its mean is zero.
 StereoPair pulse(StereoPair v, const WaveContext& c) {
-  const StereoPair one = dspConst[7];
-  const StereoPair minusOne = dspConst[3];
+  const StereoPair one = dspConst[kOne];
+  const StereoPair minusOne = dspConst[kMinusOne];
   StereoPair fall = pairMax(c.twoH * (c.g - v) + one, minusOne);
   StereoPair rise = pairMin(c.twoH * v - one, one);
-  return (one - dspConst[8] * c.g) + select(cmpLt(c.g, v), fall, rise);
+  return (one - dspConst[kTwo] * c.g) + select(cmpLt(c.g, v), fall, rise);
 }
 
 StereoPair wrap(StereoPair x) { return x - pairFloor(x); }
@@ -43,13 +43,14 @@ StereoPair smoothRandom(StereoPair* slot, StereoPair cycleStart, StereoPair t, S
   StereoPair& holdTo = slot[kSlotHoldTo];
   holdFrom = select(cycleStart, holdTo, holdFrom);
   if (!isZero(cycleStart)) holdTo = select(cycleStart, noise(), holdTo);
-  StereoPair c = fastSin(dspConst[73] * t + dspConst[75]);
-  StereoPair glide = holdFrom + (holdTo - holdFrom) * (dspConst[7] - c) * dspConst[5];
+  StereoPair c = fastSin(dspConst[kPi] * t + dspConst[kHalfPi]);
+  StereoPair glide = holdFrom + (holdTo - holdFrom) * (dspConst[kOne] - c) * dspConst[kHalf];
   return select(cmpLt(t, width), glide, holdTo);
 }
 
 StereoPair chirpPhase(StereoPair t) {
-  StereoPair m = select(cmpLt(dspConst[6], t), dspConst[10], select(cmpLt(dspConst[5], t), dspConst[9], dspConst[8]));
+  StereoPair m = select(cmpLt(dspConst[kThreeQuarters], t), dspConst[kEight],
+                        select(cmpLt(dspConst[kHalf], t), dspConst[kFour], dspConst[kTwo]));
   return wrap(m * t);
 }
 
@@ -65,21 +66,22 @@ void processLfo(SynthNode* node) {
   if (isControlTick()) {
     if (flags & kTempoSync) {
       // 2,646,000 = 60 s x 44,100 samples: rate 0.5 is one cycle per beat.
-      w[kOscIncrement] = pitchRatio(rate - dspConst[5]) * tempoPair / (dspConst[16] * dspConst[24]);
+      w[kOscIncrement] =
+          pitchRatio(rate - dspConst[kHalf]) * tempoPair / (dspConst[kSecondsPerMinute] * dspConst[kSamplesPerSecond]);
     } else {
       StereoPair m = pairMax(rate, zeroPair());
-      w[kOscIncrement] = m * m * m * m * m * dspConst[22];
+      w[kOscIncrement] = m * m * m * m * m * dspConst[kOneThousandth];
     }
     if (isZero(w[kOscInitDone])) {
-      w[kOscInitDone] = dspConst[7];
+      w[kOscInitDone] = dspConst[kOne];
       phaseSlot(node, 0)[kSlotHoldTo] = noise();
     }
   }
 
   StereoPair value = renderWaveform(node, flags, 0);
   if (!(flags & kLfoBipolar)) {
-    StereoPair shift = (flags & kLfoNegative) ? dspConst[3] : dspConst[7];
-    value = (value + shift) * dspConst[5];
+    StereoPair shift = (flags & kLfoNegative) ? dspConst[kMinusOne] : dspConst[kOne];
+    value = (value + shift) * dspConst[kHalf];
   }
   node->output = amplitude * value;
 }
@@ -95,12 +97,13 @@ void processOscillator(SynthNode* node) {
   const uint16_t flags = flagWord(node);
   StereoPair* w = node->work;
 
-  w[kOscFm] = fm * dspConst[5];
+  w[kOscFm] = fm * dspConst[kHalf];
   if (isControlTick()) {
-    w[kOscIncrement] =
-        (flags & kFollowPitch) ? currentVoice->freq * pitchRatio(fine * dspConst[21] + coarse) : zeroPair();
+    w[kOscIncrement] = (flags & kFollowPitch)
+                           ? currentVoice->param[kParamFreq] * pitchRatio(fine * dspConst[kFineTuneScale] + coarse)
+                           : zeroPair();
     if (isZero(w[kOscInitDone])) {
-      w[kOscInitDone] = dspConst[7];
+      w[kOscInitDone] = dspConst[kOne];
       // Seven draws whatever the unison count, so later nodes see the same noise.
       if (flags & kRandomPhase) {
         for (int i = 0; i < kPhaseSlotCount; ++i) {
@@ -127,8 +130,8 @@ void processOscillator(SynthNode* node) {
 StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
   StereoPair* w = node->work;
   StereoPair* slot = phaseSlot(node, voice);
-  const StereoPair one = dspConst[7];
-  if (voice > 0) w[kOscIncrement] *= dspConst[78];
+  const StereoPair one = dspConst[kOne];
+  if (voice > 0) w[kOscIncrement] *= dspConst[kDetuneFactor];
 
   const StereoPair offset = node->inputs[1]->output;
   const StereoPair width = node->inputs[2]->output;
@@ -152,15 +155,15 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
   switch (flags & kShapeMask) {
     case 0: {  // sine burst over the first w' of the cycle
       StereoPair burst = pairMax(e, pairMin(one, width));
-      StereoPair s = fastSin((t / burst) * dspConst[74]);
+      StereoPair s = fastSin((t / burst) * dspConst[kTwoPi]);
       return pairAnd(cmpLt(t, burst), s);
     }
     case 1: {  // saw, falling when the width is below one half
-      StereoPair d = dspConst[8] * t - one;
-      return select(cmpLe(dspConst[5], c.g), d, pairNeg(d));
+      StereoPair d = dspConst[kTwo] * t - one;
+      return select(cmpLe(dspConst[kHalf], c.g), d, pairNeg(d));
     }
     case 2:
-      return select(cmpLt(t, c.g), one, dspConst[3]);
+      return select(cmpLt(t, c.g), one, dspConst[kMinusOne]);
     case 3:
       return tri(t, c);
     case 4:
