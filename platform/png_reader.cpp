@@ -7,18 +7,18 @@
 
 namespace platform {
 
-bool readPng(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgb, std::string* error) {
+bool readPngRgb(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgb, std::string* error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    *error = path + ": " + image.message;
+    *error = path + ": cannot read PNG (" + image.message + ")";
     return false;
   }
   image.format = PNG_FORMAT_RGB;
   rgb->assign(PNG_IMAGE_SIZE(image), 0);
   if (!png_image_finish_read(&image, nullptr, rgb->data(), 0, nullptr)) {
-    *error = path + ": " + image.message;
+    *error = path + ": cannot decode PNG (" + image.message + ")";
     png_image_free(&image);
     return false;
   }

@@ -1,5 +1,5 @@
-// Reads PNG images as 8-bit RGB, top row first (tools and tests that check
-// the images the program writes).
+// Reads 8-bit PNG images (grey, RGB, with or without alpha) as RGB, top row
+// first; used by tools that measure rendered pictures.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Any PNG converted to 8-bit RGB (alpha dropped onto black). Returns false
-// with a message naming the path when the file cannot be read or decoded.
-bool readPng(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgb, std::string* error);
+// Fills width, height and 3 bytes per pixel; returns false with a message
+// naming the path when the file cannot be read or is not a PNG.
+bool readPngRgb(const std::string& path, int* width, int* height, std::vector<uint8_t>* rgb, std::string* error);
 
 }  // namespace platform

@@ -88,7 +88,7 @@ TEST(PlotKeys, EveryComponentHasAChartThatDrawsItsCurveAndKeys) {
   ASSERT_EQ(runDemo("--plot-keys " + std::to_string(section) + " --out " + out), 0);
   Image image;
   std::string error;
-  ASSERT_TRUE(platform::readPng(out, &image.width, &image.height, &image.rgb, &error)) << error;
+  ASSERT_TRUE(platform::readPngRgb(out, &image.width, &image.height, &image.rgb, &error)) << error;
   std::remove(out.c_str());
 
   // Charts in track order, three a row: a cell per component, and the
