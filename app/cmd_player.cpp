@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/help_text.h"
 #include "platform/display.h"
 #include "platform/input_file.h"
 #include "platform/png_writer.h"
@@ -24,11 +25,7 @@ int runPresentation(const Args& args) {
   // A bad score stops here, before any window opens.
   if (!loadSongFlag(args, &options.song)) return kUsageError;
   if (const std::string problem = platform::displayProblem(); !problem.empty()) {
-    std::fprintf(stderr,
-                 "demo: %s; headless use: "
-                 "demo --still BEAT --out FILE.png, --contact BEATS --out FILE.png, --sheets DIR, "
-                 "--plot-keys SECTION --out FILE.png, --wav FILE.wav or --capture FILE.mp4\n",
-                 problem.c_str());
+    std::fprintf(stderr, "demo: %s; headless use: demo %s\n", problem.c_str(), commandUsages().c_str());
     return 1;
   }
   player::playerMain(options);
