@@ -13,10 +13,6 @@ namespace app {
 bool prepareSoundBank(const FlagInfo* command, const Args& args) {
   if (!usedWith("--bank", commandName(command))) return true;
   const std::string flag = args.has("--bank") ? args.get("--bank") : std::string();
-  if (args.has("--bank") && flag.empty()) {
-    usageError("--bank", "needs a file");
-    return false;
-  }
   synth::BankChoice choice = synth::chooseBank(flag, std::getenv("DEMO_SOUND_BANK"));
   if (choice.origin != synth::BankOrigin::kSubstitute) {
     // Read here, once: the bank may be a pipe that cannot be read twice.
