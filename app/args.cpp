@@ -57,15 +57,16 @@ const std::vector<FlagInfo> kFlags = {
      ValueKind::Required,
      "WxH, each 64..8192",
      "image size (default 1280x720); with --contact the size of each frame (default 640x360), with --sheets the "
-     "window size, which the lens dirt follows",
+     "window size, which the lens dirt follows. The render targets take graphics memory: about 1.5 GB plus 123 "
+     "bytes a pixel (1280x720: 1.6 GB, 8192x8192: 9.8 GB)",
      nullptr,
      {"--still", "--contact", "--capture", "--sheets"}},
     {"--capture", ValueKind::Required, "FILE.mp4 (FILE.mkv with --lossless), in an existing writable folder",
      "headless: every frame from --from to --to at --fps frames per second (frame n shows the position n/fps s after "
      "the first), drawn as --still draws it, with the song (the same samples as --wav) as the sound, into H.264 "
      "(yuv420p; the size must have even sides) and AAC in MP4. A progress line goes to stderr, a summary with the "
-     "speed at the end. The file is written as FILE.part and renamed when complete: a failure or Ctrl-C leaves no "
-     "file under the final name",
+     "speed at the end. The file is written under a temporary name beside it and renamed when complete: a failure "
+     "or Ctrl-C leaves no file",
      runCapture},
     {"--fps", ValueKind::Required, "N, an integer 1..240", "frames per second (default 60)", nullptr, {"--capture"}},
     {"--from",
