@@ -10,7 +10,7 @@
 #include "player/player.h"
 #include "player/programs.h"
 #include "player/project_tables.h"
-#include "synth/song_loader.h"
+#include "synth/score/song_loader.h"
 #include "synth/wav_export.h"
 
 namespace app {

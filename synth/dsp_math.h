@@ -6,15 +6,14 @@
 
 #include <cstdint>
 
+#include "synth/dsp_constants.h"
 #include "synth/stereo_pair.h"
 
 namespace synth {
 
-constexpr int kDspConstantCount = 79;
-
-// dspConst[n] is the stored constant n in both lanes (entry 0: the integer
-// 16007 in the low 32 bits of each lane). Filled by expandDspConstants().
-// Entries 42..53 are consecutive reverb delay lengths, read as a table.
+// dspConst[n] is the stored constant n (named in dsp_constants.h) in both
+// lanes (kNoiseMultiplier: the integer 16007 in the low 32 bits of each lane).
+// Filled by expandDspConstants().
 extern StereoPair dspConst[kDspConstantCount];
 // The stored doubles as written in the table (entry 0 is unused here).
 extern const double kDspConstantValues[kDspConstantCount];
@@ -39,7 +38,7 @@ inline StereoPair int32LanesToPair(__m128i lanes) { return {_mm_cvtepi32_pd(lane
 // Rounds each lane down to an integer (|x| below 2^31).
 inline StereoPair pairFloor(StereoPair x) {
   StereoPair t = int32LanesToPair(_mm_cvttpd_epi32(x.v));
-  return t - pairAnd(cmpGt(t, x), dspConst[7]);
+  return t - pairAnd(cmpGt(t, x), dspConst[kOne]);
 }
 
 // 2^x per lane: truncating integer part n (not floor), 6th-order polynomial on
@@ -47,12 +46,12 @@ inline StereoPair pairFloor(StereoPair x) {
 inline StereoPair fastExp2(StereoPair x) {
   __m128i n = _mm_cvttpd_epi32(x.v);
   StereoPair f = x - int32LanesToPair(n);
-  StereoPair p = dspConst[61] * f + dspConst[62];
-  p = p * f + dspConst[63];
-  p = p * f + dspConst[64];
-  p = p * f + dspConst[65];
-  p = p * f + dspConst[66];
-  p = p * f + dspConst[67];
+  StereoPair p = dspConst[kExp2F6] * f + dspConst[kExp2F5];
+  p = p * f + dspConst[kExp2F4];
+  p = p * f + dspConst[kExp2F3];
+  p = p * f + dspConst[kExp2F2];
+  p = p * f + dspConst[kExp2F1];
+  p = p * f + dspConst[kExp2F0];
   // 2^n built in the exponent field; a field below 1 (n < -1022) gives 0.0,
   // above 2046 gives +inf, instead of a shifted-in garbage pattern. The upper
   // test is on x itself: from 2^31 on the conversion yields INT_MIN, and just
@@ -66,18 +65,18 @@ inline StereoPair fastExp2(StereoPair x) {
   return p * StereoPair{_mm_castsi128_pd(e)};
 }
 
-// Sine of x radians after reduction to (-pi, pi]; cosine is fastSin(x + dspConst[75]).
+// Sine of x radians after reduction to (-pi, pi]; cosine is fastSin(x + dspConst[kHalfPi]).
 // Valid for |x| / 2pi below 2^31.
 inline StereoPair fastSin(StereoPair x) {
-  const StereoPair twoPi = dspConst[74];
+  const StereoPair twoPi = dspConst[kTwoPi];
   StereoPair t = x;
   // For x in [0, 6) the whole turns are +0.0 in any rounding mode, so the
   // reduction would give x back bit for bit: the division is skipped.
   const StereoPair firstTurn = pairAnd(cmpLe(zeroPair(), x), cmpLt(x, splat(6.0)));
   if (_mm_movemask_pd(firstTurn.v) != 3) t = x - pairFloor(x / twoPi) * twoPi;
-  t = select(cmpLt(dspConst[73], t), t - twoPi, t);
-  StereoPair y = (t * dspConst[77]) * pairAbs(t) + t * dspConst[76];
-  return ((y * pairAbs(y)) - y) * dspConst[18] + y;
+  t = select(cmpLt(dspConst[kPi], t), t - twoPi, t);
+  StereoPair y = (t * dspConst[kMinusFourOverPiSquared]) * pairAbs(t) + t * dspConst[kFourOverPi];
+  return ((y * pairAbs(y)) - y) * dspConst[kSinCorrection] + y;
 }
 
 // Base-2 logarithm of a positive normal x.
@@ -89,12 +88,12 @@ inline StereoPair fastLog2(StereoPair x) {
   StereoPair e = int32LanesToPair(_mm_sub_epi32(field, _mm_set1_epi32(1023)));
   StereoPair m = {
       _mm_castsi128_pd(_mm_or_si128(_mm_andnot_si128(exponentMask, bits), _mm_set1_epi64x(0x3FF0000000000000LL)))};
-  StereoPair s = (m - dspConst[7]) / (m + dspConst[7]);
+  StereoPair s = (m - dspConst[kOne]) / (m + dspConst[kOne]);
   StereoPair s2 = s * s;
-  StereoPair r = dspConst[68] * s2 + dspConst[69];
-  r = r * s2 + dspConst[70];
-  r = r * s2 + dspConst[71];
-  r = r * s2 + dspConst[72];
+  StereoPair r = dspConst[kLog2S9] * s2 + dspConst[kLog2S7];
+  r = r * s2 + dspConst[kLog2S5];
+  r = r * s2 + dspConst[kLog2S3];
+  r = r * s2 + dspConst[kLog2S1];
   return r * s + e;
 }
 

@@ -34,7 +34,7 @@ void deliverController(int a, int ctl, int dataByte) {
     if (v != 0) deliverNoteEvent(a, ctl - 52, v, true);
     last = v;
   }
-  controllerValues[a * kControllersPerInstrument + ctl] = splat(static_cast<double>(v)) / dspConst[12];
+  controllerValues[a * kControllersPerInstrument + ctl] = splat(static_cast<double>(v)) / dspConst[kSevenBitScale];
 }
 
 void deliverEvent(uint32_t header, const uint8_t* arrays, uint32_t k) {

@@ -3,10 +3,13 @@
 
 #include <cmath>
 
+#include "synth/builtin_song.h"
 #include "synth/node_catalog.h"
 #include "synth/patch_graph.h"
 
 namespace synth {
+
+SongBlock builtinSong() { return {std::vector<uint8_t>(kBuiltinSongBytes, kBuiltinSongBytes + kBuiltinSongSize)}; }
 
 void decodeSong(SongBlock& song) {
   uint8_t sum = 0;

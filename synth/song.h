@@ -54,6 +54,9 @@ inline size_t trackBytes(uint32_t h) {
   return 4 + static_cast<size_t>(trackEvents(h)) * (trackKind(h) == kNoteOnTrack ? 5 : 4);
 }
 
+// The built-in song block (compiled from its score at build time), a copy.
+SongBlock builtinSong();
+
 // Checks a still-coded block against its own limits and against the patch's
 // fixed positions for every instrument it plays (bit a of *played set when
 // instrument a has note events). Empty string = acceptable.

@@ -32,27 +32,31 @@ struct SynthNode {
   int32_t type;  // 0..70
 };
 
-// One voice slot of a voice manager. freq..spare are consecutive: voice
-// parameter node types 65..70 read (&freq)[type - 65].
-struct Voice {
-  int32_t note;           // 0..127; -1 once its note-off was processed
-  SynthNode* root;        // null = slot free
-  uint32_t allocSerial;   // voiceSerial at allocation; smaller = older
-  StereoPair baseFreq;    // oscillator increment of the (glided) note, cycles per sample
-  StereoPair notePos;     // (glided) note / 128
-  StereoPair freq;        // baseFreq x bend factor, refreshed every sample
-  StereoPair pitch;       // notePos + bend input, refreshed every sample
-  StereoPair velocity;    // note-on velocity / 128
-  StereoPair trigger;     // 1.0 in the voice's first evaluated sample, then 0
-  StereoPair gate;        // 1.0 from note-on until its note-off is processed
-  StereoPair spare;       // never written; reads 0
-  StereoPair glideFrom;   // legato voice only: note where the glide began
-  StereoPair glideTo;     // note the glide moves to
-  StereoPair glideNote;   // current glided note
-  StereoPair glideClock;  // samples since the glide began
+// The six per-voice values that parameter node types 65..70 read, in type
+// order: Voice::param[type - kVoiceFreq].
+enum VoiceParam : int {
+  kParamFreq,      // baseFreq x bend factor, refreshed every sample
+  kParamPitch,     // notePos + bend input, refreshed every sample
+  kParamVelocity,  // note-on velocity / 128
+  kParamTrigger,   // 1.0 in the voice's first evaluated sample, then 0
+  kParamGate,      // 1.0 from note-on until its note-off is processed
+  kParamSpare,     // never written; reads 0
+  kVoiceParamCount
 };
 
-inline const StereoPair& voiceParam(const Voice* v, int index) { return (&v->freq)[index]; }
+// One voice slot of a voice manager.
+struct Voice {
+  int32_t note;                        // 0..127; -1 once its note-off was processed
+  SynthNode* root;                     // null = slot free
+  uint32_t allocSerial;                // voiceSerial at allocation; smaller = older
+  StereoPair baseFreq;                 // oscillator increment of the (glided) note, cycles per sample
+  StereoPair notePos;                  // (glided) note / 128
+  StereoPair param[kVoiceParamCount];  // see VoiceParam
+  StereoPair glideFrom;                // legato voice only: note where the glide began
+  StereoPair glideTo;                  // note the glide moves to
+  StereoPair glideNote;                // current glided note
+  StereoPair glideClock;               // samples since the glide began
+};
 
 // ---- Engine state (single instance) ----
 

@@ -6,7 +6,6 @@
 
 #include "synth/builtin_patch.h"
 #include "synth/render_thread.h"
-#include "synth/song_loader.h"
 #include "synth/synth_init.h"
 
 namespace synth {
@@ -31,14 +30,6 @@ void startSynth() {
     std::fprintf(stderr, "demo: synthesizer: %s\n", problem.c_str());
     std::exit(1);
   }
-}
-
-std::string startSynthWithSongSource(const std::string& path) {
-  SongBlock song;
-  std::string errors;
-  if (!loadSongSource(path, &song, &errors)) return errors;
-  if (std::string problem = startSynth(std::move(song)); !problem.empty()) return path + ": " + problem + "\n";
-  return {};
 }
 
 const SongHeader& activeSongHeader() { return runningHeader; }

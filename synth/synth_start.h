@@ -17,10 +17,6 @@ void startSynth();
 // inside the synthesizer.
 std::string startSynth(SongBlock song);
 
-// --song FILE for the presentation: compiles the score and starts with it.
-// Returns the file:line errors (exit code 2 for the caller) or an empty string.
-std::string startSynthWithSongSource(const std::string& path);
-
 // The song being rendered (valid after a successful start).
 const SongHeader& activeSongHeader();
 

@@ -56,7 +56,7 @@ void controlGlideTime(SynthNode* node, ManagerWork* w) {
     return;
   }
   // A lane at 1.0 or more glides for one sample.
-  w->glideTime = select(cmpGe(glide, dspConst[7]), dspConst[7], tempoTime(glide));
+  w->glideTime = select(cmpGe(glide, dspConst[kOne]), dspConst[kOne], tempoTime(glide));
 }
 
 // The most recently pressed note still held, searched from highest to lowest.
@@ -93,7 +93,7 @@ void controlNoteOffs(VoicePool* pool, ManagerWork* w) {
       pool->legatoVoice = nullptr;
     }
     v->note = -1;
-    v->gate = zeroPair();
+    v->param[kParamGate] = zeroPair();
   }
 }
 
@@ -129,11 +129,11 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
     Voice* v = takeSlot(pool, polyphony);
     v->allocSerial = voiceSerial++;
     v->note = note;
-    v->notePos = noteToPair(note) / dspConst[12];
-    v->velocity = splat(static_cast<double>(velocity)) / dspConst[12];
+    v->notePos = noteToPair(note) / dspConst[kSevenBitScale];
+    v->param[kParamVelocity] = splat(static_cast<double>(velocity)) / dspConst[kSevenBitScale];
     v->baseFreq = noteIncrement(noteToPair(note));
-    v->gate = dspConst[7];
-    v->trigger = dspConst[7];
+    v->param[kParamGate] = dspConst[kOne];
+    v->param[kParamTrigger] = dspConst[kOne];
     v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
     if (!isZero(w->glideTime)) {
       pool->legatoVoice = v;
@@ -147,11 +147,11 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
 }
 
 void advanceGlide(Voice* v, const ManagerWork* w) {
-  const StereoPair t = pairMin(v->glideClock / w->glideTime, dspConst[7]);  // 0/0 gives 1.0
+  const StereoPair t = pairMin(v->glideClock / w->glideTime, dspConst[kOne]);  // 0/0 gives 1.0
   v->glideNote = t * (v->glideTo - v->glideFrom) + v->glideFrom;
-  v->notePos = v->glideNote / dspConst[12];
+  v->notePos = v->glideNote / dspConst[kSevenBitScale];
   v->baseFreq = noteIncrement(v->glideNote);
-  v->glideClock += dspConst[7];
+  v->glideClock += dspConst[kOne];
 }
 
 void processVoiceManager(SynthNode* node) {
@@ -177,11 +177,11 @@ void processVoiceManager(SynthNode* node) {
     Voice* v = &pool->voices[pool->activeList[i]];
     currentVoice = v;
     if (v == pool->legatoVoice) advanceGlide(v, w);
-    v->pitch = v->notePos + bend;
-    v->freq = v->baseFreq * w->bendFactor;
+    v->param[kParamPitch] = v->notePos + bend;
+    v->param[kParamFreq] = v->baseFreq * w->bendFactor;
     SynthNode* root = v->root;
     sum += pull(root);
-    v->trigger = zeroPair();
+    v->param[kParamTrigger] = zeroPair();
     if (isZero(root->active)) {
       freeVoiceGraph(root);
       v->root = nullptr;
@@ -191,7 +191,7 @@ void processVoiceManager(SynthNode* node) {
     }
   }
   node->output = sum;
-  node->active = pool->heldCount > 0 ? dspConst[7] : zeroPair();
+  node->active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "synth/render_thread.h"
-#include "synth/song_loader.h"
+#include "synth/score/song_loader.h"
 #include "synth/synth_start.h"
 
 namespace synth {

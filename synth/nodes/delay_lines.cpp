@@ -18,9 +18,9 @@ StereoPair requestedDelay(StereoPair time, int mode) {
     case kTimeTempo:
       return tempoTime(d0);
     case kTimeSeconds:
-      return d0 * dspConst[8] * dspConst[24];
+      return d0 * dspConst[kTwo] * dspConst[kSamplesPerSecond];
     case kTimePeriods:
-      return pitchRatio(d0 - dspConst[5]) * (dspConst[7] / currentVoice->freq);
+      return pitchRatio(d0 - dspConst[kHalf]) * (dspConst[kOne] / currentVoice->param[kParamFreq]);
     default:  // raw samples
       return d0;
   }
@@ -62,12 +62,12 @@ void processEcho(SynthNode* node) {
   const StereoPair& mixIn = pull(node->inputs[4]);
   const uint16_t flags = flagWord(node);
   const StereoPair zero = zeroPair();
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   StereoPair* w = node->work;
   if (isControlTick()) {
     updateDelayTap(node, flags);
     w[kEchoDamping] = clampPair(dampingIn, zero, one);
-    w[kEchoFeedback] = clampPair(feedbackIn, zero, dspConst[30]);
+    w[kEchoFeedback] = clampPair(feedbackIn, zero, dspConst[kBelowOne]);
     w[kEchoMix] = clampPair(mixIn, zero, one);
   }
 
@@ -87,16 +87,16 @@ void processEcho(SynthNode* node) {
 
 void updateDelayTap(SynthNode* node, uint16_t flags) {
   StereoPair* w = node->work;
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   const StereoPair n = splat(kDelayFrames);
   w[kDlBufferFrames] = n;
   StereoPair d = requestedDelay(node->inputs[1]->output, flags & 15);
-  d = pairMax(dspConst[9], pairMin(n - one, d));
+  d = pairMax(dspConst[kFour], pairMin(n - one, d));
   StereoPair x = (n + one) + w[kDlWritePos] - d + one;
   StereoPair readPos = pairFloor(x);
   StereoPair fr = (readPos + one) - x;  // (0, 1]
   // Keep the all-pass fraction in [0.5, 1.5), where its coefficient stays small.
-  StereoPair small = cmpLt(fr, dspConst[5]);
+  StereoPair small = cmpLt(fr, dspConst[kHalf]);
   readPos = select(small, readPos + one, readPos);
   fr = select(small, fr + one, fr);
   readPos = select(cmpGe(readPos, n), readPos - n, readPos);

@@ -11,16 +11,16 @@ namespace {
 
 // 0.01^(1 / (time x 5644.796875 x scale)): 99 % of a level step in that many samples.
 StereoPair smoothingCoef(StereoPair time, StereoPair scale) {
-  const StereoPair samples = pairMax(time, dspConst[26]) * dspConst[37] * scale;
-  return fastExp2(dspConst[60] / samples * dspConst[58]);
+  const StereoPair samples = pairMax(time, dspConst[kSilenceThreshold]) * dspConst[kDynamicsTimeScale] * scale;
+  return fastExp2(dspConst[kLnHundredth] / samples * dspConst[kInverseLn2]);
 }
 
 void dynamicsControl(SynthNode* node, const StereoPair* in) {
   StereoPair* w = node->work;
-  w[kDynAttackCoef] = smoothingCoef(in[4], dspConst[7]);
-  w[kDynReleaseCoef] = smoothingCoef(in[5], dspConst[15]);
-  w[kDynRatio] = fastExp2(in[3] * dspConst[14]);
-  w[kDynThreshold] = (in[2] - dspConst[6]) * dspConst[12];
+  w[kDynAttackCoef] = smoothingCoef(in[4], dspConst[kOne]);
+  w[kDynReleaseCoef] = smoothingCoef(in[5], dspConst[kTen]);
+  w[kDynRatio] = fastExp2(in[3] * dspConst[kStepsPerDoubling]);
+  w[kDynThreshold] = (in[2] - dspConst[kThreeQuarters]) * dspConst[kSevenBitScale];
 }
 
 void processDynamics(SynthNode* node) {
@@ -29,9 +29,9 @@ void processDynamics(SynthNode* node) {
   for (int k = 0; k < 6; ++k) in[k] = pull(node->inputs[k]);
   if (isControlTick()) dynamicsControl(node, in);
   StereoPair* w = node->work;
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
 
-  const StereoPair level = dspConst[14] * fastLog2(pairAbs(in[1]) + dspConst[26]);
+  const StereoPair level = dspConst[kStepsPerDoubling] * fastLog2(pairAbs(in[1]) + dspConst[kSilenceThreshold]);
   StereoPair& env = w[kDynEnv];
   const StereoPair coef = select(cmpLt(env, level), w[kDynAttackCoef], w[kDynReleaseCoef]);
   env = coef * (env - level) + level;
@@ -42,7 +42,7 @@ void processDynamics(SynthNode* node) {
   const StereoPair differ = pairXor(cmpGt(over, zeroPair()), cmpLe(ratio, one));
   const StereoPair cond = pairXor(differ, allBitsSet());
   StereoPair g = one;
-  if (!isZero(cond)) g = select(cond, fastExp2((ratio - one) * over / dspConst[14]), one);
+  if (!isZero(cond)) g = select(cond, fastExp2((ratio - one) * over / dspConst[kStepsPerDoubling]), one);
   node->output = in[0] * g;
 }
 

@@ -24,9 +24,9 @@ void processEnvelope(SynthNode* node) {
   const StereoPair& levelIn = pull(node->inputs[4]);
   const uint16_t flags = flagWord(node);
   const bool exponential = flags & kEnvExponential;
-  const StereoPair one = dspConst[7];
-  const StereoPair half = dspConst[5];
-  const StereoPair endThreshold = dspConst[29];  // 2^-16
+  const StereoPair one = dspConst[kOne];
+  const StereoPair half = dspConst[kHalf];
+  const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];  // 2^-16
   StereoPair* w = node->work;
   StereoPair& stage = w[kEnvStage];
   StereoPair& level = w[kEnvLevel];
@@ -36,20 +36,20 @@ void processEnvelope(SynthNode* node) {
 
   if (isControlTick()) w[kEnvGain] = (flags & kEnvLevelKnob) ? levelGain(levelIn) : levelIn;
 
-  const StereoPair trigger = cmpGe(currentVoice->trigger, half);
+  const StereoPair trigger = cmpGe(currentVoice->param[kParamTrigger], half);
   if (!isZero(trigger)) {
     stage = select(trigger, kAttack, stage);
     level = pairAndNot(trigger, level);
     step = select(trigger, knobRate(attackTime), step);
   }
 
-  const StereoPair gateLow = cmpLt(currentVoice->gate, half);
+  const StereoPair gateLow = cmpLt(currentVoice->param[kParamGate], half);
   const StereoPair releaseStart = pairAnd(cmpLe(stage, kSustain), gateLow);
   if (!isZero(releaseStart)) {
     stage = select(releaseStart, kRelease, stage);
     StereoPair r = knobRate(releaseTime);
     step = select(releaseStart, r * level, step);
-    factor = select(releaseStart, fastExp2(r * dspConst[28]), factor);
+    factor = select(releaseStart, fastExp2(r * dspConst[kMinusTen]), factor);
   }
 
   StereoPair released = exponential ? factor * level : pairMax(level - step, zeroPair());
@@ -77,7 +77,7 @@ void processEnvelope(SynthNode* node) {
       stage = select(decayStart, kDecay, stage);
       StereoPair d = knobRate(decayTime);
       step = select(decayStart, (one - sus) * d, step);
-      factor = select(decayStart, fastExp2(d * dspConst[28]), factor);
+      factor = select(decayStart, fastExp2(d * dspConst[kMinusTen]), factor);
       progress = select(decayStart, one, progress);
     }
   }
@@ -90,7 +90,7 @@ void processEnvelope(SynthNode* node) {
 
 StereoPair knobRate(StereoPair x) {
   StereoPair m = pairMax(x, zeroPair());
-  return dspConst[7] / (dspConst[7] + dspConst[27] * m * m * m);
+  return dspConst[kOne] / (dspConst[kOne] + dspConst[kEnvelopeRateCurve] * m * m * m);
 }
 
 void registerEnvelopeNodes(NodeTypeTables& t) { setProcess(t, kEnvelope, processEnvelope); }

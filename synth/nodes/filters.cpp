@@ -19,9 +19,9 @@ struct Coefficients {
 
 // Modes 0..2 share the denominator; modes 7 and 8 are the shelves.
 bool designBiquad(int mode, StereoPair sn, StereoPair cs, StereoPair q, StereoPair shelfIn, Coefficients& k) {
-  const StereoPair one = dspConst[7];
-  const StereoPair half = dspConst[5];
-  const StereoPair two = dspConst[8];
+  const StereoPair one = dspConst[kOne];
+  const StereoPair half = dspConst[kHalf];
+  const StereoPair two = dspConst[kTwo];
   if (mode <= 2) {
     StereoPair alpha = sn / (q + q);
     k.a0 = one + alpha;
@@ -42,7 +42,8 @@ bool designBiquad(int mode, StereoPair sn, StereoPair cs, StereoPair q, StereoPa
   }
   if (mode != 7 && mode != 8) return false;
   // A is the square root of levelGain(in3): 0.5 x 128 / 6 steps per doubling.
-  StereoPair a = fastExp2((shelfIn - dspConst[6]) * half * dspConst[12] / dspConst[14]);
+  StereoPair a =
+      fastExp2((shelfIn - dspConst[kThreeQuarters]) * half * dspConst[kSevenBitScale] / dspConst[kStepsPerDoubling]);
   StereoPair kk = pairSqrt(a) * sn / q;
   StereoPair ap1 = a + one;
   StereoPair am1 = a - one;
@@ -66,10 +67,10 @@ bool designBiquad(int mode, StereoPair sn, StereoPair cs, StereoPair q, StereoPa
 }
 
 void updateBiquad(SynthNode* node, uint16_t flags, StereoPair cutoff, StereoPair resonance, StereoPair shelf) {
-  StereoPair omega = dspConst[73] * cutoffFromInput(cutoff, flags);
+  StereoPair omega = dspConst[kPi] * cutoffFromInput(cutoff, flags);
   StereoPair sn = fastSin(omega);
-  StereoPair cs = fastSin(omega + dspConst[75]);
-  StereoPair q = fastExp2(resonance * dspConst[15]);
+  StereoPair cs = fastSin(omega + dspConst[kHalfPi]);
+  StereoPair q = fastExp2(resonance * dspConst[kTen]);
   StereoPair* w = node->work;
   Coefficients k;
   if (!designBiquad(flags & 15, sn, cs, q, shelf, k)) {
@@ -77,7 +78,7 @@ void updateBiquad(SynthNode* node, uint16_t flags, StereoPair cutoff, StereoPair
     for (int i = kBqB0; i <= kBqA2; ++i) w[i] = zeroPair();
     return;
   }
-  StereoPair n = dspConst[7] / k.a0;
+  StereoPair n = dspConst[kOne] / k.a0;
   w[kBqB0] = k.b0 * n;
   w[kBqB1] = k.b1 * n;
   w[kBqB2] = k.b2 * n;
@@ -120,9 +121,9 @@ void processStateVariable(SynthNode* node) {
   if (isControlTick()) {
     StereoPair tune = cutoffFromInput(cutoff, flags);
     // Keyed tuning becomes pi x freq.
-    if (flags & kCutoffKeyed) tune = tune * dspConst[75];
+    if (flags & kCutoffKeyed) tune = tune * dspConst[kHalfPi];
     w[kSvfTune] = tune;
-    w[kSvfDamp] = clampPair(dspConst[7] - resonance, zeroPair(), dspConst[30]);
+    w[kSvfDamp] = clampPair(dspConst[kOne] - resonance, zeroPair(), dspConst[kBelowOne]);
   }
 
   const StereoPair tune = w[kSvfTune];
@@ -156,9 +157,9 @@ int filterSections(uint16_t flags, int maxStageField) {
 }
 
 StereoPair cutoffFromInput(StereoPair x, uint16_t flags) {
-  if (flags & kCutoffKeyed) return dspConst[8] * currentVoice->freq;
-  if (flags & kCutoffSquared) return clampPair(x * x, zeroPair(), dspConst[30]);
-  return pairMin(dspConst[7] / fastExp2((dspConst[7] - x) * dspConst[15]), dspConst[30]);
+  if (flags & kCutoffKeyed) return dspConst[kTwo] * currentVoice->param[kParamFreq];
+  if (flags & kCutoffSquared) return clampPair(x * x, zeroPair(), dspConst[kBelowOne]);
+  return pairMin(dspConst[kOne] / fastExp2((dspConst[kOne] - x) * dspConst[kTen]), dspConst[kBelowOne]);
 }
 
 void registerFilterNodes(NodeTypeTables& t) {

@@ -48,12 +48,12 @@ StereoPair* resonator(SynthNode* node, int row, int formant) {
 // Pole radius from the bandwidth, pole angle from the centre frequency, and
 // an input gain that makes the resonator's gain at 0 Hz equal 2^(-A/6).
 void buildResonators(SynthNode* node) {
-  const StereoPair pi = dspConst[73];
-  const StereoPair twoPi = dspConst[74];
-  const StereoPair halfPi = dspConst[75];
-  const StereoPair rate = dspConst[24];
-  const StereoPair log2e = dspConst[58];
-  const StereoPair one = dspConst[7];
+  const StereoPair pi = dspConst[kPi];
+  const StereoPair twoPi = dspConst[kTwoPi];
+  const StereoPair halfPi = dspConst[kHalfPi];
+  const StereoPair rate = dspConst[kSamplesPerSecond];
+  const StereoPair log2e = dspConst[kInverseLn2];
+  const StereoPair one = dspConst[kOne];
   for (int r = 0; r < kVowelRows; ++r) {
     for (int j = 0; j < kFormants; ++j) {
       const StereoPair a = splat(kVowelTable[r][j]);
@@ -61,9 +61,9 @@ void buildResonators(SynthNode* node) {
       const StereoPair f = splat(kVowelTable[r][2 * kFormants + j]);
       const StereoPair radius = fastExp2(pairNeg(b * pi / rate) * log2e);
       StereoPair* res = resonator(node, r, j);
-      res[kA1] = dspConst[8] * radius * fastSin(f * twoPi / rate + halfPi);
+      res[kA1] = dspConst[kTwo] * radius * fastSin(f * twoPi / rate + halfPi);
       res[kA2] = pairNeg(radius * radius);
-      res[kB0] = (one - res[kA1] - res[kA2]) * fastExp2(pairNeg(a) / dspConst[14]);
+      res[kB0] = (one - res[kA1] - res[kA2]) * fastExp2(pairNeg(a) / dspConst[kStepsPerDoubling]);
     }
   }
 }
@@ -73,7 +73,7 @@ void processFormantFilter(SynthNode* node) {
   const StereoPair& x = pull(node->inputs[0]);
   const StereoPair& gain = pull(node->inputs[1]);
   if (isZero(node->active)) {
-    node->active = dspConst[7];
+    node->active = dspConst[kOne];
     node->buffer = alignedAlloc(kFormantTableBytes);
     buildResonators(node);
   }

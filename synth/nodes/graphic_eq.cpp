@@ -33,7 +33,7 @@ void processGraphicEq(SynthNode* node) {
   if (isControlTick()) {
     for (int b = 1; b <= kEqBands; ++b) gains[b - 1] = levelGain(in[b]);
   }
-  const StereoPair xs = in[0] * dspConst[6];
+  const StereoPair xs = in[0] * dspConst[kThreeQuarters];
   StereoPair out = zeroPair();
   auto* memory = static_cast<StereoPair*>(node->buffer);
   for (int k = 0; k < kEqBands; ++k) {

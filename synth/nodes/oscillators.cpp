@@ -19,21 +19,21 @@ struct WaveContext {
 
 // Triangle from -1 at v = 0 up to +1 at v = g and back to -1 at v = 1.
 StereoPair tri(StereoPair v, const WaveContext& c) {
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   // One division with the operands chosen per lane: the same quotient as
   // dividing both ways and choosing afterwards.
   const StereoPair fallingLane = cmpLt(c.g, v);
   StereoPair q = select(fallingLane, one - v, v) / select(fallingLane, one - c.g, c.g);
-  return dspConst[8] * q - one;
+  return dspConst[kTwo] * q - one;
 }
 
 // Band-limited-edge pulse, shifted by 1 - 2g so that its mean is zero.
 StereoPair pulse(StereoPair v, const WaveContext& c) {
-  const StereoPair one = dspConst[7];
-  const StereoPair minusOne = dspConst[3];
+  const StereoPair one = dspConst[kOne];
+  const StereoPair minusOne = dspConst[kMinusOne];
   StereoPair fall = pairMax(c.twoH * (c.g - v) + one, minusOne);
   StereoPair rise = pairMin(c.twoH * v - one, one);
-  return (one - dspConst[8] * c.g) + select(cmpLt(c.g, v), fall, rise);
+  return (one - dspConst[kTwo] * c.g) + select(cmpLt(c.g, v), fall, rise);
 }
 
 StereoPair wrap(StereoPair x) { return x - pairFloor(x); }
@@ -44,13 +44,14 @@ StereoPair smoothRandom(StereoPair* slot, StereoPair cycleStart, StereoPair t, S
   StereoPair& holdTo = slot[kSlotHoldTo];
   holdFrom = select(cycleStart, holdTo, holdFrom);
   if (!isZero(cycleStart)) holdTo = select(cycleStart, noise(), holdTo);
-  StereoPair c = fastSin(dspConst[73] * t + dspConst[75]);
-  StereoPair glide = holdFrom + (holdTo - holdFrom) * (dspConst[7] - c) * dspConst[5];
+  StereoPair c = fastSin(dspConst[kPi] * t + dspConst[kHalfPi]);
+  StereoPair glide = holdFrom + (holdTo - holdFrom) * (dspConst[kOne] - c) * dspConst[kHalf];
   return select(cmpLt(t, width), glide, holdTo);
 }
 
 StereoPair chirpPhase(StereoPair t) {
-  StereoPair m = select(cmpLt(dspConst[6], t), dspConst[10], select(cmpLt(dspConst[5], t), dspConst[9], dspConst[8]));
+  StereoPair m = select(cmpLt(dspConst[kThreeQuarters], t), dspConst[kEight],
+                        select(cmpLt(dspConst[kHalf], t), dspConst[kFour], dspConst[kTwo]));
   return wrap(m * t);
 }
 
@@ -66,21 +67,22 @@ void processLfo(SynthNode* node) {
   if (isControlTick()) {
     if (flags & kTempoSync) {
       // 2,646,000 = 60 s x 44,100 samples: rate 0.5 is one cycle per beat.
-      w[kOscIncrement] = pitchRatio(rate - dspConst[5]) * tempoPair / (dspConst[16] * dspConst[24]);
+      w[kOscIncrement] =
+          pitchRatio(rate - dspConst[kHalf]) * tempoPair / (dspConst[kSecondsPerMinute] * dspConst[kSamplesPerSecond]);
     } else {
       StereoPair m = pairMax(rate, zeroPair());
-      w[kOscIncrement] = m * m * m * m * m * dspConst[22];
+      w[kOscIncrement] = m * m * m * m * m * dspConst[kOneThousandth];
     }
     if (isZero(w[kOscInitDone])) {
-      w[kOscInitDone] = dspConst[7];
+      w[kOscInitDone] = dspConst[kOne];
       phaseSlot(node, 0)[kSlotHoldTo] = noise();
     }
   }
 
   StereoPair value = renderWaveform(node, flags, 0);
   if (!(flags & kLfoBipolar)) {
-    StereoPair shift = (flags & kLfoNegative) ? dspConst[3] : dspConst[7];
-    value = (value + shift) * dspConst[5];
+    StereoPair shift = (flags & kLfoNegative) ? dspConst[kMinusOne] : dspConst[kOne];
+    value = (value + shift) * dspConst[kHalf];
   }
   node->output = amplitude * value;
 }
@@ -96,12 +98,13 @@ void processOscillator(SynthNode* node) {
   const uint16_t flags = flagWord(node);
   StereoPair* w = node->work;
 
-  w[kOscFm] = fm * dspConst[5];
+  w[kOscFm] = fm * dspConst[kHalf];
   if (isControlTick()) {
-    w[kOscIncrement] =
-        (flags & kFollowPitch) ? currentVoice->freq * pitchRatio(fine * dspConst[21] + coarse) : zeroPair();
+    w[kOscIncrement] = (flags & kFollowPitch)
+                           ? currentVoice->param[kParamFreq] * pitchRatio(fine * dspConst[kFineTuneScale] + coarse)
+                           : zeroPair();
     if (isZero(w[kOscInitDone])) {
-      w[kOscInitDone] = dspConst[7];
+      w[kOscInitDone] = dspConst[kOne];
       // Seven draws whatever the unison count, so later nodes see the same noise.
       if (flags & kRandomPhase) {
         for (int i = 0; i < kPhaseSlotCount; ++i) {
@@ -128,8 +131,8 @@ void processOscillator(SynthNode* node) {
 StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
   StereoPair* w = node->work;
   StereoPair* slot = phaseSlot(node, voice);
-  const StereoPair one = dspConst[7];
-  if (voice > 0) w[kOscIncrement] *= dspConst[78];
+  const StereoPair one = dspConst[kOne];
+  if (voice > 0) w[kOscIncrement] *= dspConst[kDetuneFactor];
 
   const StereoPair offset = node->inputs[1]->output;
   const StereoPair width = node->inputs[2]->output;
@@ -155,15 +158,15 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
       StereoPair burst = pairMax(e, pairMin(one, width));
       // A whole-cycle burst divides by exactly 1.0, which leaves t as it is.
       StereoPair u = _mm_movemask_pd(cmpEq(burst, one).v) == 3 ? t : t / burst;
-      StereoPair s = fastSin(u * dspConst[74]);
+      StereoPair s = fastSin(u * dspConst[kTwoPi]);
       return pairAnd(cmpLt(t, burst), s);
     }
     case 1: {  // saw, falling when the width is below one half
-      StereoPair d = dspConst[8] * t - one;
-      return select(cmpLe(dspConst[5], c.g), d, pairNeg(d));
+      StereoPair d = dspConst[kTwo] * t - one;
+      return select(cmpLe(dspConst[kHalf], c.g), d, pairNeg(d));
     }
     case 2:
-      return select(cmpLt(t, c.g), one, dspConst[3]);
+      return select(cmpLt(t, c.g), one, dspConst[kMinusOne]);
     case 3:
       return tri(t, c);
     case 4:

@@ -20,7 +20,7 @@ inline int pinFrameIndex(int i, int last) { return i < 0 ? 0 : (i > last ? last 
 // can read outside it.
 inline StereoPair readFrameLinear(const StereoPair* frames, StereoPair frameCount, StereoPair position) {
   const StereoPair zero = zeroPair();
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   StereoPair p = position;
   p = select(cmpLt(p, zero), p + frameCount, p);
   p = select(cmpGe(p, frameCount), p - frameCount, p);

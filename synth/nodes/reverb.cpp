@@ -40,14 +40,14 @@ void processReverb(SynthNode* node) {
   const StereoPair& mixIn = pull(node->inputs[4]);
   const StereoPair& widthIn = pull(node->inputs[5]);
   const StereoPair zero = zeroPair();
-  const StereoPair one = dspConst[7];
-  const StereoPair half = dspConst[5];
+  const StereoPair one = dspConst[kOne];
+  const StereoPair half = dspConst[kHalf];
   StereoPair* w = node->work;
 
   // Mono feed: the lane sum in both lanes.
   StereoPair swapped = {_mm_shuffle_pd(x.v, x.v, 1)};
   StereoPair u = pairMax(inputLevel * inputLevel * inputLevel, zero) * (x + swapped);
-  StereoPair g = pairMax(room, zero) * dspConst[40] + dspConst[41];
+  StereoPair g = pairMax(room, zero) * dspConst[kRoomScale] + dspConst[kRoomOffset];
   StereoPair d = clampPair(dampingIn, zero, one);
 
   StereoPair acc = zero;
@@ -64,14 +64,14 @@ void processReverb(SynthNode* node) {
   for (int k = kReverbCombs; k < kReverbLines; ++k) {
     LineAccess l = line(node, k);
     StereoPair v = l.read();
-    StereoPair wv = v * dspConst[38] + s;
-    s = v - wv * dspConst[38];
+    StereoPair wv = v * dspConst[kReverbAllpassGain] + s;
+    s = v - wv * dspConst[kReverbAllpassGain];
     l.writeAndAdvance(wv, reverbLineLength(k));
   }
 
   StereoPair& hpIn = w[kRevHpIn];
   StereoPair& hpOut = node->active;
-  hpOut = hpOut * dspConst[39] + (s - hpIn);
+  hpOut = hpOut * dspConst[kReverbHighPassPole] + (s - hpIn);
   hpIn = s;
 
   StereoPair wd = clampPair(widthIn, zero, one);
@@ -85,7 +85,7 @@ void processReverb(SynthNode* node) {
 
 StereoPair reverbLineLength(int k) {
   // Stored lengths 42..53 run from 225 up to 1617; line 0 is the longest.
-  StereoPair base = dspConst[53 - k];
+  StereoPair base = dspConst[kReverbLength11 - k];
   StereoPair spread = (k & 1) ? pairOf(kReverbSpread, 0) : pairOf(0, kReverbSpread);
   return base + spread;
 }

@@ -37,7 +37,7 @@ void samplerControl(SynthNode* node, const StereoPair* in) {
   w[kSmpFrames] = source->work[kSelFrames];
   setWorkFrames(node, kSmpData, workFrames(source, kSelData));
   const StereoPair zero = zeroPair();
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   const StereoPair length = w[kSmpFrames];
   const StereoPair last = length - one;
   w[kSmpStartOffset] = clampPair(in[1] * length, zero, last);
@@ -46,7 +46,7 @@ void samplerControl(SynthNode* node, const StereoPair* in) {
   w[kSmpLoopStart] = pairMin(a, b);
   w[kSmpLoopEnd] = pairMax(a, b);
   const StereoPair amount = clampPair(in[6], zero, one);
-  w[kSmpFadeLen] = pairMax(amount * (w[kSmpLoopEnd] - w[kSmpLoopStart]) * dspConst[5], one);
+  w[kSmpFadeLen] = pairMax(amount * (w[kSmpLoopEnd] - w[kSmpLoopStart]) * dspConst[kHalf], one);
   w[kSmpRate] = pitchRatio(in[2]);
 }
 
@@ -79,10 +79,10 @@ void processSampler(SynthNode* node) {
   const StereoPair* frames = workFrames(node, kSmpData);
   if (frames == nullptr) return;
 
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   const StereoPair length = w[kSmpFrames];
-  const StereoPair forward = cmpLt(in[3], dspConst[5]);
-  const StereoPair dir = select(forward, one, dspConst[3]);
+  const StereoPair forward = cmpLt(in[3], dspConst[kHalf]);
+  const StereoPair dir = select(forward, one, dspConst[kMinusOne]);
   const StereoPair step = w[kSmpRate] * dir;
   const StereoPair q = w[kSmpPlayPos] + w[kSmpStartOffset];
   const StereoPair valHere = readFrameLinear(frames, length, q);
@@ -94,7 +94,7 @@ void processSampler(SynthNode* node) {
     latch = pairOr(latch, pairAnd(cmpLe(w[kSmpLoopStart], q), cmpLe(q, w[kSmpLoopEnd])));
     if (!isZero(latch)) val = loopedRead(node, q, valHere, forward, dir, step, &qn);
   }
-  qn = clampPair(qn, dspConst[3], length);
+  qn = clampPair(qn, dspConst[kMinusOne], length);
   const StereoPair outside = pairOr(cmpLt(qn, zeroPair()), cmpGe(qn, length));
   node->output = pairAndNot(outside, val);
   w[kSmpPlayPos] = qn - w[kSmpStartOffset];

@@ -15,7 +15,7 @@ void processDcBlocker(SynthNode* node) {
   const StereoPair& in = pull(node->inputs[0]);
   const StereoPair& pole = pull(node->inputs[1]);
   StereoPair& lastIn = node->work[kDcLastIn];
-  node->output = pairMin(pole, dspConst[25]) * node->output + (in - lastIn);
+  node->output = pairMin(pole, dspConst[kSlowPole]) * node->output + (in - lastIn);
   lastIn = in;
 }
 
@@ -23,10 +23,10 @@ void processSoftClip(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
   const StereoPair& in = pull(node->inputs[0]);
   const StereoPair& driveIn = pull(node->inputs[1]);
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   StereoPair& drive = node->work[kClipDrive];
   if (isControlTick()) {
-    StereoPair a = clampPair(driveIn, pairNeg(dspConst[30]), dspConst[30]);
+    StereoPair a = clampPair(driveIn, pairNeg(dspConst[kBelowOne]), dspConst[kBelowOne]);
     drive = (a + a) / (one - a);
   }
   node->output = (drive + one) * in / (pairMin(pairAbs(in), one) * drive + one);
@@ -37,12 +37,12 @@ void processSaturator(SynthNode* node) {
   const StereoPair& in = pull(node->inputs[0]);
   const StereoPair& driveIn = pull(node->inputs[1]);
   const StereoPair& levelIn = pull(node->inputs[2]);
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   StereoPair* w = node->work;
   if (isControlTick()) {
     w[kSatPostGain] = levelGain(levelIn);
     w[kSatPreGain] = one / w[kSatPostGain];
-    StereoPair s = pairSqrt(clampPair(driveIn, zeroPair(), dspConst[30]));
+    StereoPair s = pairSqrt(clampPair(driveIn, zeroPair(), dspConst[kBelowOne]));
     w[kSatShape] = (s + s) / (one - s);
   }
   const StereoPair shape = w[kSatShape];

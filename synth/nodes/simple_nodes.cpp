@@ -47,10 +47,10 @@ void processPan(SynthNode* node) {
   const StereoPair& signal = pull(node->inputs[0]);
   const StereoPair& position = pull(node->inputs[1]);
   if (isControlTick()) {
-    StereoPair p = clampPair(position, zeroPair(), dspConst[7]);
+    StereoPair p = clampPair(position, zeroPair(), dspConst[kOne]);
     // Left gain from the right lane of the position, right gain from the left lane.
     StereoPair swapped = {_mm_shuffle_pd(p.v, p.v, 1)};
-    StereoPair oneMinus = dspConst[7] - swapped;
+    StereoPair oneMinus = dspConst[kOne] - swapped;
     node->work[0] = pairSqrt({_mm_move_sd(swapped.v, oneMinus.v)});
   }
   node->output = signal * node->work[0];
@@ -64,8 +64,8 @@ void processWake(SynthNode* node) {
   if (isZero(wakeMask)) return;
   processMultiply(node);
   StereoPair magnitude = pairAbs(node->output);
-  wakeLevel = (wakeLevel - magnitude) * dspConst[25] + magnitude;
-  wakeMask = cmpLt(dspConst[26], wakeLevel);
+  wakeLevel = (wakeLevel - magnitude) * dspConst[kSlowPole] + magnitude;
+  wakeMask = cmpLt(dspConst[kSilenceThreshold], wakeLevel);
 }
 
 void processVoiceOutput(SynthNode* node) {
@@ -81,7 +81,7 @@ void processActiveGate(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
   SynthNode* input = node->inputs[0];
   input->process(input);
-  node->output = pairAnd(cmpNe(input->active, zeroPair()), dspConst[7]);
+  node->output = pairAnd(cmpNe(input->active, zeroPair()), dspConst[kOne]);
 }
 
 // No memo test; the scale input is read but never called (it is a constant).
@@ -95,15 +95,13 @@ void processRandomHold(SynthNode* node) {
 }
 
 // Types 65..70 read freq, pitch, velocity, trigger, gate, spare of currentVoice.
-void processVoiceParam(SynthNode* node) {
-  node->output = voiceParam(currentVoice, node->type - kVoiceFreq) * peek(node, 0);
-}
+void processVoiceParam(SynthNode* node) { node->output = currentVoice->param[node->type - kVoiceFreq] * peek(node, 0); }
 
 }  // namespace
 
 void wake(SynthNode* node) {
   node->work[0] = allBitsSet();
-  node->work[1] = dspConst[4];
+  node->work[1] = dspConst[kWakeStartLevel];
 }
 
 void registerSimpleNodes(NodeTypeTables& t) {

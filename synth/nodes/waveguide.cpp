@@ -17,17 +17,17 @@ namespace {
 void updateWaveguide(StereoPair* w, StereoPair junction, StereoPair stiffness, StereoPair stretch,
                      StereoPair offsetIn) {
   const StereoPair zero = zeroPair();
-  const StereoPair one = dspConst[7];
+  const StereoPair one = dspConst[kOne];
   const StereoPair lineFrames = splat(kWaveguideLineFrames);
-  w[kWgPressure] = currentVoice->velocity * dspConst[19] + dspConst[55];
-  w[kWgOffset] = offsetIn * dspConst[40];
-  w[kWgSlope] = splat(5.0) - clampPair(stiffness, zero, one) * dspConst[9];
+  w[kWgPressure] = currentVoice->param[kParamVelocity] * dspConst[kOneFifth] + dspConst[kWaveguideBase];
+  w[kWgOffset] = offsetIn * dspConst[kRoomScale];
+  w[kWgSlope] = splat(5.0) - clampPair(stiffness, zero, one) * dspConst[kFour];
   w[kWgBufferFrames] = lineFrames;
   // One period of the voice's pitch less 1.5 samples.
-  StereoPair period = one / currentVoice->freq - one - dspConst[5];
-  StereoPair d = pairMax(dspConst[5], pairMin(lineFrames, period));
-  StereoPair beta = clampPair(junction, zero, one) * dspConst[19] + dspConst[55];
-  StereoPair delay2 = (clampPair(stretch, zero, one) * dspConst[23] + one - beta) * d;
+  StereoPair period = one / currentVoice->param[kParamFreq] - one - dspConst[kHalf];
+  StereoPair d = pairMax(dspConst[kHalf], pairMin(lineFrames, period));
+  StereoPair beta = clampPair(junction, zero, one) * dspConst[kOneFifth] + dspConst[kWaveguideBase];
+  StereoPair delay2 = (clampPair(stretch, zero, one) * dspConst[kOneTwelfth] + one - beta) * d;
   const StereoPair longest = lineFrames - one;
   w[kWgDelay1] = pairMin(beta * d, longest);
   w[kWgDelay2] = pairMin(delay2, longest);
@@ -51,10 +51,11 @@ void processWaveguide(SynthNode* node) {
   node->output = r1;
 
   StereoPair& loopTone = w[kWgLoopTone];
-  loopTone = loopTone * dspConst[57] + r1 * dspConst[56];
+  loopTone = loopTone * dspConst[kLoopTonePole] + r1 * dspConst[kLoopToneInput];
   StereoPair delta = w[kWgPressure] * pressureIn + loopTone + r2;
-  StereoPair e = pairAbs((w[kWgOffset] + delta) * w[kWgSlope]) + dspConst[6];
-  StereoPair rho = clampPair(currentVoice->gate / (e * e * e), dspConst[22], dspConst[30]);
+  StereoPair e = pairAbs((w[kWgOffset] + delta) * w[kWgSlope]) + dspConst[kThreeQuarters];
+  StereoPair rho =
+      clampPair(currentVoice->param[kParamGate] / (e * e * e), dspConst[kOneThousandth], dspConst[kBelowOne]);
 
   writeFrame(line1, frameIndex(w[kWgWritePos1]), rho * delta - r2);
   writeFrame(line2, frameIndex(w[kWgWritePos2]), rho * delta - loopTone);

@@ -11,11 +11,11 @@
 #include "synth/builtin_patch.h"
 #include "synth/graph_builder.h"
 #include "synth/numeric_mode.h"
+#include "synth/score/song_compiler.h"
 #include "synth/sequencer.h"
 #include "synth/song.h"
 #include "synth/synth_init.h"
 #include "synth/voice_manager.h"
-#include "tools/song_compiler/song_compiler.h"
 
 namespace patch_audition {
 

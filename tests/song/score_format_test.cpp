@@ -3,8 +3,8 @@
 // expectation table that refuses a song naming its first difference.
 #include <gtest/gtest.h>
 
-#include "tools/song_compiler/song_compiler.h"
-#include "tools/song_compiler/song_expectations.h"
+#include "synth/score/song_compiler.h"
+#include "synth/score/song_expectations.h"
 
 namespace song_compiler {
 namespace {

@@ -86,7 +86,7 @@ TEST_F(SequencerTest, NoteOffBeforeNoteOnInTheSameBlock) {
   EXPECT_EQ(managerWork(manager())->onCount, 1);
   step();
   EXPECT_EQ(pool()->voiceCount, 1) << "the old voice ended, the new one sounds";
-  EXPECT_EQ(leftOf(pool()->voices[pool()->activeList[0]].velocity), 0.25);
+  EXPECT_EQ(leftOf(pool()->voices[pool()->activeList[0]].param[kParamVelocity]), 0.25);
 }
 
 TEST_F(SequencerTest, NoteGateControllerSequence) {
@@ -101,7 +101,7 @@ TEST_F(SequencerTest, NoteGateControllerSequence) {
     EXPECT_EQ(pool()->voiceCount, e.held);
     if (e.held > 0) {
       EXPECT_EQ(slotOf(60), pool()->activeList[0]) << "controller 112 gates note 60";
-      EXPECT_EQ(leftOf(pool()->voices[pool()->activeList[0]].velocity), e.velocity);
+      EXPECT_EQ(leftOf(pool()->voices[pool()->activeList[0]].param[kParamVelocity]), e.velocity);
     }
   }
   EXPECT_EQ(leftOf(controllerValues[112]), 0.0);

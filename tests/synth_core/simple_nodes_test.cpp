@@ -187,19 +187,19 @@ TEST_F(SimpleNodes, VoiceParameterTypesReadTheirFieldInOrder) {
     voice all = Mix(f, p, v, t, g, s)
   )");
   Voice voice{};
-  voice.freq = splat(1);
-  voice.pitch = splat(10);
-  voice.velocity = splat(100);
-  voice.trigger = splat(1000);
-  voice.gate = splat(10000);
-  voice.spare = splat(123456);  // never written by the engine; the reader still multiplies it
+  voice.param[kParamFreq] = splat(1);
+  voice.param[kParamPitch] = splat(10);
+  voice.param[kParamVelocity] = splat(100);
+  voice.param[kParamTrigger] = splat(1000);
+  voice.param[kParamGate] = splat(10000);
+  voice.param[kParamSpare] = splat(123456);  // never written by the engine; the reader still multiplies it
   currentVoice = &voice;
   voiceSerial = 1;
   SynthNode* all = buildNode(word("all"), BuildMode::kPerVoice);
   all->process(all);
   const double expected[] = {2, 20, 200, 2000, 20000, 246912};
   for (int k = 0; k < 6; ++k) EXPECT_EQ(leftOf(all->inputs[k]->output), expected[k]) << k;
-  voice.spare = zeroPair();
+  voice.param[kParamSpare] = zeroPair();
   ++sampleTick;
   all->process(all);
   EXPECT_EQ(leftOf(all->inputs[5]->output), 0.0);

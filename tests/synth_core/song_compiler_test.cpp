@@ -1,6 +1,6 @@
 // Song compiler and the start-up song check: exact block layout for a small
 // score, the score errors with their lines, and the refusals of a bad block.
-#include "tools/song_compiler/song_compiler.h"
+#include "synth/score/song_compiler.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "synth/render_thread.h"
+#include "synth/score/song_compiler.h"
 #include "synth/sequencer.h"
 #include "synth/song.h"
 #include "synth/voice_manager.h"
 #include "tests/synth_core/synth_fixture.h"
-#include "tools/song_compiler/song_compiler.h"
 
 namespace synth {
 

@@ -56,7 +56,7 @@ TEST_F(VoiceManagerTest, NoteOffReleasesTheMatchingVoiceNearestTheEndOfTheList) 
   runBlocks(11);
   // The second voice of note 50 (slot 6) is last in the active list and so is released first.
   EXPECT_EQ(pool()->voices[6].note, -1);
-  EXPECT_EQ(leftOf(pool()->voices[6].gate), 0.0);
+  EXPECT_EQ(leftOf(pool()->voices[6].param[kParamGate]), 0.0);
   EXPECT_EQ(pool()->voices[7].note, 50);
   runBlocks(100);
   EXPECT_EQ(pool()->voices[7].note, -1);
@@ -108,14 +108,14 @@ TEST_F(VoiceManagerTest, LegatoGlidesToTheNewNoteAndBackToTheLatestHeld) {
   EXPECT_EQ(v->note, 64);
   EXPECT_EQ(leftOf(v->glideFrom), 60.0);
   EXPECT_EQ(leftOf(v->glideTo), 64.0);
-  EXPECT_EQ(leftOf(v->velocity), 100.0 / 128) << "a retarget keeps velocity";
+  EXPECT_EQ(leftOf(v->param[kParamVelocity]), 100.0 / 128) << "a retarget keeps velocity";
   runBlocks(40);  // 2624 samples after the retarget at tick 10: arrived
   EXPECT_EQ(leftOf(v->glideNote), 64.0);
   EXPECT_EQ(leftOf(v->baseFreq), leftOf(noteIncrement(splat(64.0))));
   runBlocks(30);  // 64 released at tick 70: back to 60, still held
   EXPECT_EQ(v->note, 60);
   EXPECT_EQ(leftOf(v->glideTo), 60.0);
-  EXPECT_EQ(leftOf(v->gate), 1.0);
+  EXPECT_EQ(leftOf(v->param[kParamGate]), 1.0);
   runBlocks(20);  // tick 100: 67 retargets; its release at 101 goes back to 60
   EXPECT_EQ(v->note, 67);
   runBlocks(2);

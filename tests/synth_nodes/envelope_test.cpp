@@ -87,7 +87,7 @@ TEST(Envelope, GateLowOnTriggerSampleIsNeverActive) {
   NodeRig rig(kEnvelope, envInputs({0.2, 0.2, 0.5, 0.2, 1}));
   rig.noteOn(0.01);
   rig.noteOff();
-  rig.voice.trigger = both(1.0);
+  rig.voice.param[kParamTrigger] = both(1.0);
   rig.step();
   EXPECT_EQ(stageOf(rig), 10.0);
   EXPECT_TRUE(isZero(rig.node->active));

@@ -142,7 +142,7 @@ TEST(Biquad, StableAtLargestCutoffAndResonance) {
 TEST(Filters, CutoffMappings) {
   resetEngine();
   static Voice voice{};
-  voice.freq = both(0.01);
+  voice.param[kParamFreq] = both(0.01);
   currentVoice = &voice;
   const double top = 0.997650146484375;
   const struct {

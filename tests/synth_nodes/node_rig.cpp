@@ -40,10 +40,10 @@ NodeRig::~NodeRig() {
 }
 
 void NodeRig::noteOn(double freq, double velocity) {
-  voice.freq = splat(freq);
-  voice.velocity = splat(velocity);
-  voice.trigger = splat(1.0);
-  voice.gate = splat(1.0);
+  voice.param[kParamFreq] = splat(freq);
+  voice.param[kParamVelocity] = splat(velocity);
+  voice.param[kParamTrigger] = splat(1.0);
+  voice.param[kParamGate] = splat(1.0);
 }
 
 StereoPair NodeRig::step() {
@@ -55,7 +55,7 @@ StereoPair NodeRig::step() {
   } else {
     node->process(node);
   }
-  voice.trigger = zeroPair();
+  voice.param[kParamTrigger] = zeroPair();
   return node->output;
 }
 

@@ -26,7 +26,7 @@ class NodeRig {
   void setInput(int k, StereoPair value) { inputs_[k].output = value; }
   // A sounding voice: trigger for the next sample only, gate held.
   void noteOn(double freq, double velocity = 1.0);
-  void noteOff() { voice.gate = zeroPair(); }
+  void noteOff() { voice.param[kParamGate] = zeroPair(); }
 
   // Evaluates one sample and advances the clock; returns the output.
   StereoPair step();

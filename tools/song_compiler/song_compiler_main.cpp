@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "synth/patch_graph.h"
+#include "synth/score/song_compiler.h"
+#include "synth/score/song_expectations.h"
 #include "tools/patch_asm/patch_assembler.h"
-#include "tools/song_compiler/song_compiler.h"
-#include "tools/song_compiler/song_expectations.h"
 
 namespace {
 

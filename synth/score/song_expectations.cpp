@@ -8,7 +8,7 @@
 // Every instrument 0..15 needs a row ("instrument 15 ons 0 offs 0" for an empty
 // one); `first TICK NOTE VELOCITY` is optional; the listed controllers are the
 // instrument's whole set, in rising number.
-#include "tools/song_compiler/song_expectations.h"
+#include "synth/score/song_expectations.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -1,16 +1,13 @@
-// Song sources for start-up and the command line (main thread).
-#include "synth/song_loader.h"
+// --song: a score file compiled against the built-in patch (main thread).
+#include "synth/score/song_loader.h"
 
 #include <fstream>
 #include <sstream>
 
 #include "synth/builtin_patch.h"
-#include "synth/builtin_song.h"
-#include "tools/song_compiler/song_compiler.h"
+#include "synth/score/song_compiler.h"
 
 namespace synth {
-
-SongBlock builtinSong() { return {std::vector<uint8_t>(kBuiltinSongBytes, kBuiltinSongBytes + kBuiltinSongSize)}; }
 
 bool loadSongSource(const std::string& path, SongBlock* song, std::string* errors) {
   std::ifstream in(path, std::ios::binary);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/song_compiler/song_compiler.h"
+#include "synth/score/song_compiler.h"
 
 namespace song_compiler {
 

@@ -1,5 +1,5 @@
-// Where the song comes from: the built-in block, or a score file compiled at
-// run time (--song) with the same rules as the build-time compiler.
+// A score file compiled at run time (--song) with the same rules as the
+// build-time compiler (the built-in block is synth::builtinSong()).
 #pragma once
 
 #include <string>
@@ -8,7 +8,6 @@
 
 namespace synth {
 
-SongBlock builtinSong();
 // Compiles a score file against the built-in patch's key ranges. On failure
 // returns false with file:line messages (or the read error) in *errors.
 bool loadSongSource(const std::string& path, SongBlock* song, std::string* errors);

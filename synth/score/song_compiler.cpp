@@ -10,7 +10,7 @@
 // A ramp or curve with step S puts points at T0, T0+S, ... and always one at
 // T1: 1 + ceil((T1-T0)/S) events. A step written /N gives exactly N points,
 // spread evenly (tick T0 + round(i*(T1-T0)/(N-1))), so counts can be planned.
-#include "tools/song_compiler/song_compiler.h"
+#include "synth/score/song_compiler.h"
 
 #include <algorithm>
 #include <cmath>
