@@ -30,7 +30,9 @@ void* alignedAlloc(size_t size) {
   const size_t rounded = (size + 15) & ~static_cast<size_t>(15);
   // The block starts on a cache line, its link just in front of it: a node's
   // output, process routine and lastTick then share one line.
-  auto* base = static_cast<char*>(std::aligned_alloc(kLineBytes, kLineBytes + rounded));
+  // aligned_alloc wants a size that is a whole number of alignments.
+  const size_t whole = kLineBytes + ((rounded + kLineBytes - 1) & ~(kLineBytes - 1));
+  auto* base = static_cast<char*>(std::aligned_alloc(kLineBytes, whole));
   if (base == nullptr) {
     std::fprintf(stderr, "synth: out of memory allocating %zu bytes\n", size);
     std::abort();
