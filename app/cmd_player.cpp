@@ -1,6 +1,4 @@
 // The presentation (full screen or --window), --still and --program-source.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -11,7 +9,6 @@
 #include "player/programs.h"
 #include "player/project_tables.h"
 #include "synth/score/song_loader.h"
-#include "synth/wav_export.h"
 
 namespace app {
 
@@ -62,12 +59,6 @@ int runStill(const Args& args) {
     platform::exitProcess(1);
   }
   platform::exitProcess(0);
-}
-
-int runWav(const Args& args) {
-  if (!checkOutputPath(args, "--wav", ".wav")) return kUsageError;
-  const std::string song = args.has("--song") ? args.get("--song") : std::string();
-  return synth::runWavCommand(args.get("--wav"), song, isatty(2) != 0);
 }
 
 int runProgramSource(const Args& args) {

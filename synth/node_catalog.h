@@ -1,7 +1,8 @@
 // The node type catalog: for each of the 71 type numbers its name, input
 // count, parameter words and init buffer size, plus the limits a patch must
-// respect. Header-only and free of routines so that the patch assembler (a
-// build-time tool) and the engine's start-up check read the same table.
+// respect (the flag-word fields and their checks: flag_fields.h). Header-only
+// and free of routines so that the patch assembler (a build-time tool) and
+// the engine's start-up check read the same table.
 #pragma once
 
 #include <cstdint>
@@ -149,48 +150,5 @@ constexpr uint32_t kFormantRows = 25;        // vowel table rows
 constexpr int kMaxUnisonField = 6;           // seven phase slots
 constexpr int kMaxBiquadStageField = 6;      // thirteen sections fit in work
 constexpr int kMaxSvfStageField = 4;         // nine sections fit in work
-
-// True when a node of this type, with this flag word, reads currentVoice (its
-// freq, velocity, trigger or gate). Such a node is only meaningful inside a
-// voice's evaluation; as a global node it would read no voice at all (null
-// before the first voice sounds) or whichever voice happened to run last.
-inline bool readsCurrentVoice(int type, uint16_t flag) {
-  switch (type) {
-    case kEnvelope:
-    case kWaveguide:
-      return true;
-    case kOscillator:
-      return (flag & 2048) != 0;  // follows the voice's pitch
-    case kBiquad:
-    case kStateVariableFilter:
-      return (flag & 128) != 0;  // cutoff at the voice's fundamental
-    case kDelay:
-    case kEcho:
-      return (flag & 15) == 4;  // time in periods of the voice's pitch
-    default:
-      return type >= kVoiceFreq && type <= kVoiceSpare;
-  }
-}
-
-// Returns null when the flag word of a node of this type is acceptable,
-// otherwise a message saying what is wrong. Types without a flag word pass.
-inline const char* checkFlagWord(int type, uint16_t flag) {
-  switch (type) {
-    case kController:
-      return flag >= kControllerSlots ? "controller slot (instrument*128+controller) must be below 2048" : nullptr;
-    case kSampleSelect:
-      return flag >= kSampleCount ? "sample number must be below 512" : nullptr;
-    case kFormantFilter:
-      return flag >= kFormantRows ? "vowel row must be 0..24" : nullptr;
-    case kOscillator:
-      return ((flag >> 8) & 7) > kMaxUnisonField ? "unison field (bits 8..10) must be 0..6" : nullptr;
-    case kBiquad:
-      return ((flag >> 8) & 15) > kMaxBiquadStageField ? "stage field (bits 8..11) must be 0..6" : nullptr;
-    case kStateVariableFilter:
-      return ((flag >> 8) & 15) > kMaxSvfStageField ? "stage field (bits 8..11) must be 0..4" : nullptr;
-    default:
-      return nullptr;
-  }
-}
 
 }  // namespace synth

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "synth/aligned_alloc.h"
+#include "synth/flag_fields.h"
 #include "synth/node_types.h"
 #include "synth/voice_manager.h"
 
@@ -103,7 +104,7 @@ class PatchChecker {
     for (uint32_t w = 0; w < p_.constBase; ++w) {
       if (!seen_[w] || headerType(p_.words[w]) != kVoiceManager) continue;
       std::vector<bool> counted(p_.wordCount, false);
-      const int polyphony = kMaxVoices >> ((p_.words[w + 6] >> 13) & 3);
+      const int polyphony = kMaxVoices >> managerPolyShift(p_.words[w + 6]);
       worst += (kQueueCapacity + polyphony) * voiceBlocks(p_.words[w + 1], counted);
     }
     if (worst > kFreeStackCapacity) {

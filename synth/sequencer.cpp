@@ -18,7 +18,7 @@ const uint8_t* trackCursor;
 uint32_t samplesPerTick;
 uint32_t trackProgress[kMaxTracks];
 uint32_t trackNextTime[kMaxTracks];
-int32_t noteControllerLast[kInstrumentCount][16];
+int32_t noteControllerLast[kInstrumentCount][kControllersPerInstrument - kFirstNoteGate];
 uint32_t noteOnSerial;
 
 uint32_t eventTime(const uint8_t* arrays, int n, uint32_t k) {
@@ -28,10 +28,10 @@ uint32_t eventTime(const uint8_t* arrays, int n, uint32_t k) {
 
 void deliverController(int a, int ctl, int dataByte) {
   const int v = ctl == 0 ? dataByte - 128 : dataByte;  // controller 0 is signed
-  if (ctl >= 112) {
-    int32_t& last = noteControllerLast[a][ctl - 112];
-    if (last != 0) deliverNoteEvent(a, ctl - 52, v, false);
-    if (v != 0) deliverNoteEvent(a, ctl - 52, v, true);
+  if (isNoteGate(ctl)) {
+    int32_t& last = noteControllerLast[a][ctl - kFirstNoteGate];
+    if (last != 0) deliverNoteEvent(a, noteGateNote(ctl), v, false);
+    if (v != 0) deliverNoteEvent(a, noteGateNote(ctl), v, true);
     last = v;
   }
   controllerValues[a * kControllersPerInstrument + ctl] = splat(static_cast<double>(v)) / dspConst[kSevenBitScale];

@@ -78,7 +78,7 @@ std::string checkSong(const SongBlock& song, const PatchGraph& patch, uint32_t* 
     if (trackKind(th) == kControllerTrack) {
       if (trackController(th) >= 128)
         return where + "controller number " + std::to_string(trackController(th)) + " is not below 128";
-      if (trackController(th) >= 112 && n > 0) plays[trackInstrument(th)] = true;
+      if (isNoteGate(trackController(th)) && n > 0) plays[trackInstrument(th)] = true;
     } else {
       for (int k = 0; k < n; ++k) {
         if (data[k] >= 128) return where + "note " + std::to_string(data[k]) + " is not below 128";

@@ -1,15 +1,15 @@
 // The song block: a 16-byte header, a delta-coded stream of event tracks and
 // the plain end word 0xFFFFFFFF. Decoded in place once at start-up.
-// Track header (u32): bits 0..15 events n, 16..23 controller, 24..27 kind
-// (0 note-off, 1 note-on, 3 controller, other = note-off), 28..31 instrument;
-// then n bytes each of tick bits 0..7, 8..15, 16..23, data, and for note-on
-// tracks the velocity.
+// Each track: its header (song_format.h), then n bytes each of tick bits 0..7,
+// 8..15, 16..23, data, and for note-on tracks the velocity.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "synth/song_format.h"
 
 namespace synth {
 
@@ -22,13 +22,6 @@ struct SongHeader {
   int32_t encodedLength;   // delta-coded bytes after the header
 };
 static_assert(sizeof(SongHeader) == 16);
-
-constexpr uint32_t kEndWord = 0xFFFFFFFF;
-constexpr int kMaxTracks = 65536;
-constexpr int32_t kSongBufferBlocks = 173313;  // blocks of 64 frames in the song buffer
-constexpr int64_t kSongBufferFrames = int64_t{kSongBufferBlocks} * 64;
-
-enum TrackKind { kNoteOffTrack = 0, kNoteOnTrack = 1, kControllerTrack = 3 };
 
 struct SongBlock {
   std::vector<uint8_t> bytes;  // header, stream, end word
@@ -46,10 +39,6 @@ inline uint32_t readU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
-inline int trackEvents(uint32_t h) { return static_cast<int>(h & 0xFFFF); }
-inline int trackController(uint32_t h) { return static_cast<int>((h >> 16) & 0xFF); }
-inline int trackKind(uint32_t h) { return static_cast<int>((h >> 24) & 0xF); }
-inline int trackInstrument(uint32_t h) { return static_cast<int>(h >> 28); }
 inline size_t trackBytes(uint32_t h) {
   return 4 + static_cast<size_t>(trackEvents(h)) * (trackKind(h) == kNoteOnTrack ? 5 : 4);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "synth/node_catalog.h"
+#include "synth/song_format.h"
 #include "synth/stereo_pair.h"
 
 namespace synth {
@@ -72,7 +73,7 @@ extern StereoPair tempoPair;
 extern StereoPair controllerValues[kInstrumentCount * kControllersPerInstrument];
 
 // Coefficient work runs on ticks 1, 17, 33, ...
-inline bool isControlTick() { return (sampleTick & 15) == 1; }
+inline bool isControlTick() { return (sampleTick & (kControlPeriod - 1)) == 1; }
 
 // ---- Evaluation contract ----
 // A node routine starts with `if (alreadyEvaluated(node)) return;` (the memo

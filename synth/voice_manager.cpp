@@ -168,7 +168,7 @@ void processVoiceManager(SynthNode* node) {
   if (isControlTick()) {
     controlGlideTime(node, w);
     controlNoteOffs(pool, w);
-    const int polyphony = kMaxVoices >> ((node->params[1] >> 13) & 3);
+    const int polyphony = kMaxVoices >> managerPolyShift(node->params[1]);
     controlNoteOns(node, pool, w, polyphony);
     w->bendFactor = pitchRatio(bend);
   }

@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "synth/flag_fields.h"
+#include "synth/song_format.h"
 #include "synth/synth_node.h"
 
 namespace synth {
 
-constexpr int kQueueCapacity = 32;
 constexpr int kMaxVoices = 64;
 
 // Layout of a manager's work area.
@@ -41,11 +42,8 @@ static_assert(sizeof(VoicePool) <= kPoolBytes);
 inline ManagerWork* managerWork(SynthNode* node) { return reinterpret_cast<ManagerWork*>(node->work); }
 inline VoicePool* voicePool(SynthNode* node) { return static_cast<VoicePool*>(node->buffer); }
 
-// Key range from the first parameter word: low byte lowest, high byte highest key.
-inline bool managerTakesNote(const SynthNode* node, int note) {
-  const uint16_t range = node->params[0];
-  return (range & 0xFF) <= note && note <= (range >> 8);
-}
+// Key range from the first parameter word.
+inline bool managerTakesNote(const SynthNode* node, int note) { return keyRangeHolds(node->params[0], note); }
 
 // Queue appends used by note delivery. A full queue drops the event; held-note
 // bookkeeping (heldDirty, noteSerials) is updated either way, so that the held

@@ -7,12 +7,13 @@ float DistToAlpha(float d)
     return clamp(1.0 - d / (3.0 / 4096.0), 0.0, 1.0);
 }
 
-// "SERVICE 4"
+// "TERMINAL": eight glyphs and no space, so the last one stays clear of the
+// box outline at x = -0.074.
 float SignLabel(vec2 p)
 {
     uLineThickness = 0.10;
     GLYF_IN(-0.33, -0.03, 0.022)
-    W(18) W(4) W(17) W(21) W(8) W(2) W(4) X W(29)
+    W(19) W(4) W(17) W(12) W(8) W(13) W(0) W(11)
     GLYF_OUT
 }
 

@@ -26,9 +26,9 @@ const vec2 GLYPHVERTICES[12] = vec2[12](
 // written with the letter O (glyph 14). No stroke ever has zero length.
 const int GLYPHINDICES[245] = int[245](
     17, 9, 13, 21, 3, 0, 0,     //  0 A
-    13, 7, 15, 21, 17, 1, 3,    //  1 B
+    13, 7, 15, 19, 17, 1, 3,    //  1 B, both bowls chamfered on the right
     5, 1, 17, 21, 0, 0, 0,      //  2 C
-    1, 17, 19, 15, 5, 3, 0,     //  3 D
+    1, 17, 19, 15, 3, 0, 0,     //  3 D, a pentagon: both right corners cut
     5, 1, 7, 13, 7, 17, 21,     //  4 E
     5, 1, 7, 13, 7, 17, 0,      //  5 F
     5, 1, 17, 21, 15, 11, 0,    //  6 G
@@ -41,9 +41,9 @@ const int GLYPHINDICES[245] = int[245](
     23, 17, 1, 21, 5, 0, 0,     // 13 N
     1, 17, 21, 5, 3, 0, 0,      // 14 O and 0
     1, 17, 7, 13, 3, 0, 0,      // 15 P
-    5, 21, 11, 21, 17, 1, 3,    // 16 Q
+    5, 21, 9, 21, 17, 1, 3,     // 16 Q, its tail reaching far into the bowl
     13, 7, 21, 23, 17, 23, 3,   // 17 R, its leg from the waist's left end
-    5, 1, 7, 15, 21, 17, 0,     // 18 S
+    5, 1, 9, 13, 21, 17, 0,     // 18 S, its spine slanted
     1, 5, 3, 19, 0, 0, 0,       // 19 T
     23, 17, 21, 5, 0, 0, 0,     // 20 U
     23, 19, 5, 0, 0, 0, 0,      // 21 V
@@ -54,8 +54,8 @@ const int GLYPHINDICES[245] = int[245](
     9, 3, 19, 17, 21, 0, 0,     // 26 1
     23, 5, 15, 17, 21, 0, 0,    // 27 2
     23, 5, 15, 9, 15, 21, 17,   // 28 3
-    23, 7, 15, 5, 21, 0, 0,     // 29 4
-    5, 1, 7, 13, 21, 17, 0,     // 30 5
+    7, 15, 5, 21, 0, 0, 0,      // 29 4, an open diagonal top
+    5, 1, 7, 11, 21, 17, 0,     // 30 5, a straight stem and a diagonal bowl
     7, 17, 21, 15, 7, 0, 0,     // 31 6
     23, 5, 19, 0, 0, 0, 0,      // 32 7
     9, 15, 21, 17, 7, 13, 3,    // 33 8

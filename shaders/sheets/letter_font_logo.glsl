@@ -54,8 +54,11 @@
 #define _P _PP inPos.x -= 1.0;
 #define _Q _OO dist = min(dist, max(FONT_LINE(vec2(0.55, 0.3), vec2(0.95, -0.05)) - FONT_DIAG, \
                                     abs(inPos.x - 0.75) - 0.25)); inPos.x -= 1.3;
-#define _R _PP dist = min(dist, max(FONT_LINE(vec2(0.3, 0.5), vec2(0.72, 0.0)) - FONT_DIAG, inPos.y - 0.5)); \
-           inPos.x -= 1.0;
+// R is drawn 0.1 into its cell and its leg ends at 0.62, so a round letter
+// before it (the O of the logo) keeps a clear gap to its upright.
+#define _R inPos.x -= 0.1; \
+           _PP dist = min(dist, max(FONT_LINE(vec2(0.3, 0.5), vec2(0.62, 0.0)) - FONT_DIAG, inPos.y - 0.5)); \
+           inPos.x -= 0.9;
 // Distance to an ellipse of x radius r and y radius r / 1.9 around the origin
 // (first order: the squashed length over its gradient, so strokes keep t).
 float FontEllipse(vec2 q, float r)

@@ -20,21 +20,23 @@ float Comb(vec2 uv, float y, float halfHeight, float period)
     return max(abs(uv.y - y) - halfHeight, abs(x - 0.5 * period) - 0.5 * period);
 }
 
-// "K49"
+// "K47": the last glyph's right edge meets the box's edge, so it ends in
+// corners (a 7) rather than an upright the box would clip.
 float Title(vec2 p)
 {
     uLineThickness = 0.07;
     GLYF_IN(0.345, 0.08, 0.03)
-    W(10) W(29) W(34)
+    W(10) W(29) W(32)
     GLYF_OUT
 }
 
-// "PRESSURE HULL ZONE 14"
+// "PRESSUREHULLZONE14": eighteen glyphs fill the gap in the hairline at
+// y = 0.9885 (x 0.5 to 0.65) exactly, so the words run on without spaces.
 float FinePrint(vec2 p)
 {
     uLineThickness = 0.10;
     GLYF_IN(0.521, 0.991, 0.005)
-    W(15) W(17) W(4) W(18) W(18) W(20) W(17) W(4) X W(7) W(20) W(11) W(11) X W(25) W(14) W(13) W(4) X W(26) W(29)
+    W(15) W(17) W(4) W(18) W(18) W(20) W(17) W(4) W(7) W(20) W(11) W(11) W(25) W(14) W(13) W(4) W(26) W(29)
     GLYF_OUT
 }
 

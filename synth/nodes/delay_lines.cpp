@@ -90,7 +90,7 @@ void updateDelayTap(SynthNode* node, uint16_t flags) {
   const StereoPair one = dspConst[kOne];
   const StereoPair n = splat(kDelayFrames);
   w[kDlBufferFrames] = n;
-  StereoPair d = requestedDelay(node->inputs[1]->output, flags & 15);
+  StereoPair d = requestedDelay(node->inputs[1]->output, fieldValue(flags, kTimeField));
   d = pairMax(dspConst[kFour], pairMin(n - one, d));
   StereoPair x = (n + one) + w[kDlWritePos] - d + one;
   StereoPair readPos = pairFloor(x);

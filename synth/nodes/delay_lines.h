@@ -3,6 +3,7 @@
 // time is set on control ticks by updateDelayTap. Render thread only.
 #pragma once
 
+#include "synth/flag_fields.h"
 #include "synth/node_types.h"
 
 namespace synth {
@@ -21,11 +22,10 @@ constexpr int kEchoTone = 9;  // damping low-pass state
 
 constexpr int kDelayFrames = 4 * 44100;  // 176,400 frames in the 2,822,400-byte buffer
 
-// Flag word: bits 0..3 time mode, Echo bit 7 ping-pong.
-constexpr int kTimeTempo = 0;    // in1 is a tempo-table knob
-constexpr int kTimeSeconds = 3;  // in1 = 1 is two seconds
-constexpr int kTimePeriods = 4;  // in1 = 0.5 is one period of the voice's pitch
-constexpr uint16_t kEchoPingPong = 128;
+// Flag word fields (flag_fields.h, with the time field's values kTimeTempo...).
+constexpr FlagField kTimeField = flagField(kDelay, "time");
+static_assert(fieldMask(kTimeField) == flagMask(kEcho, "time"));
+constexpr uint16_t kEchoPingPong = flagMask(kEcho, "pingpong");
 
 // Control-tick work: reads in1 (time) and sets bufferFrames, readPos and
 // apCoef from writePos. A requested time D (clamped to 4..N-1 samples) gives a

@@ -2,6 +2,7 @@
 // by the current voice's trigger and gate. Render thread only.
 #pragma once
 
+#include "synth/flag_fields.h"
 #include "synth/node_types.h"
 
 namespace synth {
@@ -14,8 +15,8 @@ constexpr int kEnvFactor = 3;    // exponential mode: per-sample multiplier
 constexpr int kEnvProgress = 4;  // exponential decay: distance still to fall, 1.0 at its start
 constexpr int kEnvGain = 5;      // output level (control-rate)
 
-constexpr uint16_t kEnvExponential = 64;  // exponential decay and release
-constexpr uint16_t kEnvLevelKnob = 128;   // output level through levelGain
+constexpr uint16_t kEnvExponential = flagMask(kEnvelope, "exponential");
+constexpr uint16_t kEnvLevelKnob = flagMask(kEnvelope, "level");
 
 // Per-sample rate of a time knob: 1 / (1 + 418381.75 x^3), x below 0 counts as 0.
 // knobRate(0) = 1 (one sample), knobRate(1) about 9.49 s.

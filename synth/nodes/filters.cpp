@@ -73,7 +73,7 @@ void updateBiquad(SynthNode* node, uint16_t flags, StereoPair cutoff, StereoPair
   StereoPair q = fastExp2(resonance * dspConst[kTen]);
   StereoPair* w = node->work;
   Coefficients k;
-  if (!designBiquad(flags & 15, sn, cs, q, shelf, k)) {
+  if (!designBiquad(fieldValue(flags, kBiquadModeField), sn, cs, q, shelf, k)) {
     // Undefined modes are silent: a zero numerator and feedback.
     for (int i = kBqB0; i <= kBqA2; ++i) w[i] = zeroPair();
     return;
@@ -139,10 +139,10 @@ void processStateVariable(SynthNode* node) {
       band = tune * high + band;
     }
     StereoPair y = zeroPair();
-    if (flags & 1) y += low;
-    if (flags & 2) y += high;
-    if (flags & 4) y += band;
-    if (flags & 8) y -= high;
+    if (flags & kSvfLow) y += low;
+    if (flags & kSvfHigh) y += high;
+    if (flags & kSvfBand) y += band;
+    if (flags & kSvfMinusHigh) y -= high;
     x = y;
   }
   node->output = x;
@@ -151,7 +151,7 @@ void processStateVariable(SynthNode* node) {
 }  // namespace
 
 int filterSections(uint16_t flags, int maxStageField) {
-  int field = (flags >> 8) & 15;
+  int field = fieldValue(flags, kStagesField);
   if (field > maxStageField) field = maxStageField;
   return field == 0 ? 1 : 2 * field;
 }

@@ -3,6 +3,7 @@
 // selectable output mix. Render thread only; coefficients on control ticks.
 #pragma once
 
+#include "synth/flag_fields.h"
 #include "synth/node_types.h"
 
 namespace synth {
@@ -14,9 +15,18 @@ constexpr int kBqSections = 6;
 constexpr int kSvfTune = 0, kSvfDamp = 1;
 constexpr int kSvfSections = 4;
 
-// Flag bits shared by both filters.
-constexpr uint16_t kCutoffSquared = 64;  // w = x^2
-constexpr uint16_t kCutoffKeyed = 128;   // w = 2 x voice freq (per-voice nodes only)
+// Flag word fields (flag_fields.h); the cutoff and stage fields are shared by both filters.
+constexpr uint16_t kCutoffSquared = flagMask(kBiquad, "squared");
+constexpr uint16_t kCutoffKeyed = flagMask(kBiquad, "keytrack");
+constexpr FlagField kStagesField = flagField(kBiquad, "stages");
+constexpr FlagField kBiquadModeField = flagField(kBiquad, "mode");
+static_assert(kCutoffSquared == flagMask(kStateVariableFilter, "squared") &&
+              kCutoffKeyed == flagMask(kStateVariableFilter, "keytrack") &&
+              fieldMask(kStagesField) == flagMask(kStateVariableFilter, "stages"));
+constexpr uint16_t kSvfLow = flagMask(kStateVariableFilter, "low");
+constexpr uint16_t kSvfHigh = flagMask(kStateVariableFilter, "high");
+constexpr uint16_t kSvfBand = flagMask(kStateVariableFilter, "band");
+constexpr uint16_t kSvfMinusHigh = flagMask(kStateVariableFilter, "minushigh");
 
 // Section count of a flag word: max(1, 2 x stage field), the field bounded so
 // the sections stay inside work (start-up refuses larger fields).

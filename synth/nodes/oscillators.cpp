@@ -117,7 +117,7 @@ void processOscillator(SynthNode* node) {
   }
 
   // The unison field is checked at start-up; the bound only guards the work area.
-  int extraVoices = (flags >> 8) & 7;
+  int extraVoices = fieldValue(flags, kUnisonField);
   if (extraVoices >= kPhaseSlotCount) extraVoices = kPhaseSlotCount - 1;
   const StereoPair increment = w[kOscIncrement];
   StereoPair sum = zeroPair();

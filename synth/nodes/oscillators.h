@@ -3,6 +3,7 @@
 // tests that inspect phases and random holds.
 #pragma once
 
+#include "synth/flag_fields.h"
 #include "synth/node_types.h"
 
 namespace synth {
@@ -20,13 +21,15 @@ constexpr int kSlotLastT = 1;     // wrapped phase of the previous sample
 constexpr int kSlotHoldFrom = 2;  // smooth random: value at the current cycle's start
 constexpr int kSlotHoldTo = 3;    // smooth random: value at the current cycle's end
 
-// Flag word bits.
-constexpr uint16_t kShapeMask = 0xFF;
-constexpr uint16_t kLfoNegative = 256;
-constexpr uint16_t kLfoBipolar = 512;
-constexpr uint16_t kTempoSync = 2048;    // Lfo: rate locked to the tempo
-constexpr uint16_t kFollowPitch = 2048;  // Oscillator: increment from the voice's freq
-constexpr uint16_t kRandomPhase = 4096;  // Oscillator: random start phases
+// Flag word fields (flag_fields.h).
+constexpr uint16_t kShapeMask = flagMask(kLfo, "shape");
+static_assert(kShapeMask == flagMask(kOscillator, "shape"), "one waveform routine reads both");
+constexpr uint16_t kLfoNegative = flagMask(kLfo, "negative");
+constexpr uint16_t kLfoBipolar = flagMask(kLfo, "bipolar");
+constexpr uint16_t kTempoSync = flagMask(kLfo, "tempo");
+constexpr uint16_t kFollowPitch = flagMask(kOscillator, "pitch");
+constexpr uint16_t kRandomPhase = flagMask(kOscillator, "random");
+constexpr FlagField kUnisonField = flagField(kOscillator, "unison");
 
 inline StereoPair* phaseSlot(SynthNode* node, int voice) { return &node->work[kOscSlots + kPhaseSlotPairs * voice]; }
 

@@ -4,6 +4,7 @@
 // on control ticks, one or two interpolated frame reads per sample.
 #pragma once
 
+#include "synth/flag_fields.h"
 #include "synth/node_types.h"
 
 namespace synth {
@@ -23,7 +24,7 @@ constexpr int kSmpRate = 6;    // frames per output sample
 constexpr int kSmpFrames = 7;  // copied from the SampleSelect on control ticks
 constexpr int kSmpData = 8;
 
-constexpr uint16_t kSamplerLoopFlag = 8;
+constexpr uint16_t kSamplerLoopFlag = flagMask(kSampler, "loop");
 
 // The frame pointer kept in a work pair.
 const StereoPair* workFrames(const SynthNode* node, int pair);

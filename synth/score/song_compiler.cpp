@@ -19,15 +19,17 @@
 #include <map>
 #include <sstream>
 
+#include "synth/flag_fields.h"
 #include "synth/patch_graph.h"
+#include "synth/song_format.h"
 
 namespace song_compiler {
 
 namespace {
 
-constexpr long kMaxTick = (1L << 24) - 1;
-constexpr int kMaxEvents = 65535;
-constexpr int kQueueCapacity = 32;
+constexpr long kMaxTick = synth::kMaxEventTick;
+constexpr int kMaxEvents = synth::kMaxTrackEvents;
+using synth::kQueueCapacity;
 
 struct Event {
   uint32_t tick;
@@ -115,7 +117,7 @@ class Compiler {
         bpm_ = static_cast<float>(d);
         bpm = true;
       } else if (key == "frames") {
-        if (!integer(value, 0, 173313L * 64, "frames", &v)) return;
+        if (!integer(value, 0, synth::kSongBufferFrames, "frames", &v)) return;
         frames_ = static_cast<int32_t>(v);
         frames = true;
       } else if (key == "tick") {
@@ -128,9 +130,9 @@ class Compiler {
     }
     if (!bpm || !frames || !tick) return error(line_, "the song line needs bpm=, frames= and tick=");
     // The render loop runs whole blocks of `tick` frames; the last one must fit the song buffer too.
-    if ((int64_t{frames_} + tick_ - 1) / tick_ * tick_ > 173313L * 64) {
+    if ((int64_t{frames_} + tick_ - 1) / tick_ * tick_ > synth::kSongBufferFrames) {
       error(line_, "frames=" + std::to_string(frames_) + " in blocks of " + std::to_string(tick_) +
-                       " ends beyond the song buffer of 11092032 frames");
+                       " ends beyond the song buffer of " + std::to_string(synth::kSongBufferFrames) + " frames");
     }
   }
 
@@ -303,7 +305,7 @@ class Compiler {
       const uint32_t m = patch_->words[mixer + 1 + k];
       if (m + 5 >= patch_->constBase) continue;
       const uint16_t range = patch_->words[m + 5];  // first parameter word after 4 inputs
-      if ((range & 0xFF) <= note && note <= (range >> 8)) return k;
+      if (synth::keyRangeHolds(range, note)) return k;
     }
     return -1;  // dropped by the sequencer: fills no queue
   }
@@ -311,7 +313,9 @@ class Compiler {
   // Managers empty their queues on control ticks (every 16th frame). With a
   // tick of a multiple of 16 frames that is the first frame of each block;
   // otherwise the events of several blocks can wait for the same control tick.
-  uint64_t queueRound(uint32_t tick) const { return (uint64_t{tick} * static_cast<uint64_t>(tick_) + 15) / 16; }
+  uint64_t queueRound(uint32_t tick) const {
+    return (uint64_t{tick} * static_cast<uint64_t>(tick_) + synth::kControlPeriod - 1) / synth::kControlPeriod;
+  }
 
   void checkQueues() {
     for (int a = 0; a < 16; ++a) {
@@ -331,7 +335,7 @@ class Compiler {
         auto& entry = table[{queueRound(tick), m}];
         if (entry.first++ == 0) entry.second = line;
         if (entry.first == kQueueCapacity + 1) {
-          error(line, "instrument " + std::to_string(a) + ": more than 32 note-" +
+          error(line, "instrument " + std::to_string(a) + ": more than " + std::to_string(kQueueCapacity) + " note-" +
                           (&table == &counts ? std::string("ons") : std::string("offs")) +
                           " for one voice manager at tick " + std::to_string(tick));
         }
@@ -339,11 +343,11 @@ class Compiler {
       for (const Event& e : in.ons) count(counts, e.tick, e.data, e.line);
       for (const Event& e : in.offs) count(offCounts, e.tick, e.data, e.line);
       for (const auto& [ctl, events] : in.controllers) {
-        if (ctl < 112) continue;
+        if (!synth::isNoteGate(ctl)) continue;
         int last = 0;
         for (const Event& e : events) {
-          if (last != 0) count(offCounts, e.tick, ctl - 52, e.line);
-          if (e.data != 0) count(counts, e.tick, ctl - 52, e.line);
+          if (last != 0) count(offCounts, e.tick, synth::noteGateNote(ctl), e.line);
+          if (e.data != 0) count(counts, e.tick, synth::noteGateNote(ctl), e.line);
           last = e.data;
         }
       }
@@ -358,14 +362,13 @@ class Compiler {
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.tick < y.tick; });
     const uint32_t n = static_cast<uint32_t>(events.size());
-    const uint32_t header =
-        n | (static_cast<uint32_t>(ctl) << 16) | (static_cast<uint32_t>(kind) << 24) | (static_cast<uint32_t>(a) << 28);
+    const uint32_t header = synth::makeTrackHeader(static_cast<int>(n), ctl, kind, a);
     for (int b = 0; b < 4; ++b) s.push_back(static_cast<uint8_t>(header >> (8 * b)));
     for (int shift : {0, 8, 16}) {
       for (const Event& e : events) s.push_back(static_cast<uint8_t>(e.tick >> shift));
     }
     for (const Event& e : events) s.push_back(e.data);
-    if (kind == 1) {
+    if (kind == synth::kNoteOnTrack) {
       for (const Event& e : events) s.push_back(e.velocity);
     }
     for (const Event& e : events) out_.stats.lastTick = std::max(out_.stats.lastTick, e.tick);
@@ -379,8 +382,8 @@ class Compiler {
       InstrumentStats& st = out_.stats.instruments[a];
       st.name = in.name;
       const int line = in.ons.empty() ? 1 : in.ons.back().line;
-      appendTrack(s, a, 0, 0, in.offs, line);
-      appendTrack(s, a, 1, 0, in.ons, line);
+      appendTrack(s, a, synth::kNoteOffTrack, 0, in.offs, line);
+      appendTrack(s, a, synth::kNoteOnTrack, 0, in.ons, line);
       st.noteOns = static_cast<int>(in.ons.size());
       if (!in.ons.empty()) {
         const Event& first = *std::min_element(in.ons.begin(), in.ons.end(),
@@ -393,7 +396,7 @@ class Compiler {
         st.highestNote = std::max<int>(st.highestNote, e.data);
       }
       for (const auto& [ctl, events] : in.controllers) {
-        appendTrack(s, a, 3, ctl, events, events.back().line);
+        appendTrack(s, a, synth::kControllerTrack, ctl, events, events.back().line);
         st.controllers.emplace_back(ctl, static_cast<int>(events.size()));
       }
     }
@@ -417,7 +420,7 @@ class Compiler {
       out_.bytes.push_back(static_cast<uint8_t>(b - previous));
       previous = b;
     }
-    put32(0xFFFFFFFF);
+    put32(synth::kEndWord);
   }
 
   std::string_view source_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/gl_api.h"
 #include "tests/sheets/sheet_probe.h"
@@ -163,6 +164,37 @@ TEST(GlyphFont, EveryGlyphIsOneShapeWithItsHolesInsideItsCell) {
         ASSERT_GE(py, -1.07 - pixel) << "glyph " << glyph;
       }
   }
+}
+
+// Glyph names for messages: A..Z, then the digits 1..9 (0 is the letter O).
+std::string glyphName(int glyph) { return std::string(1, glyph < 26 ? char('A' + glyph) : char('1' + glyph - 26)); }
+
+// Every glyph drawn 10 pixels high (4 x 4 samples per pixel, the cell widened
+// by a tenth on each side) must differ from every other glyph in at least 6%
+// of the cell's coverage. Two glyphs that differ only at one corner (an S and a
+// 5 told apart by one chamfer, an H and a 4 by one short stroke) measure about
+// 4%; letters a reader never confuses, such as C and E, about 7%.
+TEST(GlyphFont, EveryPairOfGlyphsDiffersClearlyAtASmallSize) {
+  const testgl::Program program = probeProgram(kFontTexts, kGlyphMain);
+  ASSERT_TRUE(program.linked);
+  constexpr int kPixels = 10, kSamples = 4, kSize = kPixels * kSamples;
+  const testgl::Target target = testgl::makeTarget(kSize, kSize);
+  std::vector<std::vector<double>> coverage(35, std::vector<double>(kPixels * kPixels, 0.0));
+  for (int glyph = 0; glyph < 35; ++glyph) {
+    testgl::setUniform(program, "uGlyph", {float(glyph)});
+    testgl::setUniform(program, "uWindow", {-0.6f, -1.1f, 1.2f, 1.2f});
+    testgl::draw(program, target);
+    const Mask ink = insideMask(testgl::readTarget(target), kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (ink.at(x, y)) coverage[glyph][(y / kSamples) * kPixels + x / kSamples] += 1.0 / (kSamples * kSamples);
+  }
+  for (int a = 0; a < 35; ++a)
+    for (int b = a + 1; b < 35; ++b) {
+      double differing = 0.0;
+      for (int i = 0; i < kPixels * kPixels; ++i) differing += std::abs(coverage[a][i] - coverage[b][i]);
+      EXPECT_GE(differing / (kPixels * kPixels), 0.06) << glyphName(a) << " and " << glyphName(b) << " look alike";
+    }
 }
 
 TEST(GlyphFont, AStringOfAllGlyphsHas35SeparateShapes) {

@@ -27,15 +27,9 @@ std::string failReason;
 
 bool ensureContext(std::string* reason, int windowWidth, int windowHeight) {
   if (!opened && !failed) {
-    DisplayInfo info;
-    if (openDisplay({DisplayMode::Headless, windowWidth, windowHeight}, &info, &failReason)) {
-      opened = true;
-      player::playerState().clientWidth = info.width;
-      player::playerState().clientHeight = info.height;
-      player::playerState().framebuffers[0] = info.windowFramebuffer;
-    } else {
-      failed = true;
-    }
+    opened = player::openPlayerDisplay(player::playerState(), {DisplayMode::Headless, windowWidth, windowHeight},
+                                       &failReason);
+    failed = !opened;
   }
   if (reason) *reason = failReason;
   return opened;

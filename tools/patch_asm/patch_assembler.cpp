@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "synth/flag_fields.h"
 #include "synth/patch_graph.h"
 #include "tools/patch_asm/patch_parser.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "tools/patch_asm/flag_fields.h"
+#include "synth/flag_fields.h"
 
 namespace patch_asm {
 
@@ -261,16 +261,17 @@ class Parser {
     }
     if (d.type == synth::kVoiceManager && name.text == "keys") {
       if (high < 0 || value > 127 || high > 127) return fail(d.line, "keys needs a range low..high within 0..127");
-      d.params[0] |= static_cast<uint16_t>(value | (high << 8));
+      d.params[0] |= static_cast<uint16_t>((value << synth::flagField(synth::kVoiceManager, "low").shift) |
+                                           (high << synth::flagField(synth::kVoiceManager, "high").shift));
       return true;
     }
     if (d.type == synth::kVoiceManager && name.text == "voices") {
       int shift = value == 64 ? 0 : value == 32 ? 1 : value == 16 ? 2 : value == 8 ? 3 : -1;
       if (shift < 0) return fail(d.line, "voices must be 64, 32, 16 or 8");
-      d.params[1] |= static_cast<uint16_t>(shift << 13);
+      d.params[1] |= static_cast<uint16_t>(shift << synth::flagField(synth::kVoiceManager, "polyshift").shift);
       return true;
     }
-    const FlagField* f = findFlagField(d.type, name.text.c_str(), static_cast<int>(name.text.size()));
+    const synth::FlagField* f = synth::findFlagField(d.type, name.text);
     if (f == nullptr) {
       return fail(d.line,
                   "type " + std::string(synth::kNodeTypeInfo[d.type].name) + " has no field '" + name.text + "'");

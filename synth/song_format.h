@@ -1,0 +1,49 @@
+// Facts of the song block format and of its delivery that both the score
+// compiler (a build-time tool and --song) and the engine rely on: track
+// header fields, the song buffer size, note-gate controllers, queue capacity
+// and the control period. Header-only, so the build-time compiler needs no
+// engine code.
+#pragma once
+
+#include <cstdint>
+
+namespace synth {
+
+constexpr uint32_t kEndWord = 0xFFFFFFFF;
+constexpr int kMaxTracks = 65536;
+constexpr int kMaxTrackEvents = 0xFFFF;       // the header's 16-bit event count
+constexpr uint32_t kMaxEventTick = 0xFFFFFF;  // ticks are stored in three bytes
+
+// The song buffer holds whole blocks of 64 frames.
+constexpr int32_t kSongBufferBlocks = 173313;
+constexpr int64_t kSongBufferFrames = int64_t{kSongBufferBlocks} * 64;
+
+enum TrackKind { kNoteOffTrack = 0, kNoteOnTrack = 1, kControllerTrack = 3 };
+
+// Track header (u32): bits 0..15 events n, 16..23 controller, 24..27 kind
+// (0 note-off, 1 note-on, 3 controller, other = note-off), 28..31 instrument.
+inline int trackEvents(uint32_t h) { return static_cast<int>(h & 0xFFFF); }
+inline int trackController(uint32_t h) { return static_cast<int>((h >> 16) & 0xFF); }
+inline int trackKind(uint32_t h) { return static_cast<int>((h >> 24) & 0xF); }
+inline int trackInstrument(uint32_t h) { return static_cast<int>(h >> 28); }
+inline uint32_t makeTrackHeader(int events, int controller, int kind, int instrument) {
+  return static_cast<uint32_t>(events) | (static_cast<uint32_t>(controller) << 16) |
+         (static_cast<uint32_t>(kind) << 24) | (static_cast<uint32_t>(instrument) << 28);
+}
+
+// Controllers 112..127 also gate the notes 60..75 (controller - 52).
+constexpr int kFirstNoteGate = 112;
+constexpr int kNoteGateOffset = 52;
+inline bool isNoteGate(int controller) { return controller >= kFirstNoteGate; }
+inline int noteGateNote(int controller) { return controller - kNoteGateOffset; }
+
+// Pending note-ons (and separately note-offs) one voice manager can hold
+// until it takes them at its next control tick; further events are dropped.
+constexpr int kQueueCapacity = 32;
+
+// Coefficient work and queued notes are taken on every kControlPeriod-th
+// frame (sample ticks 1, 17, 33, ...).
+constexpr uint32_t kControlPeriod = 16;
+static_assert((kControlPeriod & (kControlPeriod - 1)) == 0, "a power of two: the test is a mask");
+
+}  // namespace synth
