@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/help_text.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "player/player.h"
@@ -23,10 +24,8 @@ int runPresentation(const Args& args) {
   // A bad score stops here, before any window opens.
   if (!loadSongFlag(args, &options.song)) return kUsageError;
   if (!platform::displayAvailable()) {
-    std::fprintf(stderr,
-                 "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: "
-                 "demo --still BEAT --out FILE.png, --contact BEATS --out FILE.png, --sheets DIR, "
-                 "--plot-keys SECTION --out FILE.png, --wav FILE.wav or --capture FILE.mp4\n");
+    std::fprintf(stderr, "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: demo %s\n",
+                 commandUsages().c_str());
     return 1;
   }
   player::playerMain(options);

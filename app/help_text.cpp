@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/args.h"
 
@@ -104,6 +105,18 @@ std::string helpText() {
       appendWrapped(&text, kTextColumn, "with " + commandList(f, false));
     }
   }
+  return text;
+}
+
+std::string commandUsages() {
+  const FlagInfo* out = nullptr;
+  std::vector<std::string> usages;
+  for (const FlagInfo& f : kFlags)
+    if (std::string(f.name) == "--out") out = &f;
+  for (const FlagInfo& f : kFlags)
+    if (f.run) usages.push_back(usage(f) + (out && usedWith(out->name, f.name) ? " " + usage(*out) : ""));
+  std::string text;
+  for (size_t i = 0; i < usages.size(); ++i) text += (i == 0 ? "" : i + 1 == usages.size() ? " or " : ", ") + usages[i];
   return text;
 }
 

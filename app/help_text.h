@@ -11,6 +11,10 @@ namespace app {
 std::string helpText();
 void printHelp();
 
+// Every command with its value, and the --out file where it writes one:
+// "--wav FILE.wav, --still BEAT --out FILE.png, ... or --sheets DIR".
+std::string commandUsages();
+
 // The README's flag table, from its header row to its last row, each line
 // ending in a newline.
 std::string flagTableMarkdown();

@@ -101,8 +101,12 @@ TEST(CommandLine, NoDisplayNamesTheHeadlessOptions) {
   const Result r = runDemo("", "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
-  for (const char* flag : {"--still", "--contact", "--sheets", "--plot-keys", "--wav", "--capture"})
-    EXPECT_NE(r.output.find(flag), std::string::npos) << flag << " not named in: " << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
+  for (const app::FlagInfo& f : app::kFlags) {
+    if (!f.run) continue;
+    EXPECT_NE(r.output.find(std::string(f.name) + " "), std::string::npos) << f.name << " not named in: " << r.output;
+  }
+  EXPECT_NE(r.output.find("--still BEAT --out FILE.png"), std::string::npos) << r.output;
 }
 
 // A display without OpenGL: one line says so and the program ends with a
