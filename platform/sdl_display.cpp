@@ -10,7 +10,7 @@
 
 #include "platform/display_backend.h"
 #include "platform/gl_api.h"
-#include "platform/x11_errors.h"
+#include "platform/x11_window_watch.h"
 
 namespace platform {
 namespace {
@@ -228,7 +228,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   if (!windowed) {
     SDL_ShowCursor(SDL_DISABLE);
   }
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") watchX11Errors();
+  watchX11Window(window);
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   mainContext = context;
