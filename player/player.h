@@ -23,6 +23,7 @@ struct StartOptions {
   float startBeat = 0.0f;                  // --start: converted to a start frame with the song's tempo
   std::shared_ptr<synth::SongBlock> song;  // --song: a compiled score instead of the built-in song
   int buildWorkers = -1;                   // program build threads; -1: as many as suit the machine, 0: none
+  bool realTime = true;                    // frames are shown as drawn: every scene's code is made at start-up
 };
 
 // Seconds of the start-up steps, for benchmarks. With worker threads the
@@ -55,7 +56,11 @@ bool startUp(PlayerState& state, const StartOptions& options, std::string* error
 // programs are built on `buildWorkers` threads with shared contexts (-1: as
 // many as suit the machine) while the main thread creates the targets and
 // runs the precalculation; one after another where no context can be shared.
-void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times = nullptr, int buildWorkers = -1);
+// With `realTime` the driver's code for every scene's passes is generated
+// before the show starts, so no scene's first frame stalls; for pictures
+// (stills, captures) only while the workers still draw the sheets.
+void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times = nullptr, int buildWorkers = -1,
+                bool realTime = false);
 
 // Draws the frame for a song position exactly as the frame loop does.
 // Returns false (drawing nothing) when no section holds the beat.
