@@ -45,6 +45,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Start-up seconds (from the first program build) within which the
+// presentation generates the later scenes' code ahead of their first frames.
+constexpr double kCodeWarmUpSeconds = 6.0;
+
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // The order in which workers take the programs: first the scene program of
@@ -149,9 +153,10 @@ void parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, S
       showTaken(false);
     }
     // The later scenes' code too, in timeline order, or each scene's first
-    // frame would wait for it: in real time all of it, for pictures only
-    // while the workers still draw sheets.
-    auto more = [&] { return realTime || !sheetsDrawn(); };
+    // frame would wait for it: while the workers still draw sheets, and in
+    // real time also until the start-up has taken kCodeWarmUpSeconds (what
+    // is left is generated at the scene's first frame).
+    auto more = [&] { return !sheetsDrawn() || (realTime && secondsSince(start) < kCodeWarmUpSeconds); };
     for (int s = 1; s < kSectionCount && more(); ++s) {
       const int later = kSectionPassList[s];
       for (int i = 1; i <= kPassList[later] && more(); ++i) {
