@@ -132,23 +132,41 @@ void parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* ti
 
   t0 = Clock::now();
   const std::vector<int> sheets = sheetPasses();
+  auto isSheet = [&](int pass) { return std::find(sheets.begin(), sheets.end(), pass) != sheets.end(); };
+  auto sheetsDrawn = [&] {
+    for (int pass : sheets)
+      if (!builds.taken(kPassTable[pass].program)) return false;
+    return true;
+  };
   const int list = kSectionPassList[0];
   {
     CodeWarmUp warmUp(state);
     for (int i = 1; i <= kPassList[list]; ++i) {
       const int pass = kPassList[list + i];
-      if (std::find(sheets.begin(), sheets.end(), pass) != sheets.end()) continue;
+      if (isSheet(pass)) continue;
       await(kPassTable[pass].program);
       warmUp.draw(state, pass);
       showTaken(false);
+    }
+    // While the workers still draw sheets, the later scenes' code is
+    // generated too, in timeline order: otherwise each scene's first frame
+    // waits for it.
+    for (int s = 1; s < kSectionCount && !sheetsDrawn(); ++s) {
+      const int later = kSectionPassList[s];
+      for (int i = 1; i <= kPassList[later] && !sheetsDrawn(); ++i) {
+        const int pass = kPassList[later + i];
+        if (isSheet(pass) || passSkipped(pass, PassRunMode::Frame)) continue;
+        await(kPassTable[pass].program);
+        warmUp.draw(state, pass);
+        showTaken(false);
+      }
     }
   }
   for (int i = 1; i <= kPassList[list]; ++i) {
     const int pass = kPassList[list + i];
     if (passSkipped(pass, PassRunMode::Precalc)) continue;
     await(kPassTable[pass].program);
-    if (std::find(sheets.begin(), sheets.end(), pass) == sheets.end())
-      executePass(state, pass, 0, PassRunMode::Precalc, 0.0f, 0.0f);
+    if (!isSheet(pass)) executePass(state, pass, 0, PassRunMode::Precalc, 0.0f, 0.0f);
     showTaken(false);
   }
   if (times) {

@@ -30,6 +30,12 @@ bool ensureContext(std::string* reason, int windowWidth, int windowHeight) {
     opened = player::openPlayerDisplay(player::playerState(), {DisplayMode::Headless, windowWidth, windowHeight},
                                        &failReason);
     failed = !opened;
+    const char* require = std::getenv("DEMO_REQUIRE_GL");
+    if (failed && require && std::string(require) == "1") {
+      std::fprintf(stderr, "DEMO_REQUIRE_GL=1 and no GL context: %s\n", failReason.c_str());
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
   }
   if (reason) *reason = failReason;
   return opened;
