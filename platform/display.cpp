@@ -38,6 +38,9 @@ bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* 
   return ok;
 }
 
+int createSharedContexts(int count) { return opened && backend.shareContexts ? backend.shareContexts(count) : 0; }
+bool bindSharedContext(int index) { return backend.bindShared && backend.bindShared(index); }
+
 void swapWindow() { backend.swap(); }
 bool pumpMessages() { return backend.pump(); }
 bool escapePressed() { return backend.escape(); }

@@ -34,6 +34,16 @@ struct DisplayInfo {
 // current with the GL table loaded. On failure returns false with one line in *error.
 bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error);
 
+// Extra OpenGL contexts that share programs and textures with the main
+// context, for worker threads. Main thread, after openDisplay: makes up to
+// `count` of them and returns how many it made (0 where the backend or the
+// driver cannot share; callers then do the work on the main thread).
+int createSharedContexts(int count);
+
+// Worker thread: makes shared context `index` current on the calling thread
+// (it draws only into framebuffers of its own), or with -1 releases it.
+bool bindSharedContext(int index);
+
 // Shows the drawn frame (a flush for the headless backend).
 void swapWindow();
 

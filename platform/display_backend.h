@@ -13,6 +13,8 @@ struct DisplayBackend {
   void (*restore)();
   int (*keys)(ViewerKey* keys, int capacity);
   void (*title)(const char* text);
+  int (*shareContexts)(int count);  // null: the backend cannot share
+  bool (*bindShared)(int index);    // -1 releases
 };
 
 bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend);

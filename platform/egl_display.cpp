@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/display_backend.h"
 #include "platform/gl_api.h"
@@ -12,7 +13,18 @@ namespace platform {
 namespace {
 
 EGLDisplay eglDisplay = EGL_NO_DISPLAY;
+EGLConfig eglConfig = nullptr;
+EGLContext mainContext = EGL_NO_CONTEXT;
+std::vector<EGLContext> sharedContexts;  // made on the main thread, bound by workers
 GLuint windowFbo = 0;
+
+const EGLint kContextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                  4,
+                                  EGL_CONTEXT_MINOR_VERSION,
+                                  2,
+                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                  EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                  EGL_NONE};
 
 void* eglProc(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
@@ -20,6 +32,21 @@ void swapHeadless() { gl.Flush(); }
 bool pumpHeadless() { return false; }
 bool escapeHeadless() { return false; }
 void restoreHeadless() {}
+
+int shareHeadless(int count) {
+  while (static_cast<int>(sharedContexts.size()) < count) {
+    EGLContext context = eglCreateContext(eglDisplay, eglConfig, mainContext, kContextAttribs);
+    if (context == EGL_NO_CONTEXT) break;
+    sharedContexts.push_back(context);
+  }
+  return std::min(count, static_cast<int>(sharedContexts.size()));
+}
+
+bool bindHeadless(int index) {
+  if (index < 0) return eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  return index < static_cast<int>(sharedContexts.size()) &&
+         eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, sharedContexts[index]);
+}
 
 bool readHeadless(int width, int height, std::vector<uint8_t>* rgb) {
   rgb->assign(static_cast<size_t>(width) * height * 3, 0);
@@ -55,14 +82,9 @@ bool openEglDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   EGLConfig config = nullptr;
   EGLint count = 0;
   eglChooseConfig(eglDisplay, configAttribs, &config, 1, &count);
-  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                   4,
-                                   EGL_CONTEXT_MINOR_VERSION,
-                                   2,
-                                   EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                   EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                   EGL_NONE};
-  EGLContext context = eglCreateContext(eglDisplay, count ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+  eglConfig = count ? config : EGL_NO_CONFIG_KHR;
+  EGLContext context = eglCreateContext(eglDisplay, eglConfig, EGL_NO_CONTEXT, kContextAttribs);
+  mainContext = context;
   if (context == EGL_NO_CONTEXT || !eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
     *error = "no OpenGL 4.2 compatibility context could be created through EGL";
     return false;
@@ -95,7 +117,8 @@ bool openEglDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   info->width = request.width;
   info->height = request.height;
   info->windowFramebuffer = windowFbo;
-  *backend = {swapHeadless, pumpHeadless, escapeHeadless, readHeadless, restoreHeadless, nullptr, nullptr};
+  *backend = {swapHeadless, pumpHeadless, escapeHeadless, readHeadless, restoreHeadless,
+              nullptr,      nullptr,      shareHeadless,  bindHeadless};
   return true;
 }
 

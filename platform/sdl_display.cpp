@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/display_backend.h"
 #include "platform/gl_api.h"
@@ -13,6 +14,8 @@ namespace platform {
 namespace {
 
 SDL_Window* window = nullptr;
+SDL_GLContext mainContext = nullptr;
+std::vector<SDL_GLContext> sharedContexts;  // made on the main thread, bound by workers
 bool windowed = false;
 bool escapeSeen = false;  // pressed since the last query
 constexpr int kMaxViewerKeys = 64;
@@ -77,6 +80,27 @@ int keysSdl(ViewerKey* keys, int capacity) {
 }
 
 void titleSdl(const char* text) { SDL_SetWindowTitle(window, text); }
+
+// SDL makes each new context current, so the main context is made current
+// again after each one.
+int shareSdl(int count) {
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+  while (static_cast<int>(sharedContexts.size()) < count) {
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GL_MakeCurrent(window, mainContext);
+    if (!context) break;
+    sharedContexts.push_back(context);
+  }
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  return std::min(count, static_cast<int>(sharedContexts.size()));
+}
+
+// A worker's context is made current with the window, but the worker draws
+// only into framebuffers of its own.
+bool bindSdl(int index) {
+  if (index < 0) return SDL_GL_MakeCurrent(window, nullptr) == 0;
+  return index < static_cast<int>(sharedContexts.size()) && SDL_GL_MakeCurrent(window, sharedContexts[index]) == 0;
+}
 
 bool escapeSdl() {
   SDL_PumpEvents();
@@ -169,6 +193,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   }
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
+  mainContext = context;
   if (!context || SDL_GL_MakeCurrent(window, context) != 0)
     return failAfterWindow(error,
                            std::string("no OpenGL 4.2 compatibility context could be created: ") + SDL_GetError());
@@ -195,7 +220,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   info->width = width;
   info->height = height;
   info->windowFramebuffer = 0;
-  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl, keysSdl, titleSdl};
+  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl, keysSdl, titleSdl, shareSdl, bindSdl};
   return true;
 }
 

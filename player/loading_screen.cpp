@@ -28,6 +28,8 @@ void createLoadingProgram(PlayerState& state) {
 
 void drawLoadingScreen(PlayerState& state, float time) {
   gl.BindFramebuffer(GL_FRAMEBUFFER, state.framebuffers[0]);
+  // Precalculation passes into targets of other sizes may run between two steps.
+  gl.Viewport(0, 0, state.clientWidth, state.clientHeight);
   gl.UseProgram(state.loadingProgram);
   gl.Uniform4f(gl.GetUniformLocation(state.loadingProgram, "u"), state.loadingProgress,
                static_cast<float>(state.clientWidth), static_cast<float>(state.clientHeight), time);

@@ -1,12 +1,16 @@
 #include "player/player.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/gl_api.h"
 #include "player/animation.h"
 #include "player/audio_clock.h"
+#include "player/code_warm_up.h"
 #include "player/loading_screen.h"
+#include "player/program_builds.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
 #include "player/song_feed.h"
@@ -26,29 +30,154 @@ bool startUp(PlayerState& state, const StartOptions& options, std::string* error
   state.clientWidth = info.width;
   state.clientHeight = info.height;
   state.framebuffers[0] = info.windowFramebuffer;
-  runStartUp(state, options.holdLoading);
+  runStartUp(state, options.holdLoading, nullptr, options.buildWorkers);
   return true;
 }
 
-void runStartUp(PlayerState& state, bool holdLoading) {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// The order in which workers take the programs: first the scene program of
+// section 0 (the main thread generates its code while the workers draw the
+// sheets), then the sheet programs, then the rest of section 0's list, then
+// all others.
+std::vector<int> buildOrder() {
+  std::vector<int> order;
+  bool listed[kProgramCount] = {};
+  auto add = [&](int program) {
+    if (!listed[program]) order.push_back(program);
+    listed[program] = true;
+  };
+  const std::vector<int> sheets = sheetPasses();
+  const int list = kSectionPassList[0];
+  for (int i = 1; i <= kPassList[list] && order.empty(); ++i) {
+    const int pass = kPassList[list + i];
+    if (std::find(sheets.begin(), sheets.end(), pass) == sheets.end()) add(kPassTable[pass].program);
+  }
+  for (int pass : sheets) add(kPassTable[pass].program);
+  for (int i = 1; i <= kPassList[list]; ++i) add(kPassTable[kPassList[list + i]].program);
+  for (int p = 0; p < kProgramCount; ++p) add(p);
+  return order;
+}
+
+void prepareSection0(PlayerState& state, int section) {
+  evaluateSectionTracks(state, section, 0.0f - kSectionBeats[section][0]);
+  buildFrustum(state, state.clientWidth, state.clientHeight);
+}
+
+// The 47 programs one after another, then the targets and the precalculation run.
+void serialStartUp(PlayerState& state, StartUpTimes* times) {
+  Clock::time_point t0 = Clock::now();
+  for (int p = 0; p < kProgramCount; ++p) {
+    const Clock::time_point tp = Clock::now();
+    buildProgram(state, p);
+    if (times) times->programSeconds[p] = secondsSince(tp);
+    advanceLoading(state);
+  }
+  if (times) times->programs = secondsSince(t0);
+  t0 = Clock::now();
+  createRenderTargets(state);
+  if (times) times->renderTargets = secondsSince(t0);
+  advanceLoading(state);
+
+  t0 = Clock::now();
+  const int section = findSection(0.0f);
+  if (section >= 0) {
+    prepareSection0(state, section);
+    runPassList(state, section, PassRunMode::Precalc, 0.0f, 0.0f);
+  }
+  if (times) {
+    platform::gl.Finish();
+    times->precalc = secondsSince(t0);
+  }
+  advanceLoading(state);
+}
+
+// Programs built by workers, which also draw the sheets, while the main
+// thread creates the targets, generates the code of section 0's other passes
+// in its own context and then runs them. The loading bar still shows its
+// steps in their order: one per program as each is taken, then the targets,
+// then the precalculation run.
+void parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* times) {
+  const Clock::time_point start = Clock::now();
+  // One loading step per program taken; true when any was.
+  auto showTaken = [&](bool wait) {
+    const size_t fresh = builds.take(state, wait).size();
+    for (size_t i = 0; i < fresh; ++i) advanceLoading(state);
+    return fresh > 0;
+  };
+  // Waits for `program`, and builds it here when no worker is left to.
+  auto await = [&](int program) {
+    while (!builds.taken(program))
+      if (!showTaken(true) && !builds.taken(program)) {
+        builds.buildHere(state, program);
+        advanceLoading(state);
+      }
+  };
+  Clock::time_point t0 = Clock::now();
+  createRenderTargets(state);
+  platform::gl.Finish();
+  builds.targetsReady(state);
+  if (times) times->renderTargets = secondsSince(t0);
+
+  t0 = Clock::now();
+  const std::vector<int> sheets = sheetPasses();
+  const int list = kSectionPassList[0];
+  {
+    CodeWarmUp warmUp(state);
+    for (int i = 1; i <= kPassList[list]; ++i) {
+      const int pass = kPassList[list + i];
+      if (std::find(sheets.begin(), sheets.end(), pass) != sheets.end()) continue;
+      await(kPassTable[pass].program);
+      warmUp.draw(state, pass);
+      showTaken(false);
+    }
+  }
+  for (int i = 1; i <= kPassList[list]; ++i) {
+    const int pass = kPassList[list + i];
+    if (passSkipped(pass, PassRunMode::Precalc)) continue;
+    await(kPassTable[pass].program);
+    if (std::find(sheets.begin(), sheets.end(), pass) == sheets.end())
+      executePass(state, pass, 0, PassRunMode::Precalc, 0.0f, 0.0f);
+    showTaken(false);
+  }
+  if (times) {
+    platform::gl.Finish();
+    times->precalc = secondsSince(t0);
+  }
+  for (int p = 0; p < kProgramCount; ++p) await(p);
+  builds.join();
+  if (times) {
+    times->programs = secondsSince(start);
+    for (int p = 0; p < kProgramCount; ++p) {
+      times->programSeconds[p] = builds.linkSeconds(p);
+      times->sheetSeconds[p] = builds.sheetSeconds(p);
+    }
+  }
+  advanceLoading(state);  // the targets
+  advanceLoading(state);  // the precalculation run
+}
+
+}  // namespace
+
+void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int buildWorkers) {
   createLoadingProgram(state);
   if (holdLoading) holdLoadingScreen(state);
   advanceLoading(state);
-  for (int p = 0; p < kProgramCount; ++p) {
-    buildProgram(state, p);
-    advanceLoading(state);
-  }
-  createRenderTargets(state);
-  advanceLoading(state);
-
+  // Workers build in parallel only where the precalculation run is section 0's.
+  ProgramBuilds builds;
   const int section = findSection(0.0f);
-  if (section >= 0) {
-    const float localBeat = 0.0f - kSectionBeats[section][0];
-    evaluateSectionTracks(state, section, localBeat);
-    buildFrustum(state, state.clientWidth, state.clientHeight);
-    runPassList(state, section, PassRunMode::Precalc, 0.0f, 0.0f);
-  }
-  advanceLoading(state);
+  if (section == 0) prepareSection0(state, section);
+  const bool parallel =
+      section == 0 && builds.start(state, buildWorkers < 0 ? defaultBuildWorkers() : buildWorkers, buildOrder());
+  if (times) times->buildWorkers = builds.workers();
+  if (parallel)
+    parallelStartUp(state, builds, times);
+  else
+    serialStartUp(state, times);
 }
 
 bool drawFrame(PlayerState& state, float seconds, float beats) {

@@ -22,6 +22,19 @@ struct StartOptions {
   AudioOptions audio;                      // start frame and mute
   float startBeat = 0.0f;                  // --start: converted to a start frame with the song's tempo
   std::shared_ptr<synth::SongBlock> song;  // --song: a compiled score instead of the built-in song
+  int buildWorkers = -1;                   // program build threads; -1: as many as suit the machine, 0: none
+};
+
+// Seconds of the start-up steps, for benchmarks. With worker threads the
+// steps overlap: `programs` runs from the first build to the last program
+// taken, `precalc` from the first precalculation pass to its end.
+struct StartUpTimes {
+  int buildWorkers = 0;  // 0: the programs were built one after another
+  double programs = 0.0;
+  double renderTargets = 0.0;
+  double precalc = 0.0;
+  double programSeconds[kProgramCount] = {};  // per program: compile and link
+  double sheetSeconds[kProgramCount] = {};    // with workers: drawing the program's sheets
 };
 
 // Start-up steps after the synth start: display, loading screen, programs,
@@ -32,8 +45,11 @@ bool startUp(PlayerState& state, const StartOptions& options, std::string* error
 
 // The start-up steps after the display is open and the client size and
 // window framebuffer are in `state`: loading screen, the 47 programs, render
-// targets, the precalculation run, each followed by one loading step.
-void runStartUp(PlayerState& state, bool holdLoading);
+// targets, the precalculation run, each followed by one loading step. The
+// programs are built on `buildWorkers` threads with shared contexts (-1: as
+// many as suit the machine) while the main thread creates the targets and
+// runs the precalculation; one after another where no context can be shared.
+void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times = nullptr, int buildWorkers = -1);
 
 // Draws the frame for a song position exactly as the frame loop does.
 // Returns false (drawing nothing) when no section holds the beat.

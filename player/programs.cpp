@@ -11,12 +11,19 @@ namespace {
 
 using namespace platform;
 
+struct SlotTexts {
+  const char* texts[kFragmentSlotCount];
+};
+
 // The text of every fragment slot, so a program's texts are a run of it.
+// Filled once, safely for the worker threads that build programs.
 const char* const* slotTexts() {
-  static const char* texts[kFragmentSlotCount];
-  if (!texts[0])
-    for (int i = 0; i < kFragmentSlotCount; ++i) texts[i] = shaders::kStringTable[kFragmentSlots[i]];
-  return texts;
+  static const SlotTexts table = [] {
+    SlotTexts t{};
+    for (int i = 0; i < kFragmentSlotCount; ++i) t.texts[i] = shaders::kStringTable[kFragmentSlots[i]];
+    return t;
+  }();
+  return table.texts;
 }
 
 }  // namespace
@@ -47,12 +54,15 @@ unsigned buildProgramFromTexts(const char* const* texts, int count, const char* 
   return handle;
 }
 
-bool buildProgram(PlayerState& state, int program) {
+unsigned compileProgram(int program, bool* linked) {
   const ProgramRecord& row = kProgramTable[program];
   const std::string label = "program " + std::to_string(program);
+  return buildProgramFromTexts(slotTexts() + row.firstSlot, row.fragmentCount, label.c_str(), linked);
+}
+
+bool buildProgram(PlayerState& state, int program) {
   bool linked = false;
-  state.programs[program] =
-      buildProgramFromTexts(slotTexts() + row.firstSlot, row.fragmentCount, label.c_str(), &linked);
+  state.programs[program] = compileProgram(program, &linked);
   return linked;
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/display.h"
 #include "platform/gl_api.h"
 #include "player/loading_screen.h"
+#include "player/program_builds.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
 #include "tests/support/gl_harness.h"
@@ -141,6 +143,8 @@ TEST(GlStartUp, PassDeliversStandardInputAndConstantUniforms) {
     EXPECT_EQ(out[2], -2.0f) << "uImages[" << k << "]";
   }
   state.programs[23] = saved;
+  // Target 2 is a sheet: draw it again for the tests that read it.
+  executePass(state, 1, 0, PassRunMode::Precalc, 0.0f, 0.0f);
 
   // The window pass takes the client size and its viewport.
   const unsigned savedGrade = state.programs[24];
@@ -175,4 +179,41 @@ TEST(GlStartUp, TargetsHaveTheirSizesAndWrapModes) {
     EXPECT_EQ(w, c.width) << "texture " << c.texture;
     EXPECT_EQ(h, c.height) << "texture " << c.texture;
   }
+}
+
+// The start-up draws the sheets on worker contexts; drawn again here on the
+// main context, every texel must come out the same (the small sheets; the
+// 2048 and 4096 squares run the same code path).
+TEST(GlStartUp, SheetsDrawnByWorkersMatchTheMainContext) {
+  REQUIRE_GL();
+  PlayerState& state = testgl::startedPlayer();
+  auto read = [&](int texture) {
+    gl.BindTexture(GL_TEXTURE_2D, state.textures[texture]);
+    GLint w = 0, h = 0;
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<float> rgba(static_cast<size_t>(w) * h * 4);
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, rgba.data());
+    return rgba;
+  };
+  int compared = 0;
+  for (int pass : sheetPasses()) {
+    const int target = kPassTable[pass].target;
+    int w = 0, h = 0;
+    targetSize(state, target, &w, &h);
+    if (w * h > 1024 * 1024) continue;
+    int first = 0;
+    for (int t = 1; t < target; ++t) first += renderTarget(t).drawBuffers;
+    std::vector<std::vector<float>> before;
+    for (int k = 0; k < renderTarget(target).drawBuffers; ++k) before.push_back(read(first + k));
+    executePass(state, pass, 0, PassRunMode::Precalc, 0.0f, 0.0f);
+    for (int k = 0; k < renderTarget(target).drawBuffers; ++k) {
+      const std::vector<float> after = read(first + k);
+      ASSERT_EQ(before[k].size(), after.size());
+      EXPECT_EQ(0, std::memcmp(before[k].data(), after.data(), after.size() * sizeof(float)))
+          << "pass " << pass << " texture " << first + k;
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 5);
 }

@@ -1,0 +1,23 @@
+// The measured runs of the show benchmark, each in a process of its own so
+// the driver's shader cache setting and the peak memory are its own. Each
+// prints its figures to stdout and returns the exit code.
+#pragma once
+
+namespace showbench {
+
+// Headless start-up to the first frame at 1280x720; workers 0 builds the
+// programs one after another on the main thread.
+int runStartUp(int buildWorkers);
+
+// Median and worst frame of each scene's pass list over a spread of beats.
+int runFrames(int width, int height);
+
+// CPU time of each pass of the frame at `beat`, for finding where a frame
+// spends its time (not part of the whole run).
+int runPasses(float beat, int width, int height);
+
+// The presentation's working set: the song rendering on its thread while
+// the start-up runs and frames of every scene are drawn at 1280x720.
+int runPresentation();
+
+}  // namespace showbench
