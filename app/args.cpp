@@ -1,57 +1,118 @@
 #include "app/args.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands.h"
+#include "platform/file_system.h"
+
 namespace app {
 
-const std::vector<FlagSpec> kFlags = {
-    {"--window", ValueKind::Optional, "WxH, each 64..8192 (default 1280x720)",
-     "play in a window instead of full screen"},
-    {"--start", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
-     "start the presentation (sound and picture) at BEAT"},
-    {"--song", ValueKind::Required, "FILE, a score source",
-     "play (or with --wav render) this score instead of the built-in song"},
-    {"--bank", ValueKind::Required, "FILE, a DLS sound bank",
-     "take the sampled waveforms from FILE (else DEMO_SOUND_BANK, else the built-in bank)"},
+const std::vector<FlagInfo> kFlags = {
+    {"--window",
+     ValueKind::Optional,
+     "WxH, each 64..8192 (default 1280x720)",
+     "play in a window instead of full screen; closing the window ends it",
+     nullptr,
+     {kPresentation}},
+    {"--start",
+     ValueKind::Required,
+     "BEAT, a number with 0 <= BEAT < 440",
+     "start sound and picture at BEAT",
+     nullptr,
+     {kPresentation}},
+    {"--song",
+     ValueKind::Required,
+     "FILE, a score source",
+     "play or render this score instead of the built-in song (checked as the build checks the built-in one; errors "
+     "give FILE:LINE and exit code 2)",
+     nullptr,
+     {kPresentation, "--wav", "--capture"}},
+    {"--bank",
+     ValueKind::Required,
+     "FILE, a DLS sound bank",
+     "take the sampled waveforms from FILE (else DEMO_SOUND_BANK, else the built-in bank)",
+     nullptr,
+     {kPresentation, "--wav", "--capture"}},
     {"--wav", ValueKind::Required, "FILE.wav, in an existing writable folder",
-     "render the whole song without window or GL into a 32-bit float stereo WAV"},
-    {"--mute", ValueKind::None, "", "play the picture on the wall clock without opening the audio device"},
+     "render the whole song without window or GL into a 32-bit float stereo WAV, with a progress bar and the "
+     "real-time factor at the end",
+     runWav},
+    {"--mute", ValueKind::None, "", "no audio device: the picture runs on the wall clock", nullptr, {kPresentation}},
     {"--still", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
-     "render the frame at BEAT headless into the --out PNG"},
-    {"--out", ValueKind::Required, "FILE, in an existing writable folder", "output file of --still and --plot-keys"},
-    {"--size", ValueKind::Required, "WxH, each 64..8192", "image size of --still and --capture (default 1280x720)"},
+     "headless: start-up without the loading hold, the precalculation run, then the one frame at BEAT written into "
+     "the --out PNG (8-bit RGB)",
+     runStill},
+    {"--out",
+     ValueKind::Required,
+     "FILE.png, in an existing writable folder",
+     "the output image",
+     nullptr,
+     {"--still", "--plot-keys", "--contact"}},
+    {"--size",
+     ValueKind::Required,
+     "WxH, each 64..8192",
+     "image size (default 1280x720); with --contact the size of each frame (default 640x360), with --sheets the "
+     "window size, which the lens dirt follows",
+     nullptr,
+     {"--still", "--contact", "--capture", "--sheets"}},
     {"--capture", ValueKind::Required, "FILE.mp4 (FILE.mkv with --lossless), in an existing writable folder",
-     "headless: render every frame and the song into a video file (H.264 and AAC in MP4)"},
-    {"--fps", ValueKind::Required, "N, an integer 1..240", "frames per second of --capture (default 60)"},
-    {"--from", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440", "first beat of --capture (default 0)"},
-    {"--to", ValueKind::Required, "BEAT, a number with 0 < BEAT <= 440, after --from",
-     "end beat of --capture (default 440, the end of the show)"},
-    {"--crf", ValueKind::Required, "N, an integer 0..51 (lower: better and larger)",
-     "H.264 quality of --capture (default 18)"},
-    {"--lossless", ValueKind::None, "", "--capture into FFV1 and float PCM in Matroska (a master) instead of MP4"},
+     "headless: every frame from --from to --to at --fps frames per second (frame n shows the position n/fps s after "
+     "the first), drawn as --still draws it, with the song (the same samples as --wav) as the sound, into H.264 "
+     "(yuv420p; the size must have even sides) and AAC in MP4. A progress line goes to stderr, a summary with the "
+     "speed at the end. The file is written as FILE.part and renamed when complete: a failure or Ctrl-C leaves no "
+     "file under the final name",
+     runCapture},
+    {"--fps", ValueKind::Required, "N, an integer 1..240", "frames per second (default 60)", nullptr, {"--capture"}},
+    {"--from",
+     ValueKind::Required,
+     "BEAT, a number with 0 <= BEAT < 440",
+     "first beat (default 0)",
+     nullptr,
+     {"--capture"}},
+    {"--to",
+     ValueKind::Required,
+     "BEAT, a number with 0 < BEAT <= 440, after --from",
+     "end beat (default 440, the end of the show)",
+     nullptr,
+     {"--capture"}},
+    {"--crf",
+     ValueKind::Required,
+     "N, an integer 0..51 (lower: better and larger)",
+     "H.264 constant rate factor (default 18)",
+     nullptr,
+     {"--capture"}},
+    {"--lossless",
+     ValueKind::None,
+     "",
+     "write a master instead: FFV1 (the exact RGB bytes of the frames) and 32-bit float PCM (the exact samples) in "
+     "Matroska",
+     nullptr,
+     {"--capture"}},
     {"--program-source", ValueKind::Required, "N, an integer 0..46",
-     "print the assembled source text of program N as handed to the driver"},
+     "print the assembled source text of program N exactly as it is handed to the driver", runProgramSource},
     {"--plot-keys", ValueKind::Required, "SECTION, an integer 0..23",
-     "draw every animated uniform of SECTION over its beats into the --out PNG"},
+     "draw every animated uniform component of SECTION over the section's beats into the --out PNG, one chart each "
+     "with its keys marked",
+     runPlotKeys},
     {"--contact", ValueKind::Required, "BEAT,BEAT,... (1..64 beats, each 0 <= BEAT < 440)",
-     "render these beats headless as --still does into one labelled grid, the --out PNG (--size: each frame)"},
-    {"--sheets", ValueKind::Required, "DIR, an existing writable folder",
-     "write the precalculated textures as PNGs into DIR (--size sets the window size)"},
-    {"--help", ValueKind::None, "", "print this help"},
+     "headless: these beats as --still would draw them, in one labelled grid image, the --out PNG", runContact},
+    {"--sheets", ValueKind::Required, "DIR, a writable folder, or a new one in an existing folder",
+     "headless: run the precalculation and write each of the 15 precalculated textures as a PNG into DIR (alpha as a "
+     "second grey image where it carries data), with the time of each pass",
+     runSheets},
+    {"--help", ValueKind::None, "", "list the flags"},
     {"--version", ValueKind::None, "", "print the version"},
 };
 
 namespace {
 
-const FlagSpec* findFlag(const std::string& name) {
-  for (const FlagSpec& f : kFlags)
+const FlagInfo* findFlag(const std::string& name) {
+  for (const FlagInfo& f : kFlags)
     if (name == f.name) return &f;
   return nullptr;
 }
@@ -59,7 +120,7 @@ const FlagSpec* findFlag(const std::string& name) {
 }  // namespace
 
 int usageError(const std::string& flag, const std::string& message) {
-  const FlagSpec* entry = findFlag(flag);
+  const FlagInfo* entry = findFlag(flag);
   if (entry && entry->form[0])
     std::fprintf(stderr, "demo: %s: %s (expected %s)\n", flag.c_str(), message.c_str(), entry->form);
   else
@@ -70,7 +131,7 @@ int usageError(const std::string& flag, const std::string& message) {
 bool parseArgs(int argc, char** argv, Args* args) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    const FlagSpec* entry = findFlag(name);
+    const FlagInfo* entry = findFlag(name);
     if (!entry) {
       std::fprintf(stderr, "demo: unknown argument '%s' (see demo --help)\n", name.c_str());
       return false;
@@ -91,6 +152,27 @@ bool parseArgs(int argc, char** argv, Args* args) {
       value = argv[++i];
     }
     args->values[name] = value;
+  }
+  return true;
+}
+
+const FlagInfo* findCommand(const Args& args) {
+  for (const FlagInfo& f : kFlags)
+    if (f.run && args.has(f.name)) return &f;
+  return nullptr;
+}
+
+bool usedWith(const std::string& flag, const std::string& command) {
+  const FlagInfo* entry = findFlag(flag);
+  return entry && std::find(entry->usedWith.begin(), entry->usedWith.end(), command) != entry->usedWith.end();
+}
+
+bool checkCommandFlags(const Args& args, const FlagInfo* command) {
+  const std::string name = commandName(command);
+  for (const auto& [flag, value] : args.values) {
+    if (flag == name || usedWith(flag, name)) continue;
+    usageError(flag, command ? "cannot be used with " + name : "cannot be used without a command flag");
+    return false;
   }
   return true;
 }
@@ -165,35 +247,20 @@ bool checkOutputPath(const Args& args, const std::string& flag, const std::strin
   }
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (platform::pathKind(folder) != platform::PathKind::Folder) {
     usageError(flag, "folder '" + folder + "' does not exist");
     return false;
   }
-  if (access(folder.c_str(), W_OK) != 0) {
+  if (!platform::isWritable(folder)) {
     usageError(flag, "folder '" + folder + "' is not writable");
     return false;
   }
-  if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || access(path.c_str(), W_OK) != 0)) {
+  const platform::PathKind kind = platform::pathKind(path);
+  if (kind == platform::PathKind::Folder || (kind == platform::PathKind::Other && !platform::isWritable(path))) {
     usageError(flag, "'" + path + "' cannot be written");
     return false;
   }
   return true;
-}
-
-void printHelp() {
-  std::printf(
-      "usage: demo [flags]\n"
-      "A self-running real-time audiovisual presentation: ray-marched scenes\n"
-      "driven by the play position of a song the program synthesizes itself.\n"
-      "With no flags it plays full screen; Escape ends it.\n\n");
-  for (const FlagSpec& f : kFlags) {
-    std::string head = f.name;
-    if (f.value == ValueKind::Required) head += " VALUE";
-    if (f.value == ValueKind::Optional) head += " [VALUE]";
-    std::printf("  %-24s %s\n", head.c_str(), f.help);
-    if (f.form[0]) std::printf("  %-24s VALUE: %s\n", "", f.form);
-  }
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
-// Command-line parsing: one table of flags (name, value form, help), parsed
-// into a map; value checks that print one line naming the flag and its form.
+// Command-line parsing: one table of flags (name, value form, help, the
+// command it runs or the commands it is used with), parsed into a map; value
+// checks that print one line naming the flag and its form. The help text and
+// the README's flag table are made from the same table (help_text.h).
 #pragma once
 
 #include <map>
@@ -10,15 +12,27 @@ namespace app {
 
 enum class ValueKind { None, Required, Optional };
 
-struct FlagSpec {
+struct Args;
+
+// The default command, the presentation (no command flag given), as
+// FlagInfo::usedWith names it.
+inline constexpr const char* kPresentation = "";
+
+// One flag of the command line. A command flag (`run` set) picks what the
+// program does; any other flag is an option of the commands in `usedWith`.
+// --help, the README's flag table and the parser all read this one record.
+struct FlagInfo {
   const char* name;  // e.g. "--still"
   ValueKind value;
-  const char* form;  // accepted form of the value, e.g. "BEAT (0 <= BEAT < 440)"
+  const char* form;  // accepted form of the value, its name first, e.g. "BEAT, a number with 0 <= BEAT < 440"
   const char* help;
+  int (*run)(const Args& args) = nullptr;
+  std::vector<std::string> usedWith = {};  // command flags, kPresentation for the presentation
 };
 
-// Every flag the program accepts, in the order --help lists them.
-extern const std::vector<FlagSpec> kFlags;
+// Every flag the program accepts, in the order --help lists them. When more
+// than one command flag is given, the first in this order is the command.
+extern const std::vector<FlagInfo> kFlags;
 
 struct Args {
   std::map<std::string, std::string> values;  // flag -> value ("" when none)
@@ -32,6 +46,19 @@ inline constexpr int kUsageError = 2;
 // Parses argv; on a fault prints one line to stderr and returns false.
 bool parseArgs(int argc, char** argv, Args* args);
 
+// The command flag given (first in table order), or nullptr for the presentation.
+const FlagInfo* findCommand(const Args& args);
+
+// The name of a command as usedWith lists it.
+inline std::string commandName(const FlagInfo* command) { return command ? command->name : kPresentation; }
+
+// True when option `flag` is used with the command named `command`.
+bool usedWith(const std::string& flag, const std::string& command);
+
+// Every flag given besides the command's own must be used with the command;
+// otherwise prints the error line for the first that is not and returns false.
+bool checkCommandFlags(const Args& args, const FlagInfo* command);
+
 // Prints "demo: FLAG: MESSAGE (expected FORM)" and returns kUsageError.
 int usageError(const std::string& flag, const std::string& message);
 
@@ -42,7 +69,5 @@ bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allo
 bool parseInt(const Args& args, const std::string& flag, int low, int high, int* value);
 // The output file's folder must exist and be writable; nothing is created.
 bool checkOutputPath(const Args& args, const std::string& flag, const std::string& extension);
-
-void printHelp();
 
 }  // namespace app

@@ -1,15 +1,14 @@
 // The --bank flag over the synthesizer's bank choice.
 #include "app/bank_flag.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "synth/bank_choice.h"
 
 namespace app {
 
-bool prepareSoundBank(const Command& command, const Args& args) {
-  if (std::find(command.accepts.begin(), command.accepts.end(), "--bank") == command.accepts.end()) return true;
+bool prepareSoundBank(const FlagInfo* command, const Args& args) {
+  if (!usedWith("--bank", commandName(command))) return true;
   const std::string flag = args.has("--bank") ? args.get("--bank") : std::string();
   if (args.has("--bank") && flag.empty()) {
     usageError("--bank", "needs a file");

@@ -3,8 +3,6 @@
 // encoder thread with the song's audio up to that frame's end. Checks every
 // flag before any work; Ctrl-C, an encoder failure or a full disk leave no
 // file under the final name.
-#include <unistd.h>
-
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "app/capture_span.h"
 #include "app/commands.h"
 #include "app/progress_line.h"
+#include "platform/file_system.h"
 #include "platform/gl_api.h"
 #include "platform/pixel_readback.h"
 #include "platform/video_file.h"
@@ -85,7 +84,7 @@ void drawTestFlash(const player::PlayerState& state, bool white) {
 }
 
 // Ends a progress line left open on a terminal.
-const char* lineBreak() { return isatty(2) ? "\n" : ""; }
+const char* lineBreak() { return platform::stderrIsTerminal() ? "\n" : ""; }
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%sdemo: --capture: %s\n", lineBreak(), message.c_str());
@@ -120,7 +119,7 @@ int runCapture(const Args& args) {
 
   platform::PixelReadback readback;
   platform::startReadback(&readback, width, height, state.framebuffers[0]);
-  ProgressLine progress = startProgress(span.pictureCount, isatty(2) != 0);
+  ProgressLine progress = startProgress(span.pictureCount, platform::stderrIsTerminal());
   const int64_t startNs = player::steadyNowNs();
   int64_t drawNs = 0, readNs = 0;
   int64_t requested = 0, collected = 0;

@@ -1,17 +1,15 @@
 // The presentation (full screen or --window), --still and --program-source.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 
 #include "app/commands.h"
+#include "app/help_text.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
 #include "player/player.h"
 #include "player/programs.h"
 #include "player/project_tables.h"
 #include "synth/score/song_loader.h"
-#include "synth/wav_export.h"
 
 namespace app {
 
@@ -26,10 +24,8 @@ int runPresentation(const Args& args) {
   // A bad score stops here, before any window opens.
   if (!loadSongFlag(args, &options.song)) return kUsageError;
   if (!platform::displayAvailable()) {
-    std::fprintf(stderr,
-                 "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: "
-                 "demo --still BEAT --out FILE.png, --contact BEATS --out FILE.png, --sheets DIR, "
-                 "--plot-keys SECTION --out FILE.png, --wav FILE.wav or --capture FILE.mp4\n");
+    std::fprintf(stderr, "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: demo %s\n",
+                 commandUsages().c_str());
     return 1;
   }
   player::playerMain(options);
@@ -62,12 +58,6 @@ int runStill(const Args& args) {
     platform::exitProcess(1);
   }
   platform::exitProcess(0);
-}
-
-int runWav(const Args& args) {
-  if (!checkOutputPath(args, "--wav", ".wav")) return kUsageError;
-  const std::string song = args.has("--song") ? args.get("--song") : std::string();
-  return synth::runWavCommand(args.get("--wav"), song, isatty(2) != 0);
 }
 
 int runProgramSource(const Args& args) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/label_font.h"
 #include "platform/png_writer.h"
 #include "player/animation.h"
 #include "player/project_tables.h"
@@ -23,7 +24,7 @@ constexpr int kChartWidth = 320;
 constexpr int kChartHeight = 150;
 constexpr int kMargin = 8;        // pixels around each plot area
 constexpr int kLabelHeight = 14;  // text row above the plot
-constexpr int kScale = 2;         // font pixels per glyph dot
+constexpr int kScale = 2;         // pixels per font dot
 
 struct Rgb {
   uint8_t r, g, b;
@@ -36,24 +37,6 @@ constexpr Rgb kZeroLine = {90, 90, 100};
 constexpr Rgb kCurve = {120, 230, 230};
 constexpr Rgb kKey = {255, 120, 30};
 constexpr Rgb kText = {210, 210, 210};
-
-// 3x5 glyphs, rows top to bottom; lower-case letters are drawn as capitals.
-struct Glyph {
-  char c;
-  const char* rows;
-};
-constexpr Glyph kFont[] = {
-    {'0', "111101101101111"}, {'1', "010110010010111"}, {'2', "111001111100111"}, {'3', "111001111001111"},
-    {'4', "101101111001001"}, {'5', "111100111001111"}, {'6', "111100111101111"}, {'7', "111001001001001"},
-    {'8', "111101111101111"}, {'9', "111101111001111"}, {'A', "010101111101101"}, {'B', "110101110101110"},
-    {'C', "011100100100011"}, {'D', "110101101101110"}, {'E', "111100110100111"}, {'F', "111100110100100"},
-    {'G', "011100101101011"}, {'H', "101101111101101"}, {'I', "111010010010111"}, {'J', "001001001101010"},
-    {'K', "101101110101101"}, {'L', "100100100100111"}, {'M', "101111111101101"}, {'N', "110101101101101"},
-    {'O', "010101101101010"}, {'P', "110101110100100"}, {'Q', "010101101110011"}, {'R', "110101110101101"},
-    {'S', "011100010001110"}, {'T', "111010010010010"}, {'U', "101101101101111"}, {'V', "101101101101010"},
-    {'W', "101101111111101"}, {'X', "101101010101101"}, {'Y', "101101010010010"}, {'Z', "111001010100111"},
-    {'.', "000000000000010"}, {'-', "000000111000000"}, {'+', "000010111010000"}, {':', "000010000010000"},
-};
 
 struct Canvas {
   int width, height;
@@ -71,15 +54,7 @@ struct Canvas {
       for (int x = x0; x < x0 + w; ++x) set(x, y, c);
   }
   void text(int x, int y, const std::string& s, Rgb c) {
-    for (char ch : s) {
-      const char up = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
-      for (const Glyph& g : kFont) {
-        if (g.c != up) continue;
-        for (int i = 0; i < 15; ++i)
-          if (g.rows[i] == '1') fill(x + (i % 3) * kScale, y + (i / 3) * kScale, kScale, kScale, c);
-      }
-      x += 4 * kScale;
-    }
+    drawLabel(s, x, y, kScale, false, [&](int fx, int fy, int w, int h) { fill(fx, fy, w, h, c); });
   }
 };
 
@@ -138,10 +113,10 @@ void drawChart(Canvas& canvas, int x0, int y0, const player::UniformTrack& track
   canvas.text(plotX, y0 + kMargin, label, kText);
   // Below the plot: the beat range at the ends, the value range between.
   const std::string range = shortNumber(lo + pad) + " TO " + shortNumber(hi - pad);
-  canvas.text(plotX + (plotW - 8 * static_cast<int>(range.size())) / 2, plotY + plotH + 3, range, kText);
+  canvas.text(plotX + (plotW - labelWidth(range, kScale)) / 2, plotY + plotH + 3, range, kText);
   const std::string end = shortNumber(length);
   canvas.text(plotX, plotY + plotH + 3, "0", kText);
-  canvas.text(plotX + plotW - 8 * static_cast<int>(end.size()), plotY + plotH + 3, end, kText);
+  canvas.text(plotX + plotW - labelWidth(end, kScale), plotY + plotH + 3, end, kText);
 }
 
 }  // namespace

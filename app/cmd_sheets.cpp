@@ -1,18 +1,18 @@
 // --sheets DIR: runs the texture passes headless and writes every
 // precalculated texture as a PNG named after its content (colour, and alpha
-// as a second grey image where it carries data), with the time per sheet.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// as a second grey image where it carries data) into DIR, created when it
+// does not exist, with the time per sheet.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/commands.h"
-#include "app/sheet_precalc.h"
 #include "platform/display.h"
+#include "platform/file_system.h"
 #include "platform/png_writer.h"
+#include "player/player.h"
 #include "player/project_tables.h"
+#include "player/sheet_precalc.h"
 
 namespace app {
 
@@ -37,13 +37,24 @@ void toImages(const std::vector<float>& rgba, int width, int height, std::vector
     }
 }
 
-bool checkFolder(const std::string& dir) {
-  struct stat st {};
-  if (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    usageError("--sheets", "folder '" + dir + "' does not exist");
+// DIR is created when it does not exist (its parent must), as --out writes a
+// new file; only what cannot be created or written is refused.
+bool prepareFolder(const std::string& dir) {
+  if (dir.empty()) {
+    usageError("--sheets", "a folder is required");
     return false;
   }
-  if (access(dir.c_str(), W_OK) != 0) {
+  const platform::PathKind kind = platform::pathKind(dir);
+  if (kind == platform::PathKind::Other) {
+    usageError("--sheets", "'" + dir + "' is not a folder");
+    return false;
+  }
+  std::string reason;
+  if (kind == platform::PathKind::Missing && !platform::makeFolder(dir, &reason)) {
+    usageError("--sheets", "folder '" + dir + "' cannot be created: " + reason);
+    return false;
+  }
+  if (!platform::isWritable(dir)) {
     usageError("--sheets", "folder '" + dir + "' is not writable");
     return false;
   }
@@ -54,32 +65,28 @@ bool checkFolder(const std::string& dir) {
 
 int runSheets(const Args& args) {
   const std::string dir = args.get("--sheets");
-  if (!checkFolder(dir)) return kUsageError;
   int width = 0, height = 0;
   if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
+  if (!prepareFolder(dir)) return kUsageError;
 
   player::PlayerState& state = player::playerState();
-  platform::DisplayInfo info;
   std::string error;
-  if (!platform::openDisplay({platform::DisplayMode::Headless, width, height}, &info, &error)) {
+  if (!player::openPlayerDisplay(state, {platform::DisplayMode::Headless, width, height}, &error)) {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
     return 1;
   }
-  state.clientWidth = info.width;
-  state.clientHeight = info.height;
-  state.framebuffers[0] = info.windowFramebuffer;
 
-  std::vector<SheetPassTime> times;
-  const bool linked = prepareSheetPasses(state);
-  runSheetPasses(state, &times);
-  for (const SheetPassTime& t : times)
+  std::vector<player::SheetPassTime> times;
+  const bool linked = player::prepareSheetPasses(state);
+  player::runSheetPasses(state, &times);
+  for (const player::SheetPassTime& t : times)
     std::printf("pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program, t.target, t.width,
                 t.height, t.milliseconds);
 
   bool written = true;
-  for (const SheetTexture& sheet : kSheetTextures) {
+  for (const player::SheetTexture& sheet : player::kSheetTextures) {
     int w = 0, h = 0;
-    const std::vector<float> rgba = readTexture(state, sheet.texture, &w, &h);
+    const std::vector<float> rgba = player::readTexture(state, sheet.texture, &w, &h);
     std::vector<uint8_t> rgb, alpha;
     toImages(rgba, w, h, &rgb, &alpha);
     const std::string stem = dir + "/" + std::to_string(sheet.texture) + "_" + sheet.name;

@@ -1,5 +1,6 @@
-// The program's commands. main() picks the first command whose flag is
-// given; each command checks its own flags and returns the exit code.
+// The program's commands. main() runs the one whose flag is given (the flag
+// table, args.cpp, names them), or the presentation; each command checks its
+// own flags and returns the exit code.
 #pragma once
 
 #include <memory>
@@ -9,19 +10,16 @@
 
 namespace app {
 
-struct Command {
-  const char* flag;  // nullptr: the default command (the presentation)
-  int (*run)(const Args& args);
-  // Flags this command accepts besides its own.
-  std::vector<std::string> accepts;
-};
-
-extern const std::vector<Command> kCommands;
-
 int runPresentation(const Args& args);
 int runStill(const Args& args);
 int runProgramSource(const Args& args);
 int runWav(const Args& args);
+// The work of --wav: renders the built-in song, or the score compiled at run
+// time when songSource is not empty, and writes path. showProgress draws a
+// progress bar on stderr (pass true for a terminal). Prints the real-time
+// factor at the end. Returns the exit code: 0, or 2 with a message on stderr
+// (bad score with file:line, unwritable path, full disk).
+int runWavCommand(const std::string& path, const std::string& songSource, bool showProgress);
 int runSheets(const Args& args);
 int runPlotKeys(const Args& args);
 int runContact(const Args& args);

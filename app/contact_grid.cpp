@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/label_font.h"
+
 namespace app {
 
 namespace {
@@ -16,35 +18,17 @@ constexpr int kDot = 3;  // pixels per font dot
 constexpr uint8_t kBackground = 28;
 constexpr uint8_t kInk = 225;
 
-// 3x5 digits, 15 bits each, top row in the high bits.
-constexpr uint16_t kDigits[10] = {0x7b6f, 0x2c97, 0x73e7, 0x73cf, 0x5bc9, 0x79cf, 0x79ef, 0x7249, 0x7bef, 0x7bcf};
-
 void setPixel(ContactGrid* grid, int x, int y, uint8_t value) {
   if (x < 0 || y < 0 || x >= grid->width || y >= grid->height) return;
   uint8_t* p = &grid->rgb[(static_cast<size_t>(y) * grid->width + x) * 3];
   p[0] = p[1] = p[2] = value;
 }
 
-void dot(ContactGrid* grid, int x, int y) {
-  for (int j = 0; j < kDot; ++j)
-    for (int i = 0; i < kDot; ++i) setPixel(grid, x + i, y + j, kInk);
-}
-
-// Digits and '.' from (x, y), the top-left corner of the first glyph.
 void drawText(ContactGrid* grid, int x, int y, const std::string& text) {
-  for (char c : text) {
-    if (c == '.') {
-      dot(grid, x, y + 4 * kDot);
-      x += 2 * kDot;
-      continue;
-    }
-    if (c < '0' || c > '9') continue;
-    const uint16_t bits = kDigits[c - '0'];
-    for (int row = 0; row < 5; ++row)
-      for (int col = 0; col < 3; ++col)
-        if (bits & (1u << (14 - (row * 3 + col)))) dot(grid, x + col * kDot, y + row * kDot);
-    x += 4 * kDot;
-  }
+  drawLabel(text, x, y, kDot, true, [grid](int fx, int fy, int w, int h) {
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) setPixel(grid, fx + i, fy + j, kInk);
+  });
 }
 
 }  // namespace

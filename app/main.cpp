@@ -3,26 +3,13 @@
 
 #include "app/bank_flag.h"
 #include "app/commands.h"
-
-namespace app {
-
-const std::vector<Command> kCommands = {
-    {"--still", runStill, {"--out", "--size"}},
-    {"--program-source", runProgramSource, {}},
-    {"--sheets", runSheets, {"--size"}},
-    {"--plot-keys", runPlotKeys, {"--out"}},
-    {"--contact", runContact, {"--out", "--size"}},
-    {"--wav", runWav, {"--song", "--bank"}},
-    {"--capture", runCapture, {"--fps", "--size", "--from", "--to", "--crf", "--lossless", "--song", "--bank"}},
-    {nullptr, runPresentation, {"--window", "--start", "--mute", "--song", "--bank"}},
-};
-
-}  // namespace app
+#include "app/help_text.h"
 
 int main(int argc, char** argv) {
   using namespace app;
   Args args;
   if (!parseArgs(argc, argv, &args)) return kUsageError;
+  // --help and --version answer whatever else is given.
   if (args.has("--help")) {
     printHelp();
     return 0;
@@ -31,19 +18,8 @@ int main(int argc, char** argv) {
     std::printf("demo %s\n", DEMO_VERSION);
     return 0;
   }
-  for (const Command& command : kCommands) {
-    if (command.flag && !args.has(command.flag)) continue;
-    for (const auto& [flag, value] : args.values) {
-      if (command.flag && flag == command.flag) continue;
-      bool accepted = false;
-      for (const std::string& a : command.accepts) accepted = accepted || a == flag;
-      if (!accepted) {
-        const std::string with = command.flag ? std::string("with ") + command.flag : "without a command flag";
-        return usageError(flag, "cannot be used " + with);
-      }
-    }
-    if (!prepareSoundBank(command, args)) return kUsageError;
-    return command.run(args);
-  }
-  return 0;
+  const FlagInfo* command = findCommand(args);
+  if (!checkCommandFlags(args, command)) return kUsageError;
+  if (!prepareSoundBank(command, args)) return kUsageError;
+  return command ? command->run(args) : runPresentation(args);
 }

@@ -41,12 +41,16 @@ bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* 
 int createSharedContexts(int count) { return opened && backend.shareContexts ? backend.shareContexts(count) : 0; }
 bool bindSharedContext(int index) { return backend.bindShared && backend.bindShared(index); }
 
-void swapWindow() { backend.swap(); }
-bool pumpMessages() { return backend.pump(); }
-bool escapePressed() { return backend.escape(); }
-int takeViewerKeys(ViewerKey* keys, int capacity) { return backend.keys ? backend.keys(keys, capacity) : 0; }
+// Without an open display every call is a no-op: nothing to show, no window
+// to close, no key down.
+void swapWindow() {
+  if (opened) backend.swap();
+}
+bool pumpMessages() { return opened && backend.pump(); }
+bool escapePressed() { return opened && backend.escape(); }
+int takeViewerKeys(ViewerKey* keys, int capacity) { return opened && backend.keys ? backend.keys(keys, capacity) : 0; }
 void setWindowTitle(const std::string& title) {
-  if (backend.title) backend.title(title.c_str());
+  if (opened && backend.title) backend.title(title.c_str());
 }
 
 bool readWindowPixels(int width, int height, std::vector<uint8_t>* rgb) {

@@ -24,12 +24,23 @@ struct AudioClock {
   uint64_t lastReported = 0;
 };
 
+// The three values one callback publishes, read as one consistent set.
+struct ClockSnapshot {
+  uint64_t consumed = 0;
+  int64_t stampNs = 0;
+  int32_t callbackFrames = 0;
+};
+
 // Audio thread: `frames` frames were just handed to the device at `nowNs`.
 void clockCallback(AudioClock& clock, int frames, int64_t nowNs);
 
 // Main thread, with the audio callback held off: the device will next play
 // from `frame` (a seek); the position may go backwards once, to `frame`.
 void clockRestart(AudioClock& clock, uint64_t frame);
+
+// Any thread: the values of the last completed callback or restart, never a
+// mix of two (waits out a write in progress).
+ClockSnapshot clockSnapshot(const AudioClock& clock);
 
 // Main thread: frames played by `nowNs`. Between callbacks the position moves
 // on with the steady clock, at most one callback's worth; it never decreases.

@@ -57,17 +57,20 @@ CodeWarmUp::~CodeWarmUp() {
   gl.DeleteTextures(8, inputs_);
 }
 
-void CodeWarmUp::draw(const PlayerState& state, int pass) {
+bool CodeWarmUp::draw(const PlayerState& state, int pass) {
   static const GLenum kAttachments[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2};
   const GLuint program = state.programs[kPassTable[pass].program];
   const int target = kPassTable[pass].target;
   const int drawBuffers = target == 0 ? 0 : renderTarget(target).drawBuffers;
+  const PassInputRecord& inputs = kPassInputs[pass];
+  std::vector<int> shape = {kPassTable[pass].program, drawBuffers};
+  for (int k = 0; k < inputs.count; ++k) shape.push_back(textureKinds_[inputs.textures[k][0]]);
+  if (!drawn_.insert(shape).second) return false;
   gl.UseProgram(program);
   gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffers_[drawBuffers]);
   gl.DrawBuffers(drawBuffers == 0 ? 1 : drawBuffers, kAttachments);
   gl.Viewport(0, 0, 1, 1);
   char name[32];
-  const PassInputRecord& inputs = kPassInputs[pass];
   for (int k = 0; k < inputs.count; ++k) {
     gl.ActiveTexture(GL_TEXTURE0 + k);
     gl.BindTexture(GL_TEXTURE_2D, inputs_[textureKinds_[inputs.textures[k][0]]]);
@@ -75,6 +78,7 @@ void CodeWarmUp::draw(const PlayerState& state, int pass) {
     gl.Uniform1i(gl.GetUniformLocation(program, name), k);
   }
   gl.Recti(-1, -1, 1, 1);
+  return true;
 }
 
 }  // namespace player

@@ -5,6 +5,9 @@
 // stand-ins of one to three texels serve. Any thread with a current context.
 #pragma once
 
+#include <set>
+#include <vector>
+
 #include "player/player_state.h"
 
 namespace player {
@@ -17,10 +20,12 @@ class CodeWarmUp {
   ~CodeWarmUp();
 
   // Draws one pixel with the pass's program as `pass` would draw it, into a
-  // stand-in target; the real targets and textures are not touched.
-  void draw(const PlayerState& state, int pass);
+  // stand-in target; the real targets and textures are not touched. A pass
+  // whose program was already drawn in the same shape is skipped (false).
+  bool draw(const PlayerState& state, int pass);
 
  private:
+  std::set<std::vector<int>> drawn_;      // program, draw buffers and input kinds of each draw made
   int textureKinds_[kTextureCount] = {};  // bit 0: width a power of two, bit 1: height, bit 2: repeats
   unsigned framebuffers_[4] = {};         // [n]: n RGBA32F draw buffers; [0]: the headless window's RGBA8
   unsigned outputs_[3] = {};

@@ -24,12 +24,19 @@ PlayerState& playerState() {
   return state;
 }
 
+bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& request, std::string* error,
+                       platform::DisplayInfo* info) {
+  platform::DisplayInfo opened;
+  if (!platform::openDisplay(request, &opened, error)) return false;
+  state.clientWidth = opened.width;
+  state.clientHeight = opened.height;
+  state.framebuffers[0] = opened.windowFramebuffer;
+  if (info) *info = opened;
+  return true;
+}
+
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
-  platform::DisplayInfo info;
-  if (!platform::openDisplay(options.display, &info, error)) return false;
-  state.clientWidth = info.width;
-  state.clientHeight = info.height;
-  state.framebuffers[0] = info.windowFramebuffer;
+  if (!openPlayerDisplay(state, options.display, error)) return false;
   runStartUp(state, options.holdLoading, nullptr, options.buildWorkers);
   return true;
 }
@@ -125,23 +132,41 @@ void parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* ti
 
   t0 = Clock::now();
   const std::vector<int> sheets = sheetPasses();
+  auto isSheet = [&](int pass) { return std::find(sheets.begin(), sheets.end(), pass) != sheets.end(); };
+  auto sheetsDrawn = [&] {
+    for (int pass : sheets)
+      if (!builds.taken(kPassTable[pass].program)) return false;
+    return true;
+  };
   const int list = kSectionPassList[0];
   {
     CodeWarmUp warmUp(state);
     for (int i = 1; i <= kPassList[list]; ++i) {
       const int pass = kPassList[list + i];
-      if (std::find(sheets.begin(), sheets.end(), pass) != sheets.end()) continue;
+      if (isSheet(pass)) continue;
       await(kPassTable[pass].program);
       warmUp.draw(state, pass);
       showTaken(false);
+    }
+    // While the workers still draw sheets, the later scenes' code is
+    // generated too, in timeline order: otherwise each scene's first frame
+    // waits for it.
+    for (int s = 1; s < kSectionCount && !sheetsDrawn(); ++s) {
+      const int later = kSectionPassList[s];
+      for (int i = 1; i <= kPassList[later] && !sheetsDrawn(); ++i) {
+        const int pass = kPassList[later + i];
+        if (isSheet(pass) || passSkipped(pass, PassRunMode::Frame)) continue;
+        await(kPassTable[pass].program);
+        warmUp.draw(state, pass);
+        showTaken(false);
+      }
     }
   }
   for (int i = 1; i <= kPassList[list]; ++i) {
     const int pass = kPassList[list + i];
     if (passSkipped(pass, PassRunMode::Precalc)) continue;
     await(kPassTable[pass].program);
-    if (std::find(sheets.begin(), sheets.end(), pass) == sheets.end())
-      executePass(state, pass, 0, PassRunMode::Precalc, 0.0f, 0.0f);
+    if (!isSheet(pass)) executePass(state, pass, 0, PassRunMode::Precalc, 0.0f, 0.0f);
     showTaken(false);
   }
   if (times) {

@@ -37,6 +37,12 @@ struct StartUpTimes {
   double sheetSeconds[kProgramCount] = {};    // with workers: drawing the program's sheets
 };
 
+// Opens the display and puts its drawable size and window framebuffer into
+// `state` (clientWidth, clientHeight, framebuffers[0]); *info, when given,
+// receives the display's figures. Returns false with one line in *error.
+bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& request, std::string* error,
+                       platform::DisplayInfo* info = nullptr);
+
 // Start-up steps after the synth start: display, loading screen, programs,
 // render targets, precalculation run. Returns false with one line in *error
 // when no display or GL context can be had. Faults in programs or targets

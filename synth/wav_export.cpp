@@ -1,15 +1,9 @@
-// WAV writing and the --wav command.
+// WAV writing: a 32-bit float stereo file through a temporary name.
 #include "synth/wav_export.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
-
-#include "synth/render_thread.h"
-#include "synth/score/song_loader.h"
-#include "synth/synth_start.h"
 
 namespace synth {
 
@@ -58,16 +52,6 @@ void buildHeader(uint8_t* out, uint32_t frames) {
   put32(p, dataBytes);
 }
 
-void drawProgress(int64_t done, int64_t total) {
-  const int width = 40;
-  const int filled = total > 0 ? static_cast<int>(done * width / total) : width;
-  char bar[width + 1];
-  for (int i = 0; i < width; ++i) bar[i] = i < filled ? '#' : '.';
-  bar[width] = 0;
-  std::fprintf(stderr, "\rrendering [%s] %3d%%", bar, total > 0 ? static_cast<int>(done * 100 / total) : 100);
-  std::fflush(stderr);
-}
-
 }  // namespace
 
 std::string writeWavFile(const std::string& path, const float* frames, int64_t frameCount) {
@@ -92,51 +76,6 @@ std::string writeWavFile(const std::string& path, const float* frames, int64_t f
     return "cannot rename " + temporary + " to " + path + ": " + reason;
   }
   return {};
-}
-
-int runWavCommand(const std::string& path, const std::string& songSource, bool showProgress) {
-  SongBlock song;
-  if (songSource.empty()) {
-    song = builtinSong();
-  } else {
-    std::string errors;
-    if (!loadSongSource(songSource, &song, &errors)) {
-      std::fputs(errors.c_str(), stderr);
-      return 2;
-    }
-  }
-  // Fail on an unwritable path before spending the render time.
-  const std::string probe = path + ".part";
-  if (std::FILE* f = std::fopen(probe.c_str(), "wb")) {
-    std::fclose(f);
-    std::remove(probe.c_str());
-  } else {
-    std::fprintf(stderr, "demo: --wav: cannot create %s: %s\n", probe.c_str(), std::strerror(errno));
-    return 2;
-  }
-  const auto start = std::chrono::steady_clock::now();
-  if (std::string problem = startSynth(std::move(song)); !problem.empty()) {
-    std::fprintf(stderr, "demo: %s: %s\n", songSource.empty() ? "built-in song" : songSource.c_str(), problem.c_str());
-    return 2;
-  }
-  const int64_t total = activeSongHeader().totalSamples > 0 ? activeSongHeader().totalSamples : 0;
-  while (!renderFinished()) {
-    if (showProgress) drawProgress(renderedFrames(), total);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (showProgress) {
-    drawProgress(total, total);
-    std::fputc('\n', stderr);
-  }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (std::string problem = writeWavFile(path, songBuffer(), total); !problem.empty()) {
-    std::fprintf(stderr, "demo: --wav: %s\n", problem.c_str());
-    return 2;
-  }
-  const double seconds = static_cast<double>(total) / kSampleRate;
-  std::fprintf(stderr, "wrote %s: %lld frames, %.1f s of audio rendered in %.2f s (%.1fx real time)\n", path.c_str(),
-               static_cast<long long>(total), seconds, wall, wall > 0 ? seconds / wall : 0.0);
-  return 0;
 }
 
 }  // namespace synth

@@ -32,13 +32,10 @@ int main(int argc, char** argv) {
   auto t0 = Clock::now();
   platform::DisplayInfo info;
   std::string error;
-  if (!platform::openDisplay({platform::DisplayMode::Headless, width, height}, &info, &error)) {
+  if (!player::openPlayerDisplay(state, {platform::DisplayMode::Headless, width, height}, &error, &info)) {
     std::fprintf(stderr, "start_up_bench: %s\n", error.c_str());
     return 1;
   }
-  state.clientWidth = info.width;
-  state.clientHeight = info.height;
-  state.framebuffers[0] = info.windowFramebuffer;
   std::printf("context          %8.3f s  (%s, %s)\n", since(t0), info.glVersion.c_str(), info.glRenderer.c_str());
 
   auto t1 = Clock::now();

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/sheet_precalc.h"
 #include "platform/display.h"
+#include "player/player.h"
 #include "player/project_tables.h"
+#include "player/sheet_precalc.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string targetNames(int target) {
   for (int t = 1; t < target; ++t) first += player::renderTarget(t).drawBuffers;
   std::string names;
   for (int k = 0; k < player::renderTarget(target).drawBuffers; ++k)
-    for (const app::SheetTexture& s : app::kSheetTextures)
+    for (const player::SheetTexture& s : player::kSheetTextures)
       if (s.texture == first + k) names += (names.empty() ? "" : " + ") + std::string(s.name);
   return names;
 }
@@ -36,17 +37,14 @@ int main(int argc, char** argv) {
   player::PlayerState& state = player::playerState();
   platform::DisplayInfo info;
   std::string error;
-  if (!platform::openDisplay({platform::DisplayMode::Headless, width, height}, &info, &error)) {
+  if (!player::openPlayerDisplay(state, {platform::DisplayMode::Headless, width, height}, &error, &info)) {
     std::fprintf(stderr, "sheet_times_bench: %s\n", error.c_str());
     return 1;
   }
-  state.clientWidth = info.width;
-  state.clientHeight = info.height;
-  state.framebuffers[0] = info.windowFramebuffer;
-  if (!app::prepareSheetPasses(state)) std::fprintf(stderr, "sheet_times_bench: a texture program did not link\n");
+  if (!player::prepareSheetPasses(state)) std::fprintf(stderr, "sheet_times_bench: a texture program did not link\n");
 
-  std::vector<std::vector<app::SheetPassTime>> all(runs);
-  for (auto& run : all) app::runSheetPasses(state, &run);
+  std::vector<std::vector<player::SheetPassTime>> all(runs);
+  for (auto& run : all) player::runSheetPasses(state, &run);
 
   std::printf("%s, window %dx%d, %d runs\n", info.glRenderer.c_str(), width, height, runs);
   std::printf("%-4s %-11s %10s %10s  %s\n", "pass", "size", "first ms", "median ms", "sheet");
@@ -56,7 +54,7 @@ int main(int argc, char** argv) {
     for (int r = 1; r < runs; ++r) warm.push_back(all[r][i].milliseconds);
     std::sort(warm.begin(), warm.end());
     const double median = warm[warm.size() / 2];
-    const app::SheetPassTime& t = all[0][i];
+    const player::SheetPassTime& t = all[0][i];
     const std::string size = std::to_string(t.width) + "x" + std::to_string(t.height);
     std::printf("%-4d %-11s %10.1f %10.1f  %s\n", t.pass, size.c_str(), t.milliseconds, median,
                 targetNames(t.target).c_str());

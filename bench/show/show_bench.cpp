@@ -90,9 +90,11 @@ int main(int argc, char** argv) {
       std::printf("start-up, shader cache %s:\n", cacheOff ? "off" : "on");
       ok = runChild({"--child", "start-up", w}, cacheOff) && ok;
     }
+  // The shader cache off: a scene's first frame then shows the code generation.
   for (const auto& size : {std::make_pair(1280, 720), std::make_pair(640, 360)}) {
-    std::printf("frames at %dx%d, %s\n", size.first, size.second, "one frame per beat after one untimed frame:");
-    ok = runChild({"--child", "frames", std::to_string(size.first), std::to_string(size.second)}, false) && ok;
+    std::printf("frames at %dx%d, shader cache off, one frame per beat after the scene's first frame:\n", size.first,
+                size.second);
+    ok = runChild({"--child", "frames", std::to_string(size.first), std::to_string(size.second)}, true) && ok;
   }
   std::printf("presentation (song rendering, start-up, frames of every scene at 1280x720):\n");
   ok = runChild({"--child", "presentation"}, false) && ok;

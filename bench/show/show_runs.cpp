@@ -134,7 +134,7 @@ int runFrames(int width, int height) {
   player::runStartUp(state, false);
   for (const Scene& scene : kScenes) {
     const std::vector<float> beats = sceneBeats(scene);
-    frameSeconds(state, beats[0]);  // first use of the scene's programs
+    const double firstUse = frameSeconds(state, beats[0]);  // the driver generates the scene's code here
     std::vector<FrameTime> frames;
     for (float beat : beats) frames.push_back(timeFrame(state, beat));
     auto spread = [&](double FrameTime::*field, float* worstBeat) {
@@ -150,9 +150,9 @@ int runFrames(int width, int height) {
     const auto cpu = spread(&FrameTime::cpu, &cpuBeat);
     std::printf(
         "    %-12s beats %5.1f..%5.1f: median %6.3f s, worst %6.3f s (beat %5.1f); CPU time over %u cores: "
-        "median %6.3f s, worst %6.3f s (beat %5.1f)\n",
+        "median %6.3f s, worst %6.3f s (beat %5.1f); the scene's first frame %6.3f s\n",
         scene.name, beats.front(), beats.back(), wall.first, wall.second, wallBeat, std::thread::hardware_concurrency(),
-        cpu.first, cpu.second, cpuBeat);
+        cpu.first, cpu.second, cpuBeat, firstUse);
   }
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "synth/wav_export.h"
+#include "app/commands.h"
 
 int main(int argc, char** argv) {
   std::string score = argc > 1 ? argv[1] : "";
@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
         out << "note " << (a * 100 + k * 1200) << " " << (40 + 5 * a + k % 7) << " 100 900\n";
     }
   }
-  return synth::runWavCommand((dir / "synth_render_bench.wav").string(), score, false);
+  return app::runWavCommand((dir / "synth_render_bench.wav").string(), score, false);
 }

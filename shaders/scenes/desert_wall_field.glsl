@@ -45,7 +45,10 @@ float fField(vec3 point, out vec4 materialId)
     wall = max(wall, -opening);
     MERGE(d, wall, materialId, vec4(o, p.z, 15.0));
 
-    float ring = max(abs(opening - 0.15) - 0.15, 149.8 - p.z);
+    // The ring's inner face would coincide with the opening's wall beyond the
+    // face (z > 150); there the two tie and the material flickered between
+    // them per pixel. The ring stops at the face, inside the opening is wall.
+    float ring = max(abs(opening - 0.15) - 0.15, abs(p.z - 149.9) - 0.1);
     MERGE(d, ring, materialId, vec4(o, p.z, 16.0));
 
     // Two slabs that leave a gap of 3 x uWallGateOpen around the centre line;

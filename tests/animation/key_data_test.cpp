@@ -1,5 +1,5 @@
 // The shipped animation tables as the player reads them: record layout per
-// section, run limits, the telling rows, and what the packing shares.
+// section, run limits, the telling rows' curves, and what the packing shares.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -22,19 +22,6 @@ const player::UniformTrack* findTrack(int section, const char* name) {
   for (int i = 0; i < player::kSectionTracks[section][1]; ++i)
     if (std::string(shaders::kStringTable[kUniformTracks[first + i].name]) == name) return &kUniformTracks[first + i];
   return nullptr;
-}
-
-// Compares the floats of a run the player reads: all but the first and last,
-// and only the value of a one-key run.
-void expectRun(int section, const char* name, int component, const std::vector<float>& expected) {
-  const player::UniformTrack* track = findTrack(section, name);
-  ASSERT_NE(track, nullptr) << name;
-  const int offset = track->runs[component][0];
-  ASSERT_EQ(track->runs[component][1], static_cast<int>(expected.size())) << name << " in section " << section;
-  for (size_t i = 1; i + 1 < expected.size(); ++i) {
-    if (expected.size() == 4 && i != 2) continue;
-    EXPECT_EQ(kKeyTable[offset + i], expected[i]) << name << " in section " << section << ", float " << i;
-  }
 }
 
 TEST(KeyData, RecordsFollowTheSectionLayout) {
@@ -79,37 +66,69 @@ TEST(KeyData, RunsRespectTheEvaluatorsLimits) {
   }
 }
 
-TEST(KeyData, TellingRows) {
-  expectRun(0, "uOrigin", 0, {0, 1, 3.75441f, -3.09819f, -3.09819f, 32, 0.656226f, 0});
-  expectRun(0, "uSharpDist", 0, {0, 0, 10, 0, 0, 21, 10, 15, 15, 30, 25, 0});
-  expectRun(0, "uDronePos", 1, {-0.755867f, -0.125f, 0.835104f, -0.755867f, 0, 7.5f, 0.079237f, 0, 0, 10.5f, 0.0189088f,
-                                0,          0,       13.125f,   0.0522244f, 0, 0,    15.75f,    0, 0});
-  for (int s = 10; s <= 13; ++s)
-    expectRun(
-        s, "uBoat1Pos", 0,
-        {0, 0, -6.0433f, -4.6439f, -4.6439f, 16, -10.6872f, 1, -1, 16, 22.6108f, -12.6108f, -12.6108f, 34, 10, 0});
-}
-
+// The telling rows' curves as the evaluator draws them from the shipped keys:
+// each holds its first value before its first key and its last after the
+// last, passes through every key, and is straight, eased or curved between.
 TEST(KeyData, TellingCurves) {
-  const player::UniformTrack* origin = findTrack(0, "uOrigin");
-  const player::UniformTrack* sharp = findTrack(0, "uSharpDist");
-  auto at = [](const player::UniformTrack* t, int c, float beat) {
-    return player::evaluateTrackComponent(t->runs[c][0], t->runs[c][1], beat);
+  // With both end slopes 0 a segment eases in and out along f^2 (3 - 2f).
+  auto eased = [](float a, float b, float f) { return a + (b - a) * f * f * (3.0f - 2.0f * f); };
+  auto straight = [](float a, float b, float f) { return a + (b - a) * f; };
+  const struct {
+    int section;
+    const char* name;
+    int component;
+    float beat, value;
+  } cases[] = {
+      {0, "uOrigin", 0, 0.0f, 3.75441f},
+      {0, "uOrigin", 0, 1.0f, 3.75441f},
+      {0, "uOrigin", 0, 8.75f, straight(3.75441f, 0.656226f, 0.25f)},
+      {0, "uOrigin", 0, 16.5f, straight(3.75441f, 0.656226f, 0.5f)},
+      {0, "uOrigin", 0, 32.0f, 0.656226f},
+      {0, "uOrigin", 0, 40.0f, 0.656226f},
+      {0, "uSharpDist", 0, 0.0f, 10.0f},
+      {0, "uSharpDist", 0, 20.0f, 10.0f},
+      {0, "uSharpDist", 0, 21.0f, 10.0f},
+      {0, "uSharpDist", 0, 23.25f, straight(10.0f, 25.0f, 0.25f)},
+      {0, "uSharpDist", 0, 25.5f, 17.5f},
+      {0, "uSharpDist", 0, 30.0f, 25.0f},
+      {0, "uSharpDist", 0, 31.0f, 25.0f},
+      {0, "uDronePos", 1, -1.0f, 0.835104f},
+      {0, "uDronePos", 1, 7.5f, 0.079237f},
+      {0, "uDronePos", 1, 8.25f, eased(0.079237f, 0.0189088f, 0.25f)},
+      {0, "uDronePos", 1, 9.0f, eased(0.079237f, 0.0189088f, 0.5f)},
+      {0, "uDronePos", 1, 10.5f, 0.0189088f},
+      {0, "uDronePos", 1, 11.15625f, eased(0.0189088f, 0.0522244f, 0.25f)},
+      {0, "uDronePos", 1, 13.125f, 0.0522244f},
+      {0, "uDronePos", 1, 14.4375f, eased(0.0522244f, 0.0f, 0.5f)},
+      {0, "uDronePos", 1, 15.75f, 0.0f},
+      {0, "uDronePos", 1, 30.0f, 0.0f},
+      {10, "uBoat1Pos", 0, 0.0f, -6.0433f},
+      {10, "uBoat1Pos", 0, 4.0f, straight(-6.0433f, -10.6872f, 0.25f)},
+      {10, "uBoat1Pos", 0, 8.0f, straight(-6.0433f, -10.6872f, 0.5f)},
+      {10, "uBoat1Pos", 0, 16.0f, -10.6872f},
+      {10, "uBoat1Pos", 0, 25.0f, straight(22.6108f, 10.0f, 0.5f)},
+      {10, "uBoat1Pos", 0, 34.0f, 10.0f},
+      {10, "uBoat1Pos", 0, 40.0f, 10.0f},
   };
-  // At and past a segment's end key the curve gives value_(k-1) + d in single
-  // precision, which may differ from the key's value in the last bit.
-  EXPECT_EQ(at(origin, 0, 0.0f), 3.75441f);
-  EXPECT_EQ(at(origin, 0, 1.0f), 3.75441f);
-  EXPECT_NEAR(at(origin, 0, 16.5f), (3.75441f + 0.656226f) / 2, 1e-5);
-  EXPECT_NEAR(at(origin, 0, 40.0f), 0.656226f, 1e-6);
-  EXPECT_EQ(at(sharp, 0, 20.0f), 10.0f);
-  EXPECT_NEAR(at(sharp, 0, 25.5f), 17.5f, 1e-5);
-  EXPECT_NEAR(at(sharp, 0, 31.0f), 25.0f, 1e-5);
-
-  const player::UniformTrack* boat = findTrack(10, "uBoat1Pos");
-  EXPECT_NEAR(at(boat, 0, 8.0f), (-6.0433f - 10.6872f) / 2, 1e-5);
-  EXPECT_NEAR(at(boat, 0, 16.0f), -10.6872f, 1e-5);
-  EXPECT_NEAR(at(boat, 0, 16.001f), 22.6108f, 1e-3);
+  for (const auto& c : cases) {
+    const player::UniformTrack* track = findTrack(c.section, c.name);
+    ASSERT_NE(track, nullptr) << c.name;
+    const int* run = track->runs[c.component];
+    EXPECT_NEAR(player::evaluateTrackComponent(run[0], run[1], c.beat), c.value, 2e-5f)
+        << c.name << "[" << c.component << "] in section " << c.section << " at beat " << c.beat;
+  }
+  // The boat track is one shared run in sections 10 to 13 and jumps just after beat 16.
+  for (int s = 10; s <= 13; ++s) {
+    const int* run = findTrack(s, "uBoat1Pos")->runs[0];
+    EXPECT_NEAR(player::evaluateTrackComponent(run[0], run[1], 16.001f), 22.6108f, 1e-3f) << "section " << s;
+  }
+  // The drone's first segment (beats -0.125 to 7.5) is curved: it leaves its
+  // first key with slope -0.755867 per whole segment and arrives flat.
+  const int* drone = findTrack(0, "uDronePos")->runs[1];
+  auto droneAt = [&](float beat) { return player::evaluateTrackComponent(drone[0], drone[1], beat); };
+  const float h = 1.0f / 64, segment = 7.625f;
+  EXPECT_NEAR((droneAt(-0.125f + h) - droneAt(-0.125f)) / h * segment, -0.755867f, 0.02f);
+  EXPECT_NEAR((droneAt(7.5f) - droneAt(7.5f - h)) / h * segment, 0.0f, 0.02f);
 }
 
 TEST(KeyData, SharingStoresRepeatedRunsOnce) {

@@ -1,13 +1,16 @@
-// The music clock's conversions and its behaviour under a fake device that
-// consumes in bursts; the callback's copy of published frames only; and the
-// start-up rule for how far rendering must be ahead.
+// The music clock's conversions, its behaviour under a fake device that
+// consumes in bursts and its sequence lock under concurrent readers; the
+// callback's copy of published frames only; and the start-up rule for how far
+// rendering must be ahead.
 #include "player/audio_clock.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -20,9 +23,16 @@ TEST(MusicClock, FramesConvertExactlyToSecondsAndBeats) {
   EXPECT_EQ(framesToSeconds(44100), 1.0f);
   EXPECT_EQ(framesToSeconds(44100) * (105.0f / 60.0f), 1.75f);
   EXPECT_EQ(framesToSeconds(11088000) * 1.75f, 440.0f);
-  // Every position of the song is exact in single precision before the division.
-  for (uint32_t frames = 0; frames <= 11092000; ++frames)
-    ASSERT_EQ(static_cast<uint32_t>(static_cast<float>(frames)), frames);
+  // Every position of the song, converted exactly and divided once in single
+  // precision, gives the single-precision value nearest frames / 44100: no
+  // float neighbour lies closer. (q * 44100 is exact in double: 24 + 16 bits.)
+  // A reciprocal multiply or a rounded conversion fails this for many frames.
+  for (uint32_t frames = 0; frames <= 11092000; ++frames) {
+    const float q = framesToSeconds(frames);
+    const double error = std::fabs(static_cast<double>(q) * 44100.0 - frames);
+    for (float neighbour : {std::nextafter(q, 0.0f), std::nextafter(q, 1e9f)})
+      ASSERT_LE(error, std::fabs(static_cast<double>(neighbour) * 44100.0 - frames)) << frames << " frames";
+  }
 }
 
 TEST(MusicClock, MonotonicAndCloseToThePlayedPositionUnderBursts) {
@@ -51,6 +61,54 @@ TEST(MusicClock, MonotonicAndCloseToThePlayedPositionUnderBursts) {
   // at most, however long the device stays silent.
   EXPECT_EQ(last, 7168u - 2048u + 1024u);
   EXPECT_EQ(clockPlayedFrames(clock, 10000 * ms), 7168u - 2048u + 1024u);
+}
+
+TEST(MusicClock, ReadersNeverSeeValuesOfTwoDifferentCallbacks) {
+  // One writer publishes callbacks as fast as it can; each one's stamp encodes
+  // its consumed total and its frame count, so a reader that mixes the values
+  // of two callbacks sees a stamp that does not match. One reader also runs
+  // the main thread's position query, which must never go backwards.
+  AudioClock clock;
+  clock.latencyFrames = 64;
+  constexpr int kCallbacks = 200000;
+  auto framesOf = [](int k) { return 1 + (k * 37) % 1000; };
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    uint64_t consumed = 0;
+    for (int k = 0; k < kCallbacks; ++k) {
+      const int frames = framesOf(k);
+      consumed += static_cast<uint64_t>(frames);
+      clockCallback(clock, frames, static_cast<int64_t>(consumed * 1024 + static_cast<uint64_t>(frames)));
+    }
+    done = true;
+  });
+  auto reader = [&](bool queryPosition, int* torn, uint64_t* reads) {
+    uint64_t lastConsumed = 0, lastPlayed = 0;
+    while (!done.load()) {
+      const ClockSnapshot s = clockSnapshot(clock);
+      if (s.stampNs != static_cast<int64_t>(s.consumed * 1024 + static_cast<uint64_t>(s.callbackFrames)) ||
+          s.consumed < lastConsumed)
+        ++*torn;
+      lastConsumed = s.consumed;
+      if (queryPosition) {
+        const uint64_t played = clockPlayedFrames(clock, s.stampNs);
+        if (played < lastPlayed) ++*torn;
+        lastPlayed = played;
+      }
+      ++*reads;
+    }
+  };
+  int torn[3] = {};
+  uint64_t reads[3] = {};
+  std::thread readers[3] = {std::thread(reader, true, &torn[0], &reads[0]),
+                            std::thread(reader, false, &torn[1], &reads[1]),
+                            std::thread(reader, false, &torn[2], &reads[2])};
+  writer.join();
+  for (std::thread& r : readers) r.join();
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(torn[r], 0) << "reader " << r << " of " << reads[r] << " reads";
+  const ClockSnapshot last = clockSnapshot(clock);
+  EXPECT_EQ(last.callbackFrames, framesOf(kCallbacks - 1));
+  EXPECT_EQ(last.stampNs, static_cast<int64_t>(last.consumed * 1024 + static_cast<uint64_t>(last.callbackFrames)));
 }
 
 TEST(MusicClock, PausedClockStandsStill) {

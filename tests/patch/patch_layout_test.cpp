@@ -11,6 +11,7 @@
 #include "synth/aligned_alloc.h"
 #include "synth/builtin_patch.h"
 #include "synth/graph_builder.h"
+#include "synth/node_catalog.h"
 #include "synth/synth_init.h"
 
 namespace synth {
@@ -33,10 +34,52 @@ float monoInput(uint32_t inputWord) {
 }
 uint32_t input(uint32_t node, int k) { return word(node + 1 + k); }
 
-TEST(ShippedPatchLayout, SizeAndConstantPool) {
+TEST(ShippedPatchLayout, RecordsTileTheNodeWordsAndInputsNameRecordsOrConstants) {
   EXPECT_EQ(patch.wordCount, 2370u);
   EXPECT_EQ(patch.constBase, 1744u);
-  EXPECT_EQ(patch.stereoBase, 1744u + 2 * 131);
+  // Walk the node records from word 0: each is a header, its inputs and its
+  // type's parameter words, and the records end exactly at the constant pool.
+  // Zero words between records are unused (no record has zero inputs).
+  std::set<uint32_t> records;
+  std::vector<uint32_t> inputs;
+  uint32_t w = 0;
+  while (w < patch.constBase) {
+    if (word(w) == 0) {
+      ++w;
+      continue;
+    }
+    const int type = headerType(word(w));
+    const NodeTypeInfo* info = nodeTypeInfo(type);
+    ASSERT_NE(info, nullptr) << "word " << w << " names no node type";
+    const int count = headerInputCount(word(w));
+    if (info->inputs == kAnyInputs) {
+      EXPECT_TRUE(count >= 1 && count <= 16) << info->name << " at " << w;
+    } else {
+      EXPECT_EQ(count, info->inputs) << info->name << " at " << w;
+    }
+    records.insert(w);
+    for (int k = 0; k < count; ++k) inputs.push_back(input(w, k));
+    w += 1 + count + info->paramWords;
+  }
+  EXPECT_EQ(w, patch.constBase) << "the last record runs into the constant pool";
+  // Every input names a record or a constant's first word, and every constant
+  // of the pool is read by some input: 131 mono and 91 stereo constants.
+  std::set<uint32_t> mono, stereo;
+  for (uint32_t in : inputs) {
+    ASSERT_LT(in, patch.wordCount);
+    if (in < patch.constBase) {
+      EXPECT_EQ(records.count(in), 1u) << "input " << in << " is inside a record";
+    } else if (in < patch.stereoBase) {
+      EXPECT_EQ((in - patch.constBase) % 2, 0u) << "input " << in << " is inside a mono constant";
+      mono.insert(in);
+    } else {
+      EXPECT_EQ((in - patch.stereoBase) % 4, 0u) << "input " << in << " is inside a stereo constant";
+      stereo.insert(in);
+    }
+  }
+  EXPECT_EQ(mono.size(), 131u);
+  EXPECT_EQ(stereo.size(), 91u);
+  EXPECT_EQ(patch.stereoBase, patch.constBase + 2 * 131);
   EXPECT_EQ(patch.wordCount, patch.stereoBase + 4 * 91);
 }
 

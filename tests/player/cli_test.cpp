@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/args.h"
+
 namespace {
 
 struct Result {
@@ -99,8 +101,12 @@ TEST(CommandLine, NoDisplayNamesTheHeadlessOptions) {
   const Result r = runDemo("", "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
-  for (const char* flag : {"--still", "--contact", "--sheets", "--plot-keys", "--wav", "--capture"})
-    EXPECT_NE(r.output.find(flag), std::string::npos) << flag << " not named in: " << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
+  for (const app::FlagInfo& f : app::kFlags) {
+    if (!f.run) continue;
+    EXPECT_NE(r.output.find(std::string(f.name) + " "), std::string::npos) << f.name << " not named in: " << r.output;
+  }
+  EXPECT_NE(r.output.find("--still BEAT --out FILE.png"), std::string::npos) << r.output;
 }
 
 // A display without OpenGL: one line says so and the program ends with a
@@ -111,11 +117,21 @@ TEST(CommandLine, NoGlContextEndsWithOneLine) {
   EXPECT_NE(r.output.find("demo: the window could not be created"), std::string::npos) << r.output;
 }
 
+// Every flag of the table starts a line of the help, in table order, and
+// --help answers even beside other flags.
 TEST(CommandLine, HelpListsEveryFlagAndProgramSourcePrintsTheText) {
-  const Result help = runDemo("--help");
-  EXPECT_EQ(help.exitCode, 0);
-  for (const char* flag : {"--window", "--still", "--out", "--size", "--program-source", "--version"})
-    EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
+  for (const char* arguments : {"--help", "--still 10 --help"}) {
+    const Result help = runDemo(arguments);
+    EXPECT_EQ(help.exitCode, 0) << arguments;
+    size_t at = 0;
+    for (const app::FlagInfo& f : app::kFlags) {
+      const size_t line = help.output.find("\n  " + std::string(f.name), at);
+      ASSERT_NE(line, std::string::npos) << f.name << " missing or out of order in: " << help.output;
+      const char after = help.output[line + 3 + std::string(f.name).size()];
+      EXPECT_TRUE(after == ' ' || after == '\n') << f.name;
+      at = line + 1;
+    }
+  }
   const Result source = runDemo("--program-source 18");
   EXPECT_EQ(source.exitCode, 0);
   EXPECT_NE(source.output.find("#version 420"), std::string::npos);

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "app/sheet_precalc.h"
+#include "player/sheet_precalc.h"
 #include "tests/support/gl_harness.h"
 
 namespace {
@@ -62,14 +62,14 @@ class PrecalcSheets : public ::testing::Test {
     std::string reason;
     if (!testgl::ensureContext(&reason)) return;
     state_ = &player::playerState();
-    linked_ = app::prepareSheetPasses(*state_);
-    app::runSheetPasses(*state_, nullptr);
+    linked_ = player::prepareSheetPasses(*state_);
+    player::runSheetPasses(*state_, nullptr);
   }
   void SetUp() override {
     if (!state_) GTEST_SKIP() << "no GL context";
   }
   std::vector<float> read(int texture, int* width, int* height) {
-    return app::readTexture(*state_, texture, width, height);
+    return player::readTexture(*state_, texture, width, height);
   }
   static player::PlayerState* state_;
   static bool linked_;
@@ -81,7 +81,7 @@ bool PrecalcSheets::linked_ = false;
 TEST_F(PrecalcSheets, EveryTextureProgramLinks) { EXPECT_TRUE(linked_); }
 
 TEST_F(PrecalcSheets, EveryTextureIsFiniteAndNotConstant) {
-  for (const app::SheetTexture& sheet : app::kSheetTextures) {
+  for (const player::SheetTexture& sheet : player::kSheetTextures) {
     int w = 0, h = 0;
     const Range r = rangeOf(read(sheet.texture, &w, &h));
     EXPECT_EQ(r.nonFinite, 0u) << sheet.name;

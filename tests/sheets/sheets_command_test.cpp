@@ -1,15 +1,17 @@
-// demo --sheets DIR end to end: a missing folder is a usage error; a run
-// writes one PNG per precalculated texture at its size, plus a grey alpha
-// image exactly for the textures whose alpha carries data.
+// demo --sheets DIR end to end: a folder that cannot be made is a usage
+// error; a run creates a missing DIR and writes one PNG per precalculated
+// texture at its size, plus a grey alpha image exactly for the textures whose
+// alpha carries data.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
-#include "app/sheet_precalc.h"
+#include "player/sheet_precalc.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -33,24 +35,43 @@ std::pair<int, int> pngSize(const std::string& path) {
   return {be32(16), be32(20)};
 }
 
-TEST(SheetsCommand, AMissingFolderIsAUsageError) {
-  const Result r = runDemo("--sheets /nonexistent-folder");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.output.find("--sheets: folder '/nonexistent-folder' does not exist"), std::string::npos) << r.output;
-  EXPECT_EQ(runDemo("--sheets").exitCode, 2);
+TEST(SheetsCommand, RefusesOnlyAFolderThatCannotBeMade) {
+  std::string dir = testing::TempDir() + "sheets_refused_XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string file = dir + "/a_file";
+  std::ofstream(file) << "not a folder";
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"--sheets /nonexistent-folder/sheets", "--sheets: folder '/nonexistent-folder/sheets' cannot be created: "},
+      {"--sheets " + file, "--sheets: '" + file + "' is not a folder"},
+      {"--sheets " + file + "/sheets", "cannot be created: "},
+      {"--sheets", "--sheets: needs a value"},
+  };
+  for (const auto& c : cases) {
+    const Result r = runDemo(c.arguments);
+    EXPECT_EQ(r.exitCode, 2) << c.arguments;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\nprinted: " << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
+  }
+  EXPECT_FALSE(exists("/nonexistent-folder"));
+  std::remove(file.c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(SheetsCommand, WritesEverySheetAtItsSize) {
-  std::string dir = testing::TempDir() + "sheets_XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  std::string parent = testing::TempDir() + "sheets_XXXXXX";
+  ASSERT_NE(mkdtemp(parent.data()), nullptr);
+  const std::string dir = parent + "/new";  // created by the command
   const Result r = runDemo("--sheets " + dir + " --size 96x64");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Texture sizes by texture number; the lens dirt follows the window size.
   const std::pair<int, int> sizes[15] = {{4096, 4096}, {96, 64},     {1024, 1024}, {1024, 1024}, {2048, 2048},
                                          {2048, 2048}, {2048, 2048}, {2048, 2048}, {512, 512},   {4096, 4096},
                                          {4096, 4096}, {4096, 4096}, {2048, 2048}, {2048, 2048}, {1024, 1024}};
-  ASSERT_EQ(app::kSheetTextures.size(), 15u);
-  for (const app::SheetTexture& s : app::kSheetTextures) {
+  ASSERT_EQ(player::kSheetTextures.size(), 15u);
+  for (const player::SheetTexture& s : player::kSheetTextures) {
     const std::string stem = dir + "/" + std::to_string(s.texture) + "_" + s.name;
     EXPECT_EQ(pngSize(stem + ".png"), sizes[s.texture]) << stem;
     EXPECT_EQ(exists(stem + "_alpha.png"), s.alphaHasData) << stem;
@@ -61,6 +82,7 @@ TEST(SheetsCommand, WritesEverySheetAtItsSize) {
     std::remove((stem + "_alpha.png").c_str());
   }
   rmdir(dir.c_str());
+  rmdir(parent.c_str());
 }
 
 }  // namespace

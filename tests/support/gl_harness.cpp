@@ -27,14 +27,14 @@ std::string failReason;
 
 bool ensureContext(std::string* reason, int windowWidth, int windowHeight) {
   if (!opened && !failed) {
-    DisplayInfo info;
-    if (openDisplay({DisplayMode::Headless, windowWidth, windowHeight}, &info, &failReason)) {
-      opened = true;
-      player::playerState().clientWidth = info.width;
-      player::playerState().clientHeight = info.height;
-      player::playerState().framebuffers[0] = info.windowFramebuffer;
-    } else {
-      failed = true;
+    opened = player::openPlayerDisplay(player::playerState(), {DisplayMode::Headless, windowWidth, windowHeight},
+                                       &failReason);
+    failed = !opened;
+    const char* require = std::getenv("DEMO_REQUIRE_GL");
+    if (failed && require && std::string(require) == "1") {
+      std::fprintf(stderr, "DEMO_REQUIRE_GL=1 and no GL context: %s\n", failReason.c_str());
+      std::fflush(stderr);
+      std::_Exit(1);
     }
   }
   if (reason) *reason = failReason;

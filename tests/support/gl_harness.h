@@ -10,7 +10,8 @@
 #include "player/player_state.h"
 
 // Skips the current GoogleTest test, with the reason, when no headless GL
-// context can be opened.
+// context can be opened (under DEMO_REQUIRE_GL=1 the process fails instead,
+// see ensureContext).
 #define TESTGL_REQUIRE_CONTEXT()                                   \
   do {                                                             \
     std::string reason_;                                           \
@@ -21,7 +22,9 @@ namespace testgl {
 
 // Opens the headless context (an offscreen window of this size) on first use.
 // Returns false with the reason when no GL 4.2 compatibility context exists;
-// tests then GTEST_SKIP with it.
+// tests then GTEST_SKIP with it. With DEMO_REQUIRE_GL=1 in the environment (the
+// test command sets it) a missing context ends the process with exit code 1
+// instead, so a machine without GL cannot pass the GL tests by skipping them.
 bool ensureContext(std::string* reason = nullptr, int windowWidth = 320, int windowHeight = 180);
 
 // Text of string-table entry i.

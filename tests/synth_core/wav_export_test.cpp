@@ -1,5 +1,4 @@
-// WAV export: the file layout, the whole-song render through the render
-// thread, and the failures that must leave no file behind.
+// WAV export: the file layout, and a failure that must leave no file behind.
 #include "synth/wav_export.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include "synth/render_thread.h"
 
 namespace synth {
 namespace {
@@ -57,33 +54,7 @@ TEST(WavExport, FloatStereoLayout) {
   EXPECT_FALSE(fs::exists(out.string() + ".part"));
 }
 
-TEST(WavExport, RendersExactlyTotalSamplesFromAScore) {
-  const fs::path score = scratch("short.song");
-  std::ofstream(score) << "song bpm=105 frames=1000 tick=64\ninstrument 0 a\nnote 2 60 127 4\n";
-  const fs::path out = scratch("short.wav");
-  ASSERT_EQ(runWavCommand(out.string(), score.string(), false), 0);
-  std::vector<uint8_t> b = readAll(out);
-  ASSERT_EQ(b.size(), 58u + 1000 * 8) << "1000 frames, not the 1024 of whole blocks";
-  auto frameLeft = [&](int j) {
-    float f;
-    std::memcpy(&f, &b[58 + 8 * static_cast<size_t>(j)], 4);
-    return f;
-  };
-  for (int j = 0; j < 128; ++j) ASSERT_EQ(frameLeft(j), 0.0f) << "silent before the note at tick 2: " << j;
-  bool sounds = false;
-  for (int j = 128; j < 192; ++j) sounds = sounds || frameLeft(j) != 0.0f;
-  EXPECT_TRUE(sounds) << "the note sounds in its first block";
-}
-
-TEST(WavExport, FailuresLeaveNoFileAndExitWith2) {
-  const fs::path badScore = scratch("bad.song");
-  std::ofstream(badScore) << "song bpm=105 frames=1000 tick=64\ninstrument 0 a\nnote 2 130 127 4\n";
-  const fs::path out = scratch("never.wav");
-  fs::remove(out);
-  EXPECT_EQ(runWavCommand(out.string(), badScore.string(), false), 2);
-  EXPECT_EQ(runWavCommand("/nonexistent-dir/x.wav", "", false), 2);
-  EXPECT_EQ(runWavCommand(out.string(), scratch("missing.song").string(), false), 2);
-  EXPECT_FALSE(fs::exists(out));
+TEST(WavExport, AnUnwritablePathIsAnError) {
   const float frames[2] = {0, 0};
   EXPECT_NE(writeWavFile("/nonexistent-dir/x.wav", frames, 1), "");
 }

@@ -1,35 +1,63 @@
-// Every type of these families is in the type tables, and the types with line
-// buffers get their zero-filled block from the shared init.
+// Every type of these families is in the type tables, and exactly the types
+// with line buffers have an init routine, which hands them a zero-filled,
+// aligned block of the size their lines need.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "node_rig.h"
 #include "synth/node_types.h"
+#include "synth/stereo_pair.h"
 
 namespace synth::test {
 namespace {
 
 TEST(Registration, FamiliesFillTheirTypeNumbers) {
   resetEngine();
-  const struct {
-    int type;
-    uint32_t bufferBytes;
-  } cases[] = {
-      {kLfo, 0},         {kOscillator, 0},     {kEnvelope, 0},  {kBiquad, 0},      {kStateVariableFilter, 0},
-      {kDcBlocker, 0},   {kSoftClip, 0},       {kSaturator, 0}, {kDelay, 2822400}, {kEcho, 2822400},
-      {kReverb, 314880}, {kWaveguide, 314880},
+  for (int type : {kLfo, kOscillator, kEnvelope, kBiquad, kStateVariableFilter, kDcBlocker, kSoftClip, kSaturator,
+                   kDelay, kEcho, kReverb, kWaveguide})
+    EXPECT_TRUE(isTypeAvailable(type)) << kNodeTypeInfo[type].name;
+}
+
+TEST(Registration, LineBufferTypesGetZeroFilledBlocksOfTheirSize) {
+  resetEngine();
+  // Bytes of each type's buffer in the units its lines use: four seconds of
+  // stereo frames for the delay lines; the reverberator's twelve 1,640-frame
+  // regions, a block the voice pool, the equalizer and the waveguide's two
+  // lines share the size of.
+  constexpr uint32_t kFourSeconds = 4 * 44100 * sizeof(StereoPair);
+  constexpr uint32_t kTwelveRegions = 12 * 1640 * sizeof(StereoPair);
+  auto expectedBytes = [&](int type) -> uint32_t {
+    switch (type) {
+      case kDelay:
+      case kEcho:
+        return kFourSeconds;
+      case kVoiceManager:
+      case kReverb:
+      case kGraphicEq:
+      case kWaveguide:
+        return kTwelveRegions;
+      default:
+        return 0;
+    }
   };
-  for (const auto& c : cases) {
-    EXPECT_TRUE(isTypeAvailable(c.type)) << kNodeTypeInfo[c.type].name;
-    EXPECT_EQ(nodeTypes.init[c.type] != nullptr, c.bufferBytes > 0) << kNodeTypeInfo[c.type].name;
-    EXPECT_EQ(kNodeTypeInfo[c.type].bufferBytes, c.bufferBytes) << kNodeTypeInfo[c.type].name;
-    if (c.bufferBytes == 0) continue;
-    NodeRig rig(c.type, {});
-    ASSERT_NE(rig.node->buffer, nullptr);
-    const auto* bytes = static_cast<const unsigned char*>(rig.node->buffer);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % 16, 0u);
-    EXPECT_TRUE(bytes[0] == 0 && std::memcmp(bytes, bytes + 1, c.bufferBytes - 1) == 0);
+  EXPECT_EQ(kFourSeconds, 2822400u);
+  EXPECT_EQ(kTwelveRegions, 314880u);
+  for (int type = 0; type < kNodeTypeCount; ++type) {
+    if (!isTypeAvailable(type)) continue;
+    const char* name = kNodeTypeInfo[type].name;
+    const uint32_t bytes = expectedBytes(type);
+    EXPECT_EQ(kNodeTypeInfo[type].bufferBytes, bytes) << name;
+    EXPECT_EQ(nodeTypes.init[type] != nullptr, bytes > 0) << name;
+    if (bytes == 0 || type == kVoiceManager) continue;
+    NodeRig rig(type, {});
+    ASSERT_NE(rig.node->buffer, nullptr) << name;
+    auto* block = static_cast<unsigned char*>(rig.node->buffer);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << name;
+    EXPECT_TRUE(block[0] == 0 && std::memcmp(block, block + 1, bytes - 1) == 0) << name << " is not zero-filled";
+    // The whole block is the node's: its last line frame can be written
+    // (the address sanitizer build catches a shorter block).
+    block[bytes - 1] = 1;
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "player/player_state.h"
 
-namespace app {
+namespace player {
 
 struct SheetTexture {
   int texture;        // texture number 0..14
@@ -29,14 +29,14 @@ struct SheetPassTime {
 
 // Builds the programs of the texture passes of section 0 and creates all
 // render targets. Returns false if a program did not link.
-bool prepareSheetPasses(player::PlayerState& state);
+bool prepareSheetPasses(PlayerState& state);
 
 // Runs the passes of section 0 that draw precalculated targets, in list order
 // and as the start-up's precalculation run does, timing each one until
 // glFinish returns.
-void runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times);
+void runSheetPasses(PlayerState& state, std::vector<SheetPassTime>* times);
 
 // Reads texture `texture` as RGBA floats, bottom row first.
-std::vector<float> readTexture(const player::PlayerState& state, int texture, int* width, int* height);
+std::vector<float> readTexture(const PlayerState& state, int texture, int* width, int* height);
 
-}  // namespace app
+}  // namespace player

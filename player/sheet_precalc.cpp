@@ -1,4 +1,4 @@
-#include "app/sheet_precalc.h"
+#include "player/sheet_precalc.h"
 
 #include <chrono>
 
@@ -8,7 +8,7 @@
 #include "player/project_tables.h"
 #include "player/render_targets.h"
 
-namespace app {
+namespace player {
 
 using namespace platform;
 
@@ -34,43 +34,41 @@ namespace {
 
 constexpr int kSection = 0;
 
-bool drawsSheet(const player::PassRecord& pass) {
-  return pass.target >= 1 && player::renderTarget(pass.target).precalc;
-}
+bool drawsSheet(const PassRecord& pass) { return pass.target >= 1 && renderTarget(pass.target).precalc; }
 
 }  // namespace
 
-bool prepareSheetPasses(player::PlayerState& state) {
-  const int list = player::kSectionPassList[kSection];
+bool prepareSheetPasses(PlayerState& state) {
+  const int list = kSectionPassList[kSection];
   bool linked = true;
-  for (int i = 1; i <= player::kPassList[list]; ++i) {
-    const player::PassRecord& pass = player::kPassTable[player::kPassList[list + i]];
-    if (drawsSheet(pass)) linked = player::buildProgram(state, pass.program) && linked;
+  for (int i = 1; i <= kPassList[list]; ++i) {
+    const PassRecord& pass = kPassTable[kPassList[list + i]];
+    if (drawsSheet(pass)) linked = buildProgram(state, pass.program) && linked;
   }
-  player::createRenderTargets(state);
+  createRenderTargets(state);
   return linked;
 }
 
-void runSheetPasses(player::PlayerState& state, std::vector<SheetPassTime>* times) {
-  const int list = player::kSectionPassList[kSection];
-  const int count = player::kPassList[list];
-  player::evaluateSectionTracks(state, kSection, 0.0f - player::kSectionBeats[kSection][0]);
-  player::buildFrustum(state, state.clientWidth, state.clientHeight);
+void runSheetPasses(PlayerState& state, std::vector<SheetPassTime>* times) {
+  const int list = kSectionPassList[kSection];
+  const int count = kPassList[list];
+  evaluateSectionTracks(state, kSection, 0.0f - kSectionBeats[kSection][0]);
+  buildFrustum(state, state.clientWidth, state.clientHeight);
   for (int i = 1; i <= count; ++i) {
-    const int passIndex = player::kPassList[list + i];
-    const player::PassRecord& pass = player::kPassTable[passIndex];
+    const int passIndex = kPassList[list + i];
+    const PassRecord& pass = kPassTable[passIndex];
     if (!drawsSheet(pass)) continue;
     const auto start = std::chrono::steady_clock::now();
-    player::executePass(state, passIndex, kSection, player::PassRunMode::Precalc, 0.0f, 0.0f);
+    executePass(state, passIndex, kSection, PassRunMode::Precalc, 0.0f, 0.0f);
     gl.Finish();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     SheetPassTime t{passIndex, pass.program, pass.target, 0, 0, spent.count()};
-    player::targetSize(state, pass.target, &t.width, &t.height);
+    targetSize(state, pass.target, &t.width, &t.height);
     if (times) times->push_back(t);
   }
 }
 
-std::vector<float> readTexture(const player::PlayerState& state, int texture, int* width, int* height) {
+std::vector<float> readTexture(const PlayerState& state, int texture, int* width, int* height) {
   gl.BindTexture(GL_TEXTURE_2D, state.textures[texture]);
   GLint w = 0, h = 0;
   gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -83,4 +81,4 @@ std::vector<float> readTexture(const player::PlayerState& state, int texture, in
   return rgba;
 }
 
-}  // namespace app
+}  // namespace player

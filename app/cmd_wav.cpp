@@ -1,0 +1,86 @@
+// --wav FILE [--song SCORE]: renders the song through the render thread (no
+// window, no GL), with a progress bar on a terminal, and writes it as a
+// 32-bit float stereo WAV of exactly the song's frames. Main thread.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "app/commands.h"
+#include "platform/file_system.h"
+#include "player/audio_clock.h"
+#include "synth/render_thread.h"
+#include "synth/score/song_loader.h"
+#include "synth/song.h"
+#include "synth/synth_start.h"
+#include "synth/wav_export.h"
+
+namespace app {
+
+namespace {
+
+void drawProgress(int64_t done, int64_t total) {
+  const int width = 40;
+  const int filled = total > 0 ? static_cast<int>(done * width / total) : width;
+  char bar[width + 1];
+  for (int i = 0; i < width; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[width] = 0;
+  std::fprintf(stderr, "\rrendering [%s] %3d%%", bar, total > 0 ? static_cast<int>(done * 100 / total) : 100);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int runWav(const Args& args) {
+  if (!checkOutputPath(args, "--wav", ".wav")) return kUsageError;
+  const std::string song = args.has("--song") ? args.get("--song") : std::string();
+  return runWavCommand(args.get("--wav"), song, platform::stderrIsTerminal());
+}
+
+int runWavCommand(const std::string& path, const std::string& songSource, bool showProgress) {
+  synth::SongBlock song;
+  if (songSource.empty()) {
+    song = synth::builtinSong();
+  } else {
+    std::string errors;
+    if (!synth::loadSongSource(songSource, &song, &errors)) {
+      std::fputs(errors.c_str(), stderr);
+      return 2;
+    }
+  }
+  // Fail on an unwritable path before spending the render time.
+  const std::string probe = path + ".part";
+  if (std::FILE* f = std::fopen(probe.c_str(), "wb")) {
+    std::fclose(f);
+    std::remove(probe.c_str());
+  } else {
+    std::fprintf(stderr, "demo: --wav: cannot create %s: %s\n", probe.c_str(), std::strerror(errno));
+    return 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  if (std::string problem = synth::startSynth(std::move(song)); !problem.empty()) {
+    std::fprintf(stderr, "demo: %s: %s\n", songSource.empty() ? "built-in song" : songSource.c_str(), problem.c_str());
+    return 2;
+  }
+  const int64_t total = synth::activeSongHeader().totalSamples > 0 ? synth::activeSongHeader().totalSamples : 0;
+  while (!synth::renderFinished()) {
+    if (showProgress) drawProgress(synth::renderedFrames(), total);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (showProgress) {
+    drawProgress(total, total);
+    std::fputc('\n', stderr);
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (std::string problem = synth::writeWavFile(path, synth::songBuffer(), total); !problem.empty()) {
+    std::fprintf(stderr, "demo: --wav: %s\n", problem.c_str());
+    return 2;
+  }
+  const double seconds = static_cast<double>(total) / player::kSampleRate;
+  std::fprintf(stderr, "wrote %s: %lld frames, %.1f s of audio rendered in %.2f s (%.1fx real time)\n", path.c_str(),
+               static_cast<long long>(total), seconds, wall, wall > 0 ? seconds / wall : 0.0);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// The one flag table: the README's flag table is the one generated from it,
+// every command it names exists, and the parser accepts an option exactly
+// with the commands the table gives it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/args.h"
+#include "app/help_text.h"
+
+namespace app {
+namespace {
+
+const char* const kReadme = DEMO_SOURCE_DIR "/README.md";
+const std::string kBegin = "<!-- Generated from the flag table";
+const std::string kEnd = "<!-- end of the generated flag table -->";
+
+// With DEMO_UPDATE_README=1 the table in the README is rewritten instead.
+TEST(FlagTable, TheReadmeTableIsGeneratedFromIt) {
+  std::ifstream in(kReadme);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string readme = text.str();
+  const size_t begin = readme.find(kBegin);
+  ASSERT_NE(begin, std::string::npos) << "no generated flag table in " << kReadme;
+  const size_t tableStart = readme.find("-->\n", begin) + 4;
+  const size_t end = readme.find(kEnd, tableStart);
+  ASSERT_NE(end, std::string::npos);
+  const std::string expected = flagTableMarkdown() + "\n";  // a blank line ends the table
+  const char* update = std::getenv("DEMO_UPDATE_README");
+  if (update && std::string(update) == "1") {
+    readme.replace(tableStart, end - tableStart, expected);
+    std::ofstream(kReadme) << readme;
+    GTEST_SKIP() << "rewrote the flag table in " << kReadme;
+  }
+  EXPECT_EQ(readme.substr(tableStart, end - tableStart), expected)
+      << "the README's flag table differs from app/args.cpp: run with DEMO_UPDATE_README=1";
+}
+
+TEST(FlagTable, NamesOnlyCommandsThatExist) {
+  std::set<std::string> names, commands = {kPresentation};
+  for (const FlagInfo& f : kFlags) {
+    EXPECT_TRUE(names.insert(f.name).second) << f.name << " twice";
+    if (f.run) commands.insert(f.name);
+    EXPECT_EQ(f.value == ValueKind::None, f.form[0] == '\0') << f.name << ": a value needs a form, and only a value";
+  }
+  for (const FlagInfo& f : kFlags) {
+    if (f.run) {
+      EXPECT_TRUE(f.usedWith.empty()) << f.name << " is a command";
+    }
+    for (const std::string& c : f.usedWith) EXPECT_EQ(commands.count(c), 1u) << f.name << " used with " << c;
+    const bool answersAlone = std::string(f.name) == "--help" || std::string(f.name) == "--version";
+    if (!f.run && !answersAlone) {
+      EXPECT_FALSE(f.usedWith.empty()) << f.name << " is used with no command";
+    }
+  }
+}
+
+// Whether a command line passes the command check, from parsing to the
+// flags the chosen command accepts.
+bool accepted(std::vector<std::string> words) {
+  words.insert(words.begin(), "demo");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  Args args;
+  return parseArgs(static_cast<int>(argv.size()), argv.data(), &args) && checkCommandFlags(args, findCommand(args));
+}
+
+TEST(FlagTable, OptionsGoWithTheirCommandsOnly) {
+  const struct {
+    std::vector<std::string> words;
+    bool accepted;
+  } cases[] = {
+      {{"--still", "1", "--out", "a.png", "--size", "64x64"}, true},
+      {{"--contact", "1,2", "--out", "a.png", "--size", "64x64"}, true},
+      {{"--plot-keys", "3", "--out", "a.png"}, true},
+      {{"--sheets", "dir", "--size", "64x64"}, true},
+      {{"--capture", "a.mp4", "--fps", "30", "--size", "64x64", "--from", "1", "--to", "2", "--crf", "9"}, true},
+      {{"--capture", "a.mkv", "--lossless", "--song", "s", "--bank", "b"}, true},
+      {{"--wav", "a.wav", "--song", "s", "--bank", "b"}, true},
+      {{"--window", "--start", "3", "--mute", "--song", "s", "--bank", "b"}, true},
+      {{"--sheets", "dir", "--out", "a.png"}, false},
+      {{"--plot-keys", "3", "--size", "64x64"}, false},
+      {{"--wav", "a.wav", "--size", "64x64"}, false},
+      {{"--still", "1", "--mute"}, false},
+      {{"--still", "1", "--wav", "a.wav"}, false},
+      {{"--fps", "30"}, false},
+      {{"--out", "a.png"}, false},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& w : c.words) line += w + " ";
+    EXPECT_EQ(accepted(c.words), c.accepted) << line;
+  }
+}
+
+}  // namespace
+}  // namespace app
