@@ -17,6 +17,7 @@ struct alignas(16) BlockLink {
   BlockLink* next;
 };
 static_assert(sizeof(BlockLink) == 16);
+constexpr size_t kLineBytes = 64;
 
 BlockLink liveList = {&liveList, &liveList};
 int64_t liveBlocks;
@@ -27,11 +28,16 @@ int freeCount;
 
 void* alignedAlloc(size_t size) {
   const size_t rounded = (size + 15) & ~static_cast<size_t>(15);
-  auto* link = static_cast<BlockLink*>(std::aligned_alloc(16, sizeof(BlockLink) + rounded));
-  if (link == nullptr) {
+  // The block starts on a cache line, its link just in front of it: a node's
+  // output, process routine and lastTick then share one line.
+  // aligned_alloc wants a size that is a whole number of alignments.
+  const size_t whole = kLineBytes + ((rounded + kLineBytes - 1) & ~(kLineBytes - 1));
+  auto* base = static_cast<char*>(std::aligned_alloc(kLineBytes, whole));
+  if (base == nullptr) {
     std::fprintf(stderr, "synth: out of memory allocating %zu bytes\n", size);
     std::abort();
   }
+  auto* link = reinterpret_cast<BlockLink*>(base + kLineBytes - sizeof(BlockLink));
   std::memset(link + 1, 0, rounded);
   link->prev = &liveList;
   link->next = liveList.next;
@@ -47,7 +53,7 @@ void alignedFree(void* block) {
   link->prev->next = link->next;
   link->next->prev = link->prev;
   --liveBlocks;
-  std::free(link);
+  std::free(reinterpret_cast<char*>(link + 1) - kLineBytes);
 }
 
 void releaseAllBlocks() {

@@ -1,4 +1,4 @@
-// The synthesizer's one allocator: zero-filled, 16-byte aligned blocks for node
+// The synthesizer's one allocator: zero-filled, cache-line (64-byte) aligned blocks for node
 // records, node buffers and tables, and the deferred-free stack through which
 // the render thread releases per-voice blocks after the current sample.
 // Nothing on the render thread frees memory except drainFreeStack().
@@ -9,7 +9,7 @@
 
 namespace synth {
 
-// Zero-filled block of at least `size` bytes, 16-byte aligned. Aborts with a
+// Zero-filled block of at least `size` bytes, 64-byte aligned. Aborts with a
 // message if the system is out of memory.
 void* alignedAlloc(size_t size);
 // Returns a block from alignedAlloc to the system. Null is ignored.

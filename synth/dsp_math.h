@@ -69,7 +69,11 @@ inline StereoPair fastExp2(StereoPair x) {
 // Valid for |x| / 2pi below 2^31.
 inline StereoPair fastSin(StereoPair x) {
   const StereoPair twoPi = dspConst[kTwoPi];
-  StereoPair t = x - pairFloor(x / twoPi) * twoPi;
+  StereoPair t = x;
+  // For x in [0, 6) the whole turns are +0.0 in any rounding mode, so the
+  // reduction would give x back bit for bit: the division is skipped.
+  const StereoPair firstTurn = pairAnd(cmpLe(zeroPair(), x), cmpLt(x, splat(6.0)));
+  if (_mm_movemask_pd(firstTurn.v) != 3) t = x - pairFloor(x / twoPi) * twoPi;
   t = select(cmpLt(dspConst[kPi], t), t - twoPi, t);
   StereoPair y = (t * dspConst[kMinusFourOverPiSquared]) * pairAbs(t) + t * dspConst[kFourOverPi];
   return ((y * pairAbs(y)) - y) * dspConst[kSinCorrection] + y;

@@ -20,9 +20,10 @@ struct WaveContext {
 // Triangle from -1 at v = 0 up to +1 at v = g and back to -1 at v = 1.
 StereoPair tri(StereoPair v, const WaveContext& c) {
   const StereoPair one = dspConst[kOne];
-  StereoPair rising = v / c.g;
-  StereoPair falling = (one - v) / (one - c.g);
-  StereoPair q = select(cmpLt(c.g, v), falling, rising);
+  // One division with the operands chosen per lane: the same quotient as
+  // dividing both ways and choosing afterwards.
+  const StereoPair fallingLane = cmpLt(c.g, v);
+  StereoPair q = select(fallingLane, one - v, v) / select(fallingLane, one - c.g, c.g);
   return dspConst[kTwo] * q - one;
 }
 
@@ -155,7 +156,9 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
   switch (flags & kShapeMask) {
     case 0: {  // sine burst over the first w' of the cycle
       StereoPair burst = pairMax(e, pairMin(one, width));
-      StereoPair s = fastSin((t / burst) * dspConst[kTwoPi]);
+      // A whole-cycle burst divides by exactly 1.0, which leaves t as it is.
+      StereoPair u = _mm_movemask_pd(cmpEq(burst, one).v) == 3 ? t : t / burst;
+      StereoPair s = fastSin(u * dspConst[kTwoPi]);
       return pairAnd(cmpLt(t, burst), s);
     }
     case 1: {  // saw, falling when the width is below one half

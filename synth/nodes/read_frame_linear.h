@@ -21,6 +21,18 @@ inline int pinFrameIndex(int i, int last) { return i < 0 ? 0 : (i > last ? last 
 inline StereoPair readFrameLinear(const StereoPair* frames, StereoPair frameCount, StereoPair position) {
   const StereoPair zero = zeroPair();
   const StereoPair one = dspConst[kOne];
+  // Most reads lie inside the buffer with a next frame after them: there the
+  // wrap, the pins and the end test below change nothing, so they are skipped.
+  if (_mm_movemask_pd(pairAnd(cmpLe(zero, position), cmpLt(position + one, frameCount)).v) == 3) {
+    const StereoPair base = pairFloor(position);
+    const FrameIndex i0 = frameIndex(base);
+    const FrameIndex count = frameIndex(frameCount);
+    if (i0.left + 1 < count.left && i0.right + 1 < count.right) {
+      StereoPair f0 = readFrame(frames, i0);
+      StereoPair f1 = readFrame(frames, {i0.left + 1, i0.right + 1});
+      return (f1 - f0) * (position - base) + f0;
+    }
+  }
   StereoPair p = position;
   p = select(cmpLt(p, zero), p + frameCount, p);
   p = select(cmpGe(p, frameCount), p - frameCount, p);

@@ -29,6 +29,8 @@ TEST(ReadFrameLinear, InterpolatesAndWrapsOnce) {
       {both(n + 0.5), 0.5, 5},  // one wrap down
       {both(0), 0, 0},
       {both(7), 7, 70},
+      {both(6.5), 6.5, 65},  // the last position with a next frame before the end
+      {pairOf(6.5, 7.5), 6.5, 35},
   };
   for (const auto& c : cases) {
     StereoPair v = readFrameLinear(frames, both(n), c.pos);
