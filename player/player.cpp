@@ -37,12 +37,16 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
 
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
   if (!openPlayerDisplay(state, options.display, error)) return false;
-  return runStartUp(state, options.holdLoading, nullptr, options.buildWorkers, error);
+  return runStartUp(state, options.holdLoading, nullptr, options.buildWorkers, options.realTime, error);
 }
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Start-up seconds (from the first program build) within which the
+// presentation generates the later scenes' code ahead of their first frames.
+constexpr double kCodeWarmUpSeconds = 6.0;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -74,8 +78,8 @@ void prepareSection0(PlayerState& state, int section) {
   buildFrustum(state, state.clientWidth, state.clientHeight);
 }
 
-// The 47 programs one after another, then the targets and the precalculation
-// run. False (with the reason in *error) when the targets cannot be made.
+// The 47 programs one after another, then the targets and the precalculation run.
+// False (with the reason in *error) when the targets cannot be made.
 bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) {
   Clock::time_point t0 = Clock::now();
   for (int p = 0; p < kProgramCount; ++p) {
@@ -108,9 +112,11 @@ bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) 
 // thread creates the targets, generates the code of section 0's other passes
 // in its own context and then runs them. The loading bar still shows its
 // steps in their order: one per program as each is taken, then the targets,
-// then the precalculation run. When the targets cannot be made, the workers
-// stop without drawing and the result is false with the reason in *error.
-bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* times, std::string* error) {
+// then the precalculation run.
+// When the targets cannot be made, the workers stop without drawing and the
+// result is false with the reason in *error.
+bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, StartUpTimes* times,
+                     std::string* error) {
   const Clock::time_point start = Clock::now();
   // One loading step per program taken; true when any was.
   auto showTaken = [&](bool wait) {
@@ -153,12 +159,14 @@ bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* ti
       warmUp.draw(state, pass);
       showTaken(false);
     }
-    // While the workers still draw sheets, the later scenes' code is
-    // generated too, in timeline order: otherwise each scene's first frame
-    // waits for it.
-    for (int s = 1; s < kSectionCount && !sheetsDrawn(); ++s) {
+    // The later scenes' code too, in timeline order, or each scene's first
+    // frame would wait for it: while the workers still draw sheets, and in
+    // real time also until the start-up has taken kCodeWarmUpSeconds (what
+    // is left is generated at the scene's first frame).
+    auto more = [&] { return !sheetsDrawn() || (realTime && secondsSince(start) < kCodeWarmUpSeconds); };
+    for (int s = 1; s < kSectionCount && more(); ++s) {
       const int later = kSectionPassList[s];
-      for (int i = 1; i <= kPassList[later] && !sheetsDrawn(); ++i) {
+      for (int i = 1; i <= kPassList[later] && more(); ++i) {
         const int pass = kPassList[later + i];
         if (isSheet(pass) || passSkipped(pass, PassRunMode::Frame)) continue;
         await(kPassTable[pass].program);
@@ -194,7 +202,8 @@ bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* ti
 
 }  // namespace
 
-bool runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int buildWorkers, std::string* error) {
+bool runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int buildWorkers, bool realTime,
+                std::string* error) {
   createLoadingProgram(state);
   if (holdLoading) holdLoadingScreen(state);
   advanceLoading(state);
@@ -206,7 +215,8 @@ bool runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int b
       section == 0 && builds.start(state, buildWorkers < 0 ? defaultBuildWorkers() : buildWorkers, buildOrder());
   if (times) times->buildWorkers = builds.workers();
   std::string problem;
-  const bool made = parallel ? parallelStartUp(state, builds, times, &problem) : serialStartUp(state, times, &problem);
+  const bool made =
+      parallel ? parallelStartUp(state, builds, realTime, times, &problem) : serialStartUp(state, times, &problem);
   if (made) return true;
   if (error)
     *error = problem;
@@ -291,6 +301,7 @@ bool startHeadless(PlayerState& state, int width, int height, std::string* error
   StartOptions options;
   options.display = {platform::DisplayMode::Headless, width, height};
   options.holdLoading = false;
+  options.realTime = false;
   if (!startUp(state, options, error)) return false;
   advanceLoading(state);
   state.beatsPerSecond = kSongTempo / 60.0f;
