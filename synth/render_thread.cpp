@@ -10,6 +10,7 @@
 #include "synth/numeric_mode.h"
 #include "synth/sequencer.h"
 #include "synth/synth_node.h"
+#include "synth/voice_blocks.h"
 
 namespace synth {
 
@@ -33,6 +34,8 @@ void renderSong(const SongBlock& song, float* buffer) {
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
   SynthNode* root = nodeTable[kRootWord];
+  // Events arrive between control periods when a block is whole periods long.
+  voiceBlocksOn = header.samplesPerTick % kControlPeriod == 0;
   float* w = buffer;
   int64_t frames = 0;
   for (int32_t b = 0; b < header.totalSamples; b += header.samplesPerTick) {
@@ -49,6 +52,7 @@ void renderSong(const SongBlock& song, float* buffer) {
     frames += header.samplesPerTick;
     framesDone.store(frames, std::memory_order_release);
   }
+  voiceBlocksOn = false;
   finished.store(true, std::memory_order_release);
 }
 

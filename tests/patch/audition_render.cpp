@@ -86,6 +86,7 @@ std::string renderAudition(const std::string& scoreSource, bool timeBlocks, bool
     synth::tempoPair = synth::splat(static_cast<double>(header.bpm));
     synth::resetSequencer(song);
     synth::SynthNode* root = synth::nodeTable[synth::kRootWord];
+    synth::voiceBlocksOn = header.samplesPerTick % synth::kControlPeriod == 0;
     float* w = out->frames.data();
     for (int b = 0; b < blocks; ++b) {
       const auto start = std::chrono::steady_clock::now();
@@ -109,6 +110,7 @@ std::string renderAudition(const std::string& scoreSource, bool timeBlocks, bool
       out->peakLiveBlocks = std::max(out->peakLiveBlocks, synth::liveBlockCount());
     }
   }
+  synth::voiceBlocksOn = false;
   synth::synthShutdown();
   return "";
 }
