@@ -11,13 +11,10 @@ namespace player {
 
 SongFeed startSong(const synth::SongBlock* song, int64_t* renderStartNs) {
   *renderStartNs = steadyNowNs();
-  if (song) {
-    if (const std::string problem = synth::startSynth(*song); !problem.empty()) {
-      std::fprintf(stderr, "demo: synthesizer: %s\n", problem.c_str());
-      platform::exitProcess(2);
-    }
-  } else {
-    synth::startSynth();
+  // A --song failing its check exits with 2; the built-in song (checked at build time too) with 1.
+  if (const std::string problem = synth::startSynth(song ? *song : synth::builtinSong()); !problem.empty()) {
+    std::fprintf(stderr, "demo: synthesizer: %s\n", problem.c_str());
+    platform::exitProcess(song ? 2 : 1);
   }
   const synth::SongHeader& header = synth::activeSongHeader();
   SongFeed feed;

@@ -13,8 +13,7 @@
 //    That list is the only shared line a family adds.
 // 3. Init routines come from the catalog: a type whose kNodeTypeInfo entry has
 //    bufferBytes > 0 gets the shared init that allocates that many zero-filled
-//    bytes into node->buffer. A family needing a different init calls
-//    setInit(t, type, routine) after registering its process routine.
+//    bytes into node->buffer.
 // A type number left without a process routine is vacant: synthInit refuses a
 // patch that uses it, and the assembler refuses its source.
 #pragma once
@@ -32,7 +31,6 @@ struct NodeTypeTables {
 extern NodeTypeTables nodeTypes;
 
 inline void setProcess(NodeTypeTables& t, int type, NodeRoutine routine) { t.process[type] = routine; }
-inline void setInit(NodeTypeTables& t, int type, NodeRoutine routine) { t.init[type] = routine; }
 
 // Clears the tables, sets the catalog's buffer inits and runs every family's
 // register function. Idempotent; called by synthInit.

@@ -26,31 +26,35 @@ float* songBuffer() { return songFrames; }
 int64_t renderedFrames() { return framesDone.load(std::memory_order_acquire); }
 bool renderFinished() { return finished.load(std::memory_order_acquire); }
 
-void renderSong(const SongBlock& song, float* buffer) {
+void renderFrame(float* out) {
+  SynthNode* root = nodeTable[kRootWord];
+  root->process(root);
+  _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(root->output.v));
+  ++sampleTick;
+  drainFreeStack();
+}
+
+void renderBlock(uint32_t blockStart, int32_t frames, float* out) {
+  runSequencerBlock(blockStart);
+  for (int32_t s = 0; s < frames; ++s, out += 2) renderFrame(out);
+}
+
+void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBlock) {
   RenderNumericMode mode;
   const SongHeader header = song.header();
   tempoPair = splat(static_cast<double>(header.bpm));
   resetSequencer(song);
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
-  SynthNode* root = nodeTable[kRootWord];
   // Events arrive between control periods when a block is whole periods long.
   voiceBlocksOn = header.samplesPerTick % kControlPeriod == 0;
-  float* w = buffer;
   int64_t frames = 0;
   for (int32_t b = 0; b < header.totalSamples; b += header.samplesPerTick) {
-    runSequencerBlock(static_cast<uint32_t>(b));
-    for (int32_t s = 0; s < header.samplesPerTick; ++s) {
-      root->process(root);
-      // Stored under the render mode: truncated toward zero, tiny values flushed.
-      _mm_storel_pi(reinterpret_cast<__m64*>(w), _mm_cvtpd_ps(root->output.v));
-      w += 2;
-      ++sampleTick;
-      drainFreeStack();
-    }
+    renderBlock(static_cast<uint32_t>(b), header.samplesPerTick, buffer + 2 * frames);
     // Published once per block: the whole block is final from here on.
     frames += header.samplesPerTick;
     framesDone.store(frames, std::memory_order_release);
+    if (afterBlock) afterBlock(frames);
   }
   voiceBlocksOn = false;
   finished.store(true, std::memory_order_release);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "synth/song.h"
 
@@ -16,10 +17,22 @@ int64_t renderedFrames();
 // True once the render thread has finished the song.
 bool renderFinished();
 
+// One frame of the render loop: pulls the root once, stores its output as two
+// floats at out (under the render mode: truncated toward zero, tiny values
+// flushed), advances sampleTick and releases the nodes of voices that ended.
+void renderFrame(float* out);
+// One block: the sequencer delivers the events due at blockStart (a frame
+// count), then `frames` frames are rendered into out.
+void renderBlock(uint32_t blockStart, int32_t frames, float* out);
+
+// Called after each block with the frames rendered so far; it may look at the
+// engine (tests, benches) but must not change it.
+using BlockHook = std::function<void(int64_t framesDone)>;
+
 // The render loop over an initialized engine (synthInit done) and its decoded
-// song: blocks of samplesPerTick frames, sequencer first, root pulled once per
-// frame, freeStack drained after every frame. Runs on the calling thread.
-void renderSong(const SongBlock& song, float* buffer);
+// song: blocks of samplesPerTick frames (buffer holds whole blocks), under the
+// render numeric mode. Runs on the calling thread.
+void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBlock = {});
 
 // Starts a detached thread running renderSong on the song into songBuffer().
 // The song must stay alive (and untouched) while the thread runs.

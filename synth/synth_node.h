@@ -102,10 +102,7 @@ inline const StereoPair& pull(SynthNode* input) {
 // Output of input k without evaluating it (types that read but do not call an input).
 inline const StereoPair& peek(const SynthNode* node, int k) { return node->inputs[k]->output; }
 
-// First parameter word (the flag word) and the two parameter words as one u32.
+// First parameter word (the flag word).
 inline uint16_t flagWord(const SynthNode* node) { return node->params[0]; }
-inline uint32_t paramWord32(const SynthNode* node) {
-  return static_cast<uint32_t>(node->params[0]) | (static_cast<uint32_t>(node->params[1]) << 16);
-}
 
 }  // namespace synth

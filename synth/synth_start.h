@@ -8,13 +8,9 @@
 
 namespace synth {
 
-// The built-in patch and song. A song that fails its check stops the program
-// with a message (the built-in data is checked at build time as well).
-void startSynth();
-
-// The built-in patch with the given song (--song). Returns an error message,
-// or an empty string once the render thread runs. The song is kept alive
-// inside the synthesizer.
+// The built-in patch with the given song (builtinSong() or --song). Returns
+// an error message, or an empty string once the render thread runs. The song
+// is kept alive inside the synthesizer.
 std::string startSynth(SongBlock song);
 
 // The song being rendered (valid after a successful start).

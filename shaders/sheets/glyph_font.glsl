@@ -26,7 +26,7 @@ const vec2 GLYPHVERTICES[12] = vec2[12](
 // written with the letter O (glyph 14). No stroke ever has zero length.
 const int GLYPHINDICES[245] = int[245](
     17, 9, 13, 21, 3, 0, 0,     //  0 A
-    13, 7, 15, 19, 17, 1, 3,    //  1 B, both bowls chamfered on the right
+    5, 21, 17, 1, 5, 15, 7,     //  1 B, a box with its waist bar (8 has a pointed top)
     5, 1, 17, 21, 0, 0, 0,      //  2 C
     1, 17, 19, 15, 3, 0, 0,     //  3 D, a pentagon: both right corners cut
     5, 1, 7, 13, 7, 17, 21,     //  4 E

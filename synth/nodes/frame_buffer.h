@@ -3,6 +3,9 @@
 // are StereoPairs whose integer parts (truncated) are the indexes.
 #pragma once
 
+#include <cassert>
+#include <climits>
+
 #include "synth/stereo_pair.h"
 
 namespace synth {
@@ -12,9 +15,13 @@ struct FrameIndex {
   int right;
 };
 
+// A NaN or out-of-range position converts to INT_MIN, an index far outside
+// any buffer; the built-in data never makes one, so only debug builds check.
 inline FrameIndex frameIndex(StereoPair position) {
   __m128i i = _mm_cvttpd_epi32(position.v);
-  return {_mm_cvtsi128_si32(i), _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1))};
+  const FrameIndex index = {_mm_cvtsi128_si32(i), _mm_cvtsi128_si32(_mm_shuffle_epi32(i, 1))};
+  assert(index.left != INT_MIN && index.right != INT_MIN && "delay position is NaN or out of range");
+  return index;
 }
 
 inline StereoPair readFrame(const StereoPair* frames, FrameIndex i) {

@@ -10,9 +10,8 @@
 #include "synth/bank_choice.h"
 #include "synth/builtin_patch.h"
 #include "synth/graph_builder.h"
-#include "synth/numeric_mode.h"
+#include "synth/render_thread.h"
 #include "synth/score/song_compiler.h"
-#include "synth/sequencer.h"
 #include "synth/song.h"
 #include "synth/synth_init.h"
 #include "synth/voice_manager.h"
@@ -44,6 +43,35 @@ std::string loadAuditionScore(const std::string& path, AuditionScore* score) {
   }
   if (score->together.endTick == 0) return "no together window";
   return "";
+}
+
+std::string auditionExcerpt(const AuditionScore& score, const std::vector<int>& instruments, uint32_t endTick) {
+  std::istringstream lines(score.source);
+  std::string out;
+  bool keep = true;  // the current instrument is one of the given ones
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    // Word holding the first tick of each event statement.
+    size_t tickWord = 0;
+    if (!w.empty() && (w[0] == "note" || w[0] == "hold")) tickWord = 1;
+    if (!w.empty() && (w[0] == "ctl" || w[0] == "ramp")) tickWord = 2;
+    if (!w.empty() && w[0] == "curve") tickWord = 3;
+    if (!w.empty() && w[0] == "instrument" && w.size() > 1) {
+      keep = std::find(instruments.begin(), instruments.end(), std::stoi(w[1])) != instruments.end();
+    } else if (tickWord > 0 && (!keep || w.size() <= tickWord || std::stoul(w[tickWord]) >= endTick)) {
+      continue;
+    }
+    if (!w.empty() && w[0] == "song") {
+      const size_t at = line.find("frames=");
+      const size_t end = line.find(' ', at);
+      line = line.substr(0, at) + "frames=" + std::to_string(uint64_t{endTick} * kFramesPerTick) +
+             (end == std::string::npos ? "" : line.substr(end));
+    }
+    out += line + '\n';
+  }
+  return out;
 }
 
 namespace {
@@ -81,36 +109,21 @@ std::string renderAudition(const std::string& scoreSource, bool timeBlocks, bool
   for (auto& v : out->voices) v.assign(static_cast<size_t>(blocks), 0);
   out->blockSeconds.assign(timeBlocks ? static_cast<size_t>(blocks) : 0, 0.0);
   out->peakLiveBlocks = 0;
-  {
-    synth::RenderNumericMode mode;
-    synth::tempoPair = synth::splat(static_cast<double>(header.bpm));
-    synth::resetSequencer(song);
-    synth::SynthNode* root = synth::nodeTable[synth::kRootWord];
-    synth::voiceBlocksOn = header.samplesPerTick % synth::kControlPeriod == 0;
-    float* w = out->frames.data();
-    for (int b = 0; b < blocks; ++b) {
-      const auto start = std::chrono::steady_clock::now();
-      synth::runSequencerBlock(static_cast<uint32_t>(b * header.samplesPerTick));
-      for (int s = 0; s < header.samplesPerTick; ++s) {
-        root->process(root);
-        *w++ = static_cast<float>(synth::leftOf(root->output));
-        *w++ = static_cast<float>(synth::rightOf(root->output));
-        ++synth::sampleTick;
-        synth::drainFreeStack();
-      }
-      if (timeBlocks) {
-        out->blockSeconds[static_cast<size_t>(b)] =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      }
-      for (int a = 0; a < kInstruments; ++a) {
-        const synth::SynthNode* wake = synth::nodeTable[synth::wakeWord(a)];
-        if (!synth::isZero(wake->work[0])) out->awake[static_cast<size_t>(b)] |= static_cast<uint16_t>(1u << a);
-        out->voices[a][static_cast<size_t>(b)] = static_cast<uint8_t>(soundingVoices(a));
-      }
-      out->peakLiveBlocks = std::max(out->peakLiveBlocks, synth::liveBlockCount());
+  // Block times run from the end of one hook call to the start of the next:
+  // the render loop's own work, without the bookkeeping below.
+  auto last = std::chrono::steady_clock::now();
+  synth::renderSong(song, out->frames.data(), [&](int64_t framesDone) {
+    const size_t b = static_cast<size_t>(framesDone / header.samplesPerTick - 1);
+    if (timeBlocks)
+      out->blockSeconds[b] = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+    for (int a = 0; a < kInstruments; ++a) {
+      const synth::SynthNode* wake = synth::nodeTable[synth::wakeWord(a)];
+      if (!synth::isZero(wake->work[0])) out->awake[b] |= static_cast<uint16_t>(1u << a);
+      out->voices[a][b] = static_cast<uint8_t>(soundingVoices(a));
     }
-  }
-  synth::voiceBlocksOn = false;
+    out->peakLiveBlocks = std::max(out->peakLiveBlocks, synth::liveBlockCount());
+    if (timeBlocks) last = std::chrono::steady_clock::now();
+  });
   synth::synthShutdown();
   return "";
 }

@@ -1,5 +1,5 @@
-// Renders the audition score through the shipped patch block by block, as
-// the render loop does, and records per block which wake nodes are awake and
+// Renders the audition score through the shipped patch with the engine's
+// render loop, and records after each block which wake nodes are awake and
 // how many voices each instrument has, so tests and the bench can look at
 // each instrument's solo. Runs on the calling thread; frees the engine after.
 #pragma once
@@ -29,6 +29,11 @@ struct AuditionScore {
 // Reads the score and its '# solo A START END' / '# together START END' lines.
 // Empty string or the reason it cannot be used.
 std::string loadAuditionScore(const std::string& path, AuditionScore* score);
+
+// The score cut at endTick, with only the events of the given instruments that
+// start before it. It renders as the whole score does wherever only those
+// instruments play, and costs little more than their parts.
+std::string auditionExcerpt(const AuditionScore& score, const std::vector<int>& instruments, uint32_t endTick);
 
 struct AuditionRender {
   std::vector<float> frames;                  // interleaved left/right

@@ -119,10 +119,7 @@ TEST_F(SequencerTest, ReleasedVoicesAreFreedBeforeTheNextFrameAndTheHeapDoesNotG
   for (int b = 0; b < 910; ++b) {
     runSequencerBlock(blockStart_);
     for (int s = 0; s < 64; ++s) {
-      SynthNode* root = nodeTable[kRootWord];
-      root->process(root);
-      ++sampleTick;
-      drainFreeStack();
+      step();
       ASSERT_EQ(freeStackCount(), 0);
       peak = std::max(peak, liveBlockCount());
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "synth/render_thread.h"
 #include "synth/score/song_compiler.h"
@@ -44,12 +45,13 @@ class SongFixture : public SynthFixture {
     resetSequencer(song_);
     blockStart_ = 0;
   }
-  // Runs whole blocks (sequencer first), as the render loop does.
+  // Runs whole blocks of the render loop (sequencer first); the output is not kept.
   void runBlocks(int count) {
+    const int32_t frames = song_.header().samplesPerTick;
+    std::vector<float> out(2 * static_cast<size_t>(frames));
     for (int i = 0; i < count; ++i) {
-      runSequencerBlock(blockStart_);
-      for (int s = 0; s < song_.header().samplesPerTick; ++s) step();
-      blockStart_ += static_cast<uint32_t>(song_.header().samplesPerTick);
+      renderBlock(blockStart_, frames, out.data());
+      blockStart_ += static_cast<uint32_t>(frames);
     }
   }
   SynthNode* manager() const { return node("mgr"); }

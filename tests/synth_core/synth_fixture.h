@@ -9,6 +9,7 @@
 #include "synth/aligned_alloc.h"
 #include "synth/graph_builder.h"
 #include "synth/numeric_mode.h"
+#include "synth/render_thread.h"
 #include "synth/synth_init.h"
 #include "tools/patch_asm/patch_assembler.h"
 
@@ -36,12 +37,10 @@ class SynthFixture : public ::testing::Test {
     return 0;
   }
   SynthNode* node(const std::string& name) const { return nodeTable[word(name)]; }
-  // One render-loop sample: pull the root, advance the tick, release memory.
+  // One frame of the render loop (its output is not kept).
   void step() {
-    SynthNode* root = nodeTable[kRootWord];
-    root->process(root);
-    ++sampleTick;
-    drainFreeStack();
+    float frame[2];
+    renderFrame(frame);
   }
 
   patch_asm::AssembledPatch patch_;

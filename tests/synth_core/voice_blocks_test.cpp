@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "synth/aligned_alloc.h"
 #include "synth/bank_choice.h"
 #include "synth/builtin_patch.h"
 #include "synth/graph_builder.h"
 #include "synth/numeric_mode.h"
+#include "synth/render_thread.h"
 #include "synth/score/song_compiler.h"
 #include "synth/sequencer.h"
 #include "synth/song.h"
@@ -77,7 +77,7 @@ note 0 69 100 150
 note 3000 72 100 300
 )";
 
-// The render loop of the render thread, with voice blocks on or off.
+// The render thread's loop, with voice blocks on or off.
 std::vector<float> render(bool blocks) {
   song_compiler::CompiledSong compiled = song_compiler::compileSong(kScore, &kBuiltinPatch);
   EXPECT_TRUE(compiled.errors.empty()) << song_compiler::formatErrors("score", compiled.errors);
@@ -86,22 +86,14 @@ std::vector<float> render(bool blocks) {
   setBankChoice(BankChoice{}, false);
   EXPECT_EQ(synthInit(kBuiltinPatch, &song), "");
   const SongHeader h = song.header();
-  std::vector<float> frames;
+  std::vector<float> frames(static_cast<size_t>(h.totalSamples + h.samplesPerTick) * 2);
   {
     RenderNumericMode mode;
     tempoPair = splat(static_cast<double>(h.bpm));
     resetSequencer(song);
     voiceBlocksOn = blocks;
-    SynthNode* root = nodeTable[kRootWord];
     for (int32_t b = 0; b < h.totalSamples; b += h.samplesPerTick) {
-      runSequencerBlock(static_cast<uint32_t>(b));
-      for (int32_t s = 0; s < h.samplesPerTick; ++s) {
-        root->process(root);
-        frames.push_back(static_cast<float>(leftOf(root->output)));
-        frames.push_back(static_cast<float>(rightOf(root->output)));
-        ++sampleTick;
-        drainFreeStack();
-      }
+      renderBlock(static_cast<uint32_t>(b), h.samplesPerTick, &frames[2 * static_cast<size_t>(b)]);
     }
     voiceBlocksOn = false;
   }
