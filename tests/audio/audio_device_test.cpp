@@ -37,11 +37,12 @@ TEST(AudioDevice, PlaysOnlyRenderedFramesWhileTheMainThreadPausesAndSeeks) {
   song.assign(2 * kTotal, std::numeric_limits<float>::quiet_NaN());
   std::atomic<bool> stop{false};
   std::thread renderer([&] {
-    // About three times real time: 64 frames, then a pause every 1024 frames.
+    // About ten times real time (done in about 0.4 s): 64 frames at a time,
+    // a pause every 1024 frames, so the device starts before rendering ends.
     for (uint32_t frame = 0; frame < kTotal && !stop.load(); frame += 64) {
       for (uint32_t i = frame; i < frame + 64; ++i) song[2 * i] = song[2 * i + 1] = 0.25f;
       published.store(frame + 64, std::memory_order_release);
-      if (frame % 1024 == 0) std::this_thread::sleep_for(std::chrono::microseconds(7000));
+      if (frame % 1024 == 0) std::this_thread::sleep_for(std::chrono::microseconds(2000));
     }
   });
   player::SongFeed feed{song.data(), kTotal, publishedFrames, 105.0f};
@@ -54,6 +55,7 @@ TEST(AudioDevice, PlaysOnlyRenderedFramesWhileTheMainThreadPausesAndSeeks) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   };
   bool paused = false, resumed = false;
+  float atResume = 0.0f;
   while (elapsedMs() < 700) {
     player::keepRenderAhead();
     const float now = player::playbackSeconds();
@@ -70,13 +72,16 @@ TEST(AudioDevice, PlaysOnlyRenderedFramesWhileTheMainThreadPausesAndSeeks) {
     if (paused && !resumed && elapsedMs() >= 400) {
       player::setPlaybackPaused(false);
       resumed = true;
+      atResume = player::playbackSeconds();
+      EXPECT_GE(atResume, player::framesToSeconds(44100 / 2)) << "playback resumes from the held position";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   player::setPlaybackPaused(true);
   stop = true;
   renderer.join();
-  EXPECT_GT(last, 0.2f) << "the clock did not follow the device";
+  // 0.3 s of wall time after the resume, with the song rendered by then.
+  EXPECT_GT(last - atResume, 0.05f) << "the clock did not follow the device after the resume";
 
   std::ifstream file(out, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
