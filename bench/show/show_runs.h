@@ -5,11 +5,12 @@
 
 namespace showbench {
 
-// Headless start-up to the first frame at 1280x720; workers 0 builds the
-// programs one after another on the main thread.
+// Headless start-up to the first frame at 1280x720 as the presentation
+// starts; workers 0 builds the programs one after another on the main thread.
 int runStartUp(int buildWorkers);
 
-// Median and worst frame of each scene's pass list over a spread of beats.
+// Median and worst frame of each scene's pass list over a spread of beats,
+// after the presentation's start-up.
 int runFrames(int width, int height);
 
 // CPU time of each pass of the frame at `beat`, for finding where a frame
