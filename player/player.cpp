@@ -37,13 +37,17 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
 
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
   if (!openPlayerDisplay(state, options.display, error)) return false;
-  runStartUp(state, options.holdLoading, nullptr, options.buildWorkers);
+  runStartUp(state, options.holdLoading, nullptr, options.buildWorkers, options.realTime);
   return true;
 }
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Start-up seconds (from the first program build) within which the
+// presentation generates the later scenes' code ahead of their first frames.
+constexpr double kCodeWarmUpSeconds = 6.0;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
@@ -108,7 +112,7 @@ void serialStartUp(PlayerState& state, StartUpTimes* times) {
 // in its own context and then runs them. The loading bar still shows its
 // steps in their order: one per program as each is taken, then the targets,
 // then the precalculation run.
-void parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* times) {
+void parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, StartUpTimes* times) {
   const Clock::time_point start = Clock::now();
   // One loading step per program taken; true when any was.
   auto showTaken = [&](bool wait) {
@@ -148,12 +152,14 @@ void parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* ti
       warmUp.draw(state, pass);
       showTaken(false);
     }
-    // While the workers still draw sheets, the later scenes' code is
-    // generated too, in timeline order: otherwise each scene's first frame
-    // waits for it.
-    for (int s = 1; s < kSectionCount && !sheetsDrawn(); ++s) {
+    // The later scenes' code too, in timeline order, or each scene's first
+    // frame would wait for it: while the workers still draw sheets, and in
+    // real time also until the start-up has taken kCodeWarmUpSeconds (what
+    // is left is generated at the scene's first frame).
+    auto more = [&] { return !sheetsDrawn() || (realTime && secondsSince(start) < kCodeWarmUpSeconds); };
+    for (int s = 1; s < kSectionCount && more(); ++s) {
       const int later = kSectionPassList[s];
-      for (int i = 1; i <= kPassList[later] && !sheetsDrawn(); ++i) {
+      for (int i = 1; i <= kPassList[later] && more(); ++i) {
         const int pass = kPassList[later + i];
         if (isSheet(pass) || passSkipped(pass, PassRunMode::Frame)) continue;
         await(kPassTable[pass].program);
@@ -188,7 +194,7 @@ void parallelStartUp(PlayerState& state, ProgramBuilds& builds, StartUpTimes* ti
 
 }  // namespace
 
-void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int buildWorkers) {
+void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int buildWorkers, bool realTime) {
   createLoadingProgram(state);
   if (holdLoading) holdLoadingScreen(state);
   advanceLoading(state);
@@ -200,7 +206,7 @@ void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int b
       section == 0 && builds.start(state, buildWorkers < 0 ? defaultBuildWorkers() : buildWorkers, buildOrder());
   if (times) times->buildWorkers = builds.workers();
   if (parallel)
-    parallelStartUp(state, builds, times);
+    parallelStartUp(state, builds, realTime, times);
   else
     serialStartUp(state, times);
 }
@@ -281,6 +287,7 @@ bool startHeadless(PlayerState& state, int width, int height, std::string* error
   StartOptions options;
   options.display = {platform::DisplayMode::Headless, width, height};
   options.holdLoading = false;
+  options.realTime = false;
   if (!startUp(state, options, error)) return false;
   advanceLoading(state);
   state.beatsPerSecond = kSongTempo / 60.0f;

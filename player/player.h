@@ -23,6 +23,7 @@ struct StartOptions {
   float startBeat = 0.0f;                  // --start: converted to a start frame with the song's tempo
   std::shared_ptr<synth::SongBlock> song;  // --song: a compiled score instead of the built-in song
   int buildWorkers = -1;                   // program build threads; -1: as many as suit the machine, 0: none
+  bool realTime = true;                    // frames are shown as drawn: scenes' code is made ahead at start-up
 };
 
 // Seconds of the start-up steps, for benchmarks. With worker threads the
@@ -55,7 +56,11 @@ bool startUp(PlayerState& state, const StartOptions& options, std::string* error
 // programs are built on `buildWorkers` threads with shared contexts (-1: as
 // many as suit the machine) while the main thread creates the targets and
 // runs the precalculation; one after another where no context can be shared.
-void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times = nullptr, int buildWorkers = -1);
+// The driver's code for the later scenes' passes is generated ahead while
+// the workers still draw the sheets, and with `realTime` also within a few
+// seconds' budget, so a scene's first frame in the show need not stall.
+void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times = nullptr, int buildWorkers = -1,
+                bool realTime = false);
 
 // Draws the frame for a song position exactly as the frame loop does.
 // Returns false (drawing nothing) when no section holds the beat.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -95,15 +96,17 @@ int runStartUp(int buildWorkers) {
   double context = 0.0;
   if (!openHeadless(state, 1280, 720, &context)) return 1;
   player::StartUpTimes times;
-  player::runStartUp(state, false, &times, buildWorkers);
+  player::runStartUp(state, false, &times, buildWorkers, true);
   const double first = frameSeconds(state, 0.0f);
   const double total = secondsSince(t0);
 
   double sum = 0.0;
   for (double s : times.programSeconds) sum += s;
   if (times.buildWorkers)
-    std::printf("    %d build workers; programs built while the targets are made and the precalculation runs\n",
-                times.buildWorkers);
+    std::printf(
+        "    %d build workers; programs built while the targets are made and the precalculation runs, "
+        "every scene's code generated as for the presentation\n",
+        times.buildWorkers);
   else
     std::printf("    programs built one after another on the main thread\n");
   std::printf("    context          %7.3f s\n", context);
@@ -131,7 +134,7 @@ int runStartUp(int buildWorkers) {
 int runFrames(int width, int height) {
   player::PlayerState& state = player::playerState();
   if (!openHeadless(state, width, height, nullptr)) return 1;
-  player::runStartUp(state, false);
+  player::runStartUp(state, false, nullptr, -1, true);
   for (const Scene& scene : kScenes) {
     const std::vector<float> beats = sceneBeats(scene);
     const double firstUse = frameSeconds(state, beats[0]);  // the driver generates the scene's code here
@@ -184,12 +187,27 @@ int runPasses(float beat, int width, int height) {
   return 0;
 }
 
+int runFrameHashes(int buildWorkers, const std::vector<float>& beats) {
+  player::PlayerState& state = player::playerState();
+  if (!openHeadless(state, 1280, 720, nullptr)) return 1;
+  player::runStartUp(state, false, nullptr, buildWorkers, true);
+  std::vector<uint8_t> rgb;
+  for (float beat : beats) {
+    player::drawBeat(state, beat);
+    if (!platform::readWindowPixels(state.clientWidth, state.clientHeight, &rgb)) return 1;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the 8-bit RGB window image
+    for (uint8_t byte : rgb) hash = (hash ^ byte) * 1099511628211ull;
+    std::printf("    beat %6.2f: %016llx\n", beat, static_cast<unsigned long long>(hash));
+  }
+  return 0;
+}
+
 int runPresentation() {
   int64_t renderStartNs = 0;
   const player::SongFeed feed = player::startSong(nullptr, &renderStartNs);
   player::PlayerState& state = player::playerState();
   if (!openHeadless(state, 1280, 720, nullptr)) return 1;
-  player::runStartUp(state, false);
+  player::runStartUp(state, false, nullptr, -1, true);
   for (const Scene& scene : kScenes)
     for (float beat : sceneBeats(scene)) frameSeconds(state, beat);
   while (feed.rendered && static_cast<uint64_t>(feed.rendered()) < feed.totalFrames)
