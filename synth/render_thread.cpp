@@ -10,6 +10,7 @@
 #include "synth/numeric_mode.h"
 #include "synth/sequencer.h"
 #include "synth/synth_node.h"
+#include "synth/voice_blocks.h"
 
 namespace synth {
 
@@ -45,6 +46,8 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
   resetSequencer(song);
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
+  // Events arrive between control periods when a block is whole periods long.
+  voiceBlocksOn = header.samplesPerTick % kControlPeriod == 0;
   int64_t frames = 0;
   for (int32_t b = 0; b < header.totalSamples; b += header.samplesPerTick) {
     renderBlock(static_cast<uint32_t>(b), header.samplesPerTick, buffer + 2 * frames);
@@ -53,6 +56,7 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
     framesDone.store(frames, std::memory_order_release);
     if (afterBlock) afterBlock(frames);
   }
+  voiceBlocksOn = false;
   finished.store(true, std::memory_order_release);
 }
 

@@ -11,6 +11,7 @@
 #include "synth/patch_check.h"
 #include "synth/sample_bank.h"
 #include "synth/song.h"
+#include "synth/voice_blocks.h"
 
 namespace synth {
 
@@ -54,6 +55,7 @@ std::string synthInit(const PatchGraph& patch, SongBlock* song) {
     synthShutdown();
     return "song: " + problem;
   }
+  prepareVoiceBlocks(patch);
   loadSampleBank();
   return {};
 }

@@ -1,6 +1,8 @@
 // Voice manager process routine: held-note summary, control steps (glide time,
 // note-offs, polyphony, note-ons with stealing, bend), then the per-sample walk
-// over sounding voices. Allocates only when a voice starts (its sub-graph).
+// over sounding voices, or on a control tick, where voice_blocks.h allows it,
+// the whole control period voice after voice. Allocates only when a voice
+// starts (its sub-graph).
 #include "synth/voice_manager.h"
 
 #include "synth/dsp_math.h"
@@ -135,6 +137,8 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
     v->param[kParamGate] = dspConst[kOne];
     v->param[kParamTrigger] = dspConst[kOne];
     v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
+    const int slot = static_cast<int>(v - pool->voices);
+    pool->blockSafe[slot] = voiceIsBlockSafe(v->root, pool->holds[slot]) ? 1 : 0;
     if (!isZero(w->glideTime)) {
       pool->legatoVoice = v;
       v->glideTo = v->glideFrom = noteToPair(note);
@@ -154,6 +158,79 @@ void advanceGlide(Voice* v, const ManagerWork* w) {
   v->glideClock += dspConst[kOne];
 }
 
+// Releases the finished voice at activeList position i; the last entry fills the gap.
+void releaseVoice(VoicePool* pool, int i, Voice* v) {
+  freeVoiceGraph(v->root);
+  v->root = nullptr;
+  --pool->voiceCount;
+  if (i != pool->voiceCount) pool->activeList[i] = pool->activeList[pool->voiceCount];
+  if (v == pool->legatoVoice) pool->legatoVoice = nullptr;
+}
+
+// Whether this control period can run voice after voice: the manager is read
+// in every sample of it (no conditional pull encloses it but a Wake that is
+// sure to stay awake), its bend, glide and spare inputs are constants, and
+// every voice runs on its own (voice_blocks.h) with its random holds drawn.
+bool blockAllowed(const SynthNode* node, const VoicePool* pool) {
+  if (!voiceBlocksOn || pullGuard.depth != 0 || pool->voiceCount == 0) return false;
+  for (int k = 1; k <= 3; ++k) {
+    if (node->inputs[k]->process != processConstant) return false;
+  }
+  if (pullGuard.wake != nullptr && !wakeStaysAwake(pullGuard.wake)) return false;
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    const int slot = pool->activeList[i];
+    if (pool->blockSafe[slot] == 0) return false;
+    for (SynthNode* const* h = pool->holds[slot]; *h != nullptr; ++h) {
+      if (isZero((*h)->output)) return false;
+    }
+  }
+  return true;
+}
+
+// Evaluates each voice for the whole control period, in the order of the first
+// sample's walk, then replays the walks of the period's samples: the same sums
+// in the same order, and finished voices released where they finished.
+void renderVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) {
+  const uint32_t start = sampleTick;
+  ++pullGuard.depth;
+  for (int i = pool->voiceCount - 1; i >= 0; --i) {
+    const int slot = pool->activeList[i];
+    Voice* v = &pool->voices[slot];
+    SynthNode* root = v->root;
+    pool->voiceEnd[slot] = kControlPeriod;
+    for (uint32_t s = 0; s < kControlPeriod; ++s) {
+      sampleTick = start + s;
+      currentVoice = v;
+      if (v == pool->legatoVoice) advanceGlide(v, w);
+      v->param[kParamPitch] = v->notePos + bend;
+      v->param[kParamFreq] = v->baseFreq * w->bendFactor;
+      pool->voiceOutputs[slot][s] = pull(root);
+      v->param[kParamTrigger] = zeroPair();
+      if (isZero(root->active)) {
+        pool->voiceEnd[slot] = static_cast<int32_t>(s);
+        break;
+      }
+    }
+  }
+  --pullGuard.depth;
+  sampleTick = start;
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    StereoPair sum = zeroPair();
+    Voice* last = nullptr;
+    for (int i = pool->voiceCount - 1; i >= 0; --i) {
+      const int slot = pool->activeList[i];
+      Voice* v = &pool->voices[slot];
+      last = v;
+      sum += pool->voiceOutputs[slot][s];
+      if (pool->voiceEnd[slot] == static_cast<int32_t>(s)) releaseVoice(pool, i, v);
+    }
+    pool->blockOutputs[s] = sum;
+    pool->blockLastVoice[s] = last;
+  }
+  pool->blockStart = start;
+  ++voiceBlocksRendered;
+}
+
 void processVoiceManager(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
   const StereoPair& bend = pull(node->inputs[1]);
@@ -171,6 +248,15 @@ void processVoiceManager(SynthNode* node) {
     const int polyphony = kMaxVoices >> managerPolyShift(node->params[1]);
     controlNoteOns(node, pool, w, polyphony);
     w->bendFactor = pitchRatio(bend);
+    pool->blockLive = blockAllowed(node, pool) ? 1 : 0;
+    if (pool->blockLive != 0) renderVoiceBlock(pool, w, bend);
+  }
+  if (pool->blockLive != 0 && sampleTick - pool->blockStart < kControlPeriod) {
+    const uint32_t s = sampleTick - pool->blockStart;
+    if (pool->blockLastVoice[s] != nullptr) currentVoice = pool->blockLastVoice[s];
+    node->output = pool->blockOutputs[s];
+    node->active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
+    return;
   }
   StereoPair sum = zeroPair();
   for (int i = pool->voiceCount - 1; i >= 0; --i) {
@@ -180,15 +266,11 @@ void processVoiceManager(SynthNode* node) {
     v->param[kParamPitch] = v->notePos + bend;
     v->param[kParamFreq] = v->baseFreq * w->bendFactor;
     SynthNode* root = v->root;
+    ++pullGuard.depth;
     sum += pull(root);
+    --pullGuard.depth;
     v->param[kParamTrigger] = zeroPair();
-    if (isZero(root->active)) {
-      freeVoiceGraph(root);
-      v->root = nullptr;
-      --pool->voiceCount;
-      if (i != pool->voiceCount) pool->activeList[i] = pool->activeList[pool->voiceCount];
-      if (v == pool->legatoVoice) pool->legatoVoice = nullptr;
-    }
+    if (isZero(root->active)) releaseVoice(pool, i, v);
   }
   node->output = sum;
   node->active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();

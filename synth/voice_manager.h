@@ -9,6 +9,7 @@
 #include "synth/flag_fields.h"
 #include "synth/song_format.h"
 #include "synth/synth_node.h"
+#include "synth/voice_blocks.h"
 
 namespace synth {
 
@@ -36,6 +37,16 @@ struct VoicePool {
   uint32_t noteSerials[128];  // noteOnSerial of a held note, 0 once released
   int32_t activeList[kMaxVoices];
   Voice voices[kMaxVoices];
+  // Voice blocks (voice_blocks.h): the outputs of the current control period
+  // when its voices were evaluated one after the other.
+  int32_t blockLive;    // the manager serves blockOutputs from blockStart on
+  uint32_t blockStart;  // sampleTick of the period's first sample
+  StereoPair blockOutputs[kControlPeriod];
+  Voice* blockLastVoice[kControlPeriod];  // the voice each sample's walk ended on; null = none
+  uint8_t blockSafe[kMaxVoices];          // per slot, from voiceIsBlockSafe when the voice started
+  SynthNode* holds[kMaxVoices][kMaxVoiceHolds + 1];
+  int32_t voiceEnd[kMaxVoices];  // per slot: sample of the period in which its root finished; 16 = none
+  StereoPair voiceOutputs[kMaxVoices][kControlPeriod];
 };
 static_assert(sizeof(VoicePool) <= kPoolBytes);
 

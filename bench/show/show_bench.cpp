@@ -53,6 +53,11 @@ int child(int argc, char** argv) {
   if (what == "start-up" && argc == 4) return showbench::runStartUp(std::atoi(argv[3]));
   if (what == "frames" && argc == 5) return showbench::runFrames(std::atoi(argv[3]), std::atoi(argv[4]));
   if (what == "presentation") return showbench::runPresentation();
+  if (what == "hashes" && argc >= 5) {
+    std::vector<float> beats;
+    for (int i = 4; i < argc; ++i) beats.push_back(static_cast<float>(std::atof(argv[i])));
+    return showbench::runFrameHashes(std::atoi(argv[3]), beats);
+  }
   if (what == "passes" && argc == 6)
     return showbench::runPasses(static_cast<float>(std::atof(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]));
   std::fprintf(stderr, "show_bench: unknown child run\n");
@@ -80,7 +85,9 @@ void renderSong() {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
   if (argc != 1) {
-    std::fprintf(stderr, "usage: show_bench  (or show_bench --child passes BEAT WIDTH HEIGHT: each pass's time)\n");
+    std::fprintf(stderr,
+                 "usage: show_bench  (or show_bench --child passes BEAT WIDTH HEIGHT: each pass's time;\n"
+                 "                    show_bench --child hashes WORKERS BEAT...: a hash of each frame)\n");
     return 2;
   }
   bool ok = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -104,7 +105,7 @@ int runStartUp(int buildWorkers) {
   if (times.buildWorkers)
     std::printf(
         "    %d build workers; programs built while the targets are made and the precalculation runs, "
-        "every scene's code generated as for the presentation\n",
+        "the later scenes' code generated within the presentation's budget\n",
         times.buildWorkers);
   else
     std::printf("    programs built one after another on the main thread\n");
@@ -183,6 +184,21 @@ int runPasses(float beat, int width, int height) {
   }
   std::printf("    all passes %.1f ms CPU, %.1f ms over %u cores\n", total * 1000.0,
               total * 1000.0 / std::thread::hardware_concurrency(), std::thread::hardware_concurrency());
+  return 0;
+}
+
+int runFrameHashes(int buildWorkers, const std::vector<float>& beats) {
+  player::PlayerState& state = player::playerState();
+  if (!openHeadless(state, 1280, 720, nullptr)) return 1;
+  player::runStartUp(state, false, nullptr, buildWorkers, true);
+  std::vector<uint8_t> rgb;
+  for (float beat : beats) {
+    player::drawBeat(state, beat);
+    if (!platform::readWindowPixels(state.clientWidth, state.clientHeight, &rgb)) return 1;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the 8-bit RGB window image
+    for (uint8_t byte : rgb) hash = (hash ^ byte) * 1099511628211ull;
+    std::printf("    beat %6.2f: %016llx\n", beat, static_cast<unsigned long long>(hash));
+  }
   return 0;
 }
 

@@ -3,6 +3,8 @@
 // prints its figures to stdout and returns the exit code.
 #pragma once
 
+#include <vector>
+
 namespace showbench {
 
 // Headless start-up to the first frame at 1280x720 as the presentation
@@ -16,6 +18,11 @@ int runFrames(int width, int height);
 // CPU time of each pass of the frame at `beat`, for finding where a frame
 // spends its time (not part of the whole run).
 int runPasses(float beat, int width, int height);
+
+// A hash of the window image at each beat (1280x720) after the start-up with
+// `buildWorkers` workers (0: serial), for checking that speed work leaves
+// the pictures unchanged.
+int runFrameHashes(int buildWorkers, const std::vector<float>& beats);
 
 // The presentation's working set: the song rendering on its thread while
 // the start-up runs and frames of every scene are drawn at 1280x720.

@@ -177,7 +177,7 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
     case 6:
       edgeSlope();
       return pulse(t, c) + pulse(wrap(t - offset), c);
-    case 8:
+    case kSmoothRandomShape:
       return smoothRandom(slot, cycleStart, t, width);
     case 9:
       return tri(chirpPhase(t), c);

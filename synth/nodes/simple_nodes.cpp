@@ -5,6 +5,7 @@
 
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
+#include "synth/voice_blocks.h"
 
 namespace synth {
 
@@ -62,7 +63,15 @@ void processWake(SynthNode* node) {
   StereoPair& wakeMask = node->work[0];
   StereoPair& wakeLevel = node->work[1];
   if (isZero(wakeMask)) return;
+  // What this wake reads is read only while it is awake (voice blocks rely on it).
+  const PullGuard enclosing = pullGuard;
+  if (enclosing.wake == nullptr && enclosing.depth == 0) {
+    pullGuard.wake = node;
+  } else {
+    ++pullGuard.depth;
+  }
   processMultiply(node);
+  pullGuard = enclosing;
   StereoPair magnitude = pairAbs(node->output);
   wakeLevel = (wakeLevel - magnitude) * dspConst[kSlowPole] + magnitude;
   wakeMask = cmpLt(dspConst[kSilenceThreshold], wakeLevel);
@@ -90,7 +99,9 @@ void processController(SynthNode* node) { node->output = controllerValues[flagWo
 // Draws once: keeps its first non-zero product for the node's lifetime.
 void processRandomHold(SynthNode* node) {
   if (!isZero(node->output)) return;
+  ++pullGuard.depth;
   const StereoPair& range = pull(node->inputs[0]);
+  --pullGuard.depth;
   node->output = noise() * range;
 }
 

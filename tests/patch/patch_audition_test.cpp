@@ -2,19 +2,25 @@
 // cases) and checks the sound: finite everywhere, each instrument audible in
 // its solo while every other wake node sleeps, and the samplers playing from
 // the substitute bank (against a short render without a bank, which also
-// repeats the first instruments' solos bit for bit).
+// repeats the first instruments' solos bit for bit), and the whole render
+// against its golden hash. After an intended change of the patch, the engine
+// or the substitute bank, regenerate the hash with
+//   DEMO_UPDATE_GOLDEN=1 ctest --test-dir build -R patch_audition
+// which rewrites tests/patch/audition.hash in the source tree.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "tests/patch/audition_render.h"
+#include "tests/support/golden_hash.h"
 
 namespace patch_audition {
 namespace {
 
 // RMS floor of a solo: about -60 dBFS.
 constexpr double kAudibleRms = 1e-3;
+const char* const kGoldenPath = DEMO_SOURCE_DIR "/tests/patch/audition.hash";
 
 class Audition : public ::testing::Test {
  protected:
@@ -79,6 +85,16 @@ TEST_F(Audition, SamplersPlayTheSubstituteBankAndARenderRepeats) {
   EXPECT_EQ(std::memcmp(render.frames.data(), silent.frames.data(),
                         size_t{score.solos[5].startTick} * kFramesPerTick * 2 * sizeof(float)),
             0);
+}
+
+// A render that differs from run to run, or any change of what the patch
+// plays, shows here (the score is whole blocks long: these are the frames
+// `demo --wav` writes of it).
+TEST_F(Audition, WholeRenderMatchesTheGoldenHash) {
+  const std::string hash = test_support::hashFloats(render.frames.data(), render.frames.size());
+  if (test_support::updateGoldenHash(kGoldenPath, hash)) GTEST_SKIP() << "wrote " << kGoldenPath << ": " << hash;
+  EXPECT_EQ(hash, test_support::readGoldenHash(kGoldenPath))
+      << "the audition render changed; if intended, regenerate with DEMO_UPDATE_GOLDEN=1 (see this file's header)";
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The checks behind voice blocks: the per-sample read count of each Wake node
+// (from the patch words, at start-up) with its worst-case fall over a control
+// period, and the walk that tells whether a voice's sub-graph runs on its own.
+#include "synth/voice_blocks.h"
+
+#include <utility>
+#include <vector>
+
+#include "synth/dsp_math.h"
+#include "synth/graph_builder.h"
+#include "synth/nodes/oscillators.h"
+#include "synth/song_format.h"
+
+namespace synth {
+
+bool voiceBlocksOn;
+uint64_t voiceBlocksRendered;
+PullGuard pullGuard;
+
+namespace {
+
+// A Wake node of the global graph and the factor by which its level can at
+// most fall over one control period.
+struct WakeGuard {
+  const SynthNode* wake;
+  double worstFall;
+};
+constexpr int kMaxWakeGuards = 64;
+WakeGuard wakeGuards[kMaxWakeGuards];
+int wakeGuardCount;
+
+}  // namespace
+
+void prepareVoiceBlocks(const PatchGraph& patch) {
+  wakeGuardCount = 0;
+  // reads[w]: input slots naming word w in global nodes the root reaches (the
+  // render loop reads the root once); unbounded[w]: a voice template, a node
+  // built only from one, or a RandomHold (read any number of times) names it.
+  std::vector<int> reads(patch.wordCount, 0);
+  std::vector<uint8_t> unbounded(patch.wordCount, 0);
+  std::vector<uint8_t> seen(patch.wordCount, 0);  // bit 0: walked as global, bit 1: as part of a voice
+  std::vector<std::pair<uint32_t, bool>> stack = {{kRootWord, false}};
+  reads[kRootWord] = 1;
+  while (!stack.empty()) {
+    const auto [w, inVoice] = stack.back();
+    stack.pop_back();
+    const uint8_t bit = inVoice ? 2 : 1;
+    if (w >= patch.constBase || (seen[w] & bit) != 0) continue;
+    seen[w] |= bit;
+    const uint16_t header = patch.words[w];
+    if (!inVoice && !headerIsGlobal(header)) continue;  // never built from the global graph
+    const int type = headerType(header);
+    for (int k = 0; k < headerInputCount(header); ++k) {
+      const uint32_t in = patch.words[w + 1 + k];
+      if (in >= patch.wordCount) continue;
+      const bool voiceSide = inVoice || (type == kVoiceManager && k == 0);
+      if (voiceSide || type == kRandomHold) {
+        unbounded[in] = 1;
+      } else {
+        ++reads[in];
+      }
+      stack.push_back({in, voiceSide});
+    }
+  }
+  const double pole = leftOf(dspConst[kSlowPole]);
+  if (!(pole > 0.0 && pole <= 1.0)) return;
+  for (uint32_t w = 0; w < patch.constBase && wakeGuardCount < kMaxWakeGuards; ++w) {
+    const SynthNode* node = nodeTable[w];
+    if ((seen[w] & 1) == 0 || unbounded[w] != 0 || node == nullptr || node->type != kWake) continue;
+    // One update is (level - m) x pole + m with m >= 0: under any rounding it
+    // keeps at least level x pole x (1 - 2^-50); the last factor is a margin.
+    double fall = 1.0 - 1e-9;
+    for (uint32_t u = 0; u < kControlPeriod * static_cast<uint32_t>(reads[w]); ++u) fall *= pole * (1.0 - 0x1p-50);
+    wakeGuards[wakeGuardCount++] = {node, fall};
+  }
+}
+
+bool wakeStaysAwake(const SynthNode* wake) {
+  for (int i = 0; i < wakeGuardCount; ++i) {
+    if (wakeGuards[i].wake != wake) continue;
+    const StereoPair level = wake->work[1];
+    const StereoPair threshold = dspConst[kSilenceThreshold];
+    // The Wake sleeps only when both lanes have fallen to the threshold.
+    return leftOf(level) * wakeGuards[i].worstFall > leftOf(threshold) ||
+           rightOf(level) * wakeGuards[i].worstFall > rightOf(threshold);
+  }
+  return false;
+}
+
+bool voiceIsBlockSafe(SynthNode* root, SynthNode** holds) {
+  constexpr int kMaxWalk = 512;
+  SynthNode* stack[kMaxWalk];
+  const SynthNode* seen[kMaxWalk];
+  int top = 0, seenCount = 0, holdCount = 0;
+  holds[0] = nullptr;
+  stack[top++] = root;
+  while (top > 0) {
+    SynthNode* node = stack[--top];
+    if (node == nullptr || node->process == processConstant) continue;
+    bool again = false;
+    for (int i = 0; i < seenCount && !again; ++i) again = seen[i] == node;
+    if (again) continue;
+    if (seenCount == kMaxWalk) return false;
+    seen[seenCount++] = node;
+    if (node->isGlobal != 0) {
+      // A Controller reads the song's controller table, which changes only
+      // between control periods, times a constant it never evaluates.
+      const bool controller =
+          node->type == kController && node->inputs[0] != nullptr && node->inputs[0]->process == processConstant;
+      if (controller) continue;
+      return false;
+    }
+    switch (node->type) {
+      case kLfo:
+      case kOscillator:
+        if ((flagWord(node) & kShapeMask) == kSmoothRandomShape) return false;
+        break;
+      case kRandomHold:
+        if (holdCount == kMaxVoiceHolds) return false;
+        holds[holdCount++] = node;
+        holds[holdCount] = nullptr;
+        break;
+      case kVoiceManager:  // its own voices lie beyond this walk
+        return false;
+      default:
+        break;
+    }
+    for (int k = 0; k < node->inputCount; ++k) {
+      if (top == kMaxWalk) return false;
+      stack[top++] = node->inputs[k];
+    }
+  }
+  return true;
+}
+
+}  // namespace synth

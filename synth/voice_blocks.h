@@ -1,0 +1,50 @@
+// Voice blocks: on a control tick a voice manager may evaluate each voice for
+// the whole control period (16 samples) before the next voice, instead of all
+// voices sample by sample. The voice's nodes then stay in the cache for the 16
+// samples. The output is the same bit for bit when nothing the voices share
+// depends on the interleaving, which the checks here establish. Render thread,
+// except prepareVoiceBlocks (start-up).
+#pragma once
+
+#include <cstdint>
+
+#include "synth/patch_graph.h"
+#include "synth/synth_node.h"
+
+namespace synth {
+
+// Set by a render loop that pulls the root once per sample and delivers song
+// events only at control-period boundaries; voice blocks are off otherwise.
+extern bool voiceBlocksOn;
+// Control periods that a voice manager has rendered voice after voice (tests).
+extern uint64_t voiceBlocksRendered;
+
+// What lies between the root and the node being evaluated: the Wake node
+// that gates it (null: none) and how many other conditional pulls (a second
+// Wake, a RandomHold, a voice of a voice manager) enclose it.
+struct PullGuard {
+  SynthNode* wake;
+  int32_t depth;
+};
+extern PullGuard pullGuard;
+
+// Counts at start-up, from the patch words, how often each Wake node of the
+// global graph is read per sample; a Wake that a voice template reads is never
+// counted as safe.
+void prepareVoiceBlocks(const PatchGraph& patch);
+
+// True when the wake, now awake, is certain to stay awake for the next control
+// period whatever (finite) signal it sees: its level cannot fall to the
+// silence threshold in that many updates.
+bool wakeStaysAwake(const SynthNode* wake);
+
+constexpr int kMaxVoiceHolds = 4;
+
+// True when a voice's sub-graph can run a whole control period on its own:
+// it reaches no global node but constants and Controllers of a constant, and
+// no node that draws noise after its first sample (smooth-random waveforms).
+// Its RandomHold nodes (at most kMaxVoiceHolds) go to holds, null-terminated;
+// they draw again only while their output is zero, which the manager checks.
+bool voiceIsBlockSafe(SynthNode* root, SynthNode** holds);
+
+}  // namespace synth
