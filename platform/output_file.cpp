@@ -60,7 +60,8 @@ void onSignal(int signal) {
   for (Pending& p : pending) {
     if (!p.used) continue;
     unlink(p.temporary);
-    say("\ndemo: interrupted; ");
+    if (isatty(2)) say("\n");  // ends a progress line left open on a terminal
+    say("demo: interrupted; ");
     say(p.target);
     say(" was not written\n");
   }
