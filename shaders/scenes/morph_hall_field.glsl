@@ -49,6 +49,36 @@ vec3 SampleHemisphere_Uniform(float i, float numSamples)
 
 // Cyan blob: a unit sphere with thirty small spheres orbiting at 1.2, joined
 // softly. Each pair's orbit turns by its own rate on top of the previous ones.
+// The turns (cosine, sine) and the sphere centres are the same at every
+// point of a frame, so they are worked out once per pixel by the global
+// initialisers below instead of at each evaluation of the field. The index
+// carries ZERO so that the compiler does not fold them with other arithmetic
+// than the shader's own.
+vec4 BlobOrbit(int i)
+{
+    float fi = float(i);
+    float a = snoise(fi) * uBeats * 0.1;
+    vec3 upper = 1.2 * SampleHemisphere_Uniform(fi, 15.0);
+    return vec4(cos(a), sin(a), upper.xy);
+}
+vec4 BlobCentres(int i)
+{
+    float fi = float(i);
+    vec3 upper = 1.2 * SampleHemisphere_Uniform(fi, 15.0);
+    vec3 lower = 1.2 * SampleHemisphere_Uniform(fi + 0.1, 15.0);
+    return vec4(upper.z, lower);
+}
+vec4 kBlobOrbits[15] = vec4[15](
+    BlobOrbit(ZERO), BlobOrbit(1 + ZERO), BlobOrbit(2 + ZERO), BlobOrbit(3 + ZERO), BlobOrbit(4 + ZERO),
+    BlobOrbit(5 + ZERO), BlobOrbit(6 + ZERO), BlobOrbit(7 + ZERO), BlobOrbit(8 + ZERO), BlobOrbit(9 + ZERO),
+    BlobOrbit(10 + ZERO), BlobOrbit(11 + ZERO), BlobOrbit(12 + ZERO), BlobOrbit(13 + ZERO),
+    BlobOrbit(14 + ZERO));
+vec4 kBlobCentres[15] = vec4[15](
+    BlobCentres(ZERO), BlobCentres(1 + ZERO), BlobCentres(2 + ZERO), BlobCentres(3 + ZERO),
+    BlobCentres(4 + ZERO), BlobCentres(5 + ZERO), BlobCentres(6 + ZERO), BlobCentres(7 + ZERO),
+    BlobCentres(8 + ZERO), BlobCentres(9 + ZERO), BlobCentres(10 + ZERO), BlobCentres(11 + ZERO),
+    BlobCentres(12 + ZERO), BlobCentres(13 + ZERO), BlobCentres(14 + ZERO));
+
 float fFieldDroneBodyState1(vec3 point, out vec4 materialId)
 {
     vec3 m = point;
@@ -57,21 +87,26 @@ float fFieldDroneBodyState1(vec3 point, out vec4 materialId)
     float d = fSphere(point, 1.0);
     vec3 q = point;
     for (int i = ZERO; i < 15; ++i) {
-        float fi = float(i);
-        pR(q.xz, snoise(fi) * uBeats * 0.1);
-        d = fOpUnionSoft(d, fSphere(q - 1.2 * SampleHemisphere_Uniform(fi, 15.0), 0.1), 0.4);
-        d = fOpUnionSoft(d, fSphere(q + 1.2 * SampleHemisphere_Uniform(fi + 0.1, 15.0), 0.1), 0.4);
+        vec4 orbit = kBlobOrbits[i];
+        vec4 centres = kBlobCentres[i];
+        q.xz = orbit.x * q.xz + orbit.y * vec2(q.z, -q.x);
+        d = fOpUnionSoft(d, fSphere(q - vec3(orbit.zw, centres.x), 0.1), 0.4);
+        d = fOpUnionSoft(d, fSphere(q + centres.yzw, 0.1), 0.4);
     }
     return d;
 }
+
+// Turn of p by the angle whose (cosine, sine) is turn, as pR does.
+void pRTurn(inout vec2 p, vec2 turn) { p = turn.x * p + turn.y * vec2(p.y, -p.x); }
 
 // A cylinder of radius r and half-height h along x.
 float fCylinderX(vec3 p, float r, float h) { return fCylinder(p.yxz, r, h); }
 
 // One small robot arm standing on y = 0 of its cell, in its own frame
 // (x across the joints, y up the arm), merged segment by segment into d.
-// Angles in radians, claw 0..1 open.
-void fFieldRobotArm(vec3 p, float angle0, float angle1, float claw, inout float d, inout vec4 materialId)
+// The joints' turns come as (cosine, sine) of the angles in radians: shoulder,
+// elbow, and the claw's -0.4 x opening (0..1).
+void fFieldRobotArm(vec3 p, vec2 turn0, vec2 turn1, vec2 turnClaw, inout float d, inout vec4 materialId)
 {
     // Base column, flange and the shoulder clevis, rounded on top.
     MERGE(d, fCylinder(p, 0.06, 0.15), materialId, vec4(p, 22.0));
@@ -82,7 +117,7 @@ void fFieldRobotArm(vec3 p, float angle0, float angle1, float claw, inout float 
 
     // Upper arm: two side plates on the shoulder pin, a beam pair 0.6 long and
     // the elbow drum, stepped into the beams.
-    pR(j.yz, angle0);
+    pRTurn(j.yz, turn0);
     vec3 u = vec3(abs(j.x) - 0.075, j.y, j.z);
     float upper = min(fCylinderX(u, 0.04, 0.05), fCylinderX(j, 0.03, 0.12));
     upper = min(upper, fBox(u - vec3(0.0, 0.3, 0.0), vec3(0.02, 0.3, 0.03)));
@@ -91,7 +126,7 @@ void fFieldRobotArm(vec3 p, float angle0, float angle1, float claw, inout float 
     MERGE(d, upper, materialId, vec4(j, 22.0));
 
     // Forearm from the elbow, 1.0 long, ending in the wrist drum.
-    pR(e.yz, angle1);
+    pRTurn(e.yz, turn1);
     float fore = min(fCylinderX(e, 0.03, 0.08), fBox(e - vec3(0.0, 0.5, 0.0), vec3(0.02, 0.5, 0.02)));
     vec3 w = e - vec3(0.0, 1.0, 0.0);
     fore = min(fore, fCylinderX(w, 0.04, 0.04));
@@ -101,12 +136,34 @@ void fFieldRobotArm(vec3 p, float angle0, float angle1, float claw, inout float 
     // with their inner faces cut flat.
     vec3 c = w;
     c.z = abs(c.z);
-    pR(c.yz, -0.4 * claw);
+    pRTurn(c.yz, turnClaw);
     c -= vec3(0.0, 0.13, 0.01);
     pR(c.yz, 0.3);
     float finger = max(fBox(c, vec3(0.02, 0.12, 0.04)), -c.z - 0.01);
     MERGE(d, finger, materialId, vec4(c, 22.0));
 }
+
+// The joints of pod arm arm (-1..2) swing with the beat at rates of their
+// own: (cosine, sine) of the shoulder and elbow angles, and of the claw's
+// turn. They are the same at every point of a frame, so the initialisers
+// below work them out once per pixel.
+vec4 PodJoints(float arm)
+{
+    float angle0 = rangedsin(uBeats * (1.0 + 0.5 * h1(arm)), -0.8, -0.2);
+    float angle1 = rangedsin(uBeats * (0.5 + 0.2 * h1(arm + 13.0)), -0.9, -0.2);
+    return vec4(cos(angle0), sin(angle0), cos(angle1), sin(angle1));
+}
+vec2 PodClaw(float arm)
+{
+    float claw = rangedsin(2.0 * uBeats + arm, 0.0, 1.0);
+    float a = -0.4 * claw;
+    return vec2(cos(a), sin(a));
+}
+vec4 kPodJoints[4] = vec4[4](
+    PodJoints(float(ZERO - 1)), PodJoints(float(ZERO)), PodJoints(float(ZERO + 1)),
+    PodJoints(float(ZERO + 2)));
+vec2 kPodClaws[4] = vec2[4](
+    PodClaw(float(ZERO - 1)), PodClaw(float(ZERO)), PodClaw(float(ZERO + 1)), PodClaw(float(ZERO + 2)));
 
 // Pod with four robot arms: a bowl (sphere below a short cylinder, flat
 // top at y = 0) lowered by 0.7 and scaled by 1.2, turning slowly.
@@ -125,15 +182,35 @@ float fFieldDroneBodyState2(vec3 point, out vec4 materialId)
     pR(a.xz, 0.7);
     float arm = pModPolar(a.xz, 4.0);
     a.x -= 0.3;
-    float angle0 = rangedsin(uBeats * (1.0 + 0.5 * h1(arm)), -0.8, -0.2);
-    float angle1 = rangedsin(uBeats * (0.5 + 0.2 * h1(arm + 13.0)), -0.9, -0.2);
-    float claw = rangedsin(2.0 * uBeats + arm, 0.0, 1.0);
-    fFieldRobotArm(vec3(a.z, a.y, -a.x), angle0, angle1, claw, d, materialId);
+    // Arm numbers are -1, 0, 1 and 2.
+    vec4 joints = arm < -0.5 ? kPodJoints[0]
+                : arm < 0.5  ? kPodJoints[1]
+                : arm < 1.5  ? kPodJoints[2]
+                             : kPodJoints[3];
+    vec2 claw = arm < -0.5 ? kPodClaws[0]
+              : arm < 0.5  ? kPodClaws[1]
+              : arm < 1.5  ? kPodClaws[2]
+                           : kPodClaws[3];
+    fFieldRobotArm(vec3(a.z, a.y, -a.x), joints.xy, joints.zw, claw, d, materialId);
     return d * 1.2;
 }
 
 // Spiky blob: a small core with fourteen spokes ending in balls at 1.3,
-// turning with the beat.
+// turning with the beat. The spoke ends are the same at every point, so they
+// are worked out once per pixel like the blob's centres. Even i: the upper
+// direction of pair i / 2, odd i: the lower one.
+vec3 SpikeEnd(int i)
+{
+    float k = float(i / 2);
+    bool upper = (i & 1) == 0;
+    vec3 dir = upper ? SampleHemisphere_Uniform(k, 7.0) : -SampleHemisphere_Uniform(k + 0.2, 7.0);
+    return 1.3 * dir;
+}
+vec3 kSpikeEnds[14] = vec3[14](
+    SpikeEnd(ZERO), SpikeEnd(1 + ZERO), SpikeEnd(2 + ZERO), SpikeEnd(3 + ZERO), SpikeEnd(4 + ZERO),
+    SpikeEnd(5 + ZERO), SpikeEnd(6 + ZERO), SpikeEnd(7 + ZERO), SpikeEnd(8 + ZERO), SpikeEnd(9 + ZERO),
+    SpikeEnd(10 + ZERO), SpikeEnd(11 + ZERO), SpikeEnd(12 + ZERO), SpikeEnd(13 + ZERO));
+
 float fFieldDroneBodyState3(vec3 point, out vec4 materialId)
 {
     vec3 p = point;
@@ -141,11 +218,8 @@ float fFieldDroneBodyState3(vec3 point, out vec4 materialId)
     materialId = vec4(p, 20.0);
     float d = fSphere(p, 0.3);
     for (int i = ZERO; i < 14; ++i) {
-        // Even i: the upper direction of pair i / 2, odd i: the lower one.
-        float k = float(i / 2);
-        bool upper = (i & 1) == 0;
-        vec3 dir = upper ? SampleHemisphere_Uniform(k, 7.0) : -SampleHemisphere_Uniform(k + 0.2, 7.0);
-        float spike = fOpUnionSoft(fSphere(p - 1.3 * dir, 0.2), fCapsule(p, vec3(0.0), 1.3 * dir, 0.05), 0.3);
+        vec3 end = kSpikeEnds[i];
+        float spike = fOpUnionSoft(fSphere(p - end, 0.2), fCapsule(p, vec3(0.0), end, 0.05), 0.3);
         d = fOpUnionSoft(d, spike, 0.2);
     }
     return d;
