@@ -57,15 +57,16 @@ const std::vector<FlagInfo> kFlags = {
      ValueKind::Required,
      "WxH, each 64..8192",
      "image size (default 1280x720); with --contact the size of each frame (default 640x360), with --sheets the "
-     "window size, which the lens dirt follows",
+     "window size, which the lens dirt follows. The render targets take graphics memory: about 1.5 GB plus 123 "
+     "bytes a pixel (1280x720: 1.6 GB, 8192x8192: 9.8 GB)",
      nullptr,
      {"--still", "--contact", "--capture", "--sheets"}},
     {"--capture", ValueKind::Required, "FILE.mp4 (FILE.mkv with --lossless), in an existing writable folder",
      "headless: every frame from --from to --to at --fps frames per second (frame n shows the position n/fps s after "
      "the first), drawn as --still draws it, with the song (the same samples as --wav) as the sound, into H.264 "
      "(yuv420p; the size must have even sides) and AAC in MP4. A progress line goes to stderr, a summary with the "
-     "speed at the end. The file is written as FILE.part and renamed when complete: a failure or Ctrl-C leaves no "
-     "file under the final name",
+     "speed at the end. The file is written under a temporary name beside it and renamed when complete: a failure "
+     "or Ctrl-C leaves no file",
      runCapture},
     {"--fps", ValueKind::Required, "N, an integer 1..240", "frames per second (default 60)", nullptr, {"--capture"}},
     {"--from",
@@ -151,6 +152,12 @@ bool parseArgs(int argc, char** argv, Args* args) {
     } else if (entry->value == ValueKind::Optional && next) {
       value = argv[++i];
     }
+    // A value given empty (--size "") is refused for every flag: it is never
+    // meant as the default. argv[i] is the value when one was taken.
+    if (entry->value != ValueKind::None && argv[i][0] == '\0') {
+      usageError(name, "the value is empty");
+      return false;
+    }
     args->values[name] = value;
   }
   return true;
@@ -202,15 +209,27 @@ bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allo
   const std::string& text = args.get(flag);
   char* end = nullptr;
   errno = 0;
-  const float value = std::strtof(text.c_str(), &end);
-  // strtof would also take hexadecimal, "inf", "nan" and leading blanks.
-  if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) ||
+  const double exact = std::strtod(text.c_str(), &end);
+  const bool beyondDouble = errno == ERANGE;
+  // strtod would also take hexadecimal, "inf", "nan" and leading blanks.
+  if (text.empty() || *end != '\0' || (!beyondDouble && !std::isfinite(exact)) ||
       text.find_first_of("xXpPnN \t\n\v\f\r") != std::string::npos) {
     usageError(flag, "'" + text + "' is not a number");
     return false;
   }
-  if (!(value >= 0.0f && (value < 440.0f || (allowEnd && value == 440.0f)))) {
-    usageError(flag, "'" + text + "' is out of range");
+  // Beats are single precision: the value used is the nearest float.
+  const float value = static_cast<float>(exact);
+  auto inRange = [&](double v) { return v >= 0.0 && (v < 440.0 || (allowEnd && v == 440.0)); };
+  if (beyondDouble || (exact != 0.0 && value == 0.0f)) {
+    usageError(flag, "'" + text + "' is out of range (too " + (std::fabs(exact) < 1.0 ? "small" : "large") +
+                         " for a single-precision number)");
+    return false;
+  }
+  if (!inRange(value)) {
+    char rounded[32];
+    std::snprintf(rounded, sizeof rounded, "%.9g", static_cast<double>(value));
+    usageError(flag, "'" + text + "' is out of range" +
+                         (inRange(exact) ? std::string(" (it is ") + rounded + " in single precision)" : ""));
     return false;
   }
   *beat = value;
@@ -240,15 +259,21 @@ bool checkOutputPath(const Args& args, const std::string& flag, const std::strin
     return false;
   }
   const std::string& path = args.get(flag);
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (!extension.empty() &&
-      (path.size() <= extension.size() || path.compare(path.size() - extension.size(), extension.size(), extension))) {
+      (name.size() < extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension))) {
     usageError(flag, "'" + path + "' does not end in " + extension);
     return false;
   }
-  const size_t slash = path.rfind('/');
+  if (!extension.empty() && name == extension) {
+    usageError(flag, "'" + path + "' has no name before " + extension);
+    return false;
+  }
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (platform::pathKind(folder) != platform::PathKind::Folder) {
-    usageError(flag, "folder '" + folder + "' does not exist");
+  if (const platform::PathKind kind = platform::pathKind(folder); kind != platform::PathKind::Folder) {
+    usageError(flag, kind == platform::PathKind::Missing ? "folder '" + folder + "' does not exist"
+                                                         : "'" + folder + "' is a file, not a folder");
     return false;
   }
   if (!platform::isWritable(folder)) {
@@ -261,6 +286,17 @@ bool checkOutputPath(const Args& args, const std::string& flag, const std::strin
     return false;
   }
   return true;
+}
+
+bool createOutput(const Args& args, const std::string& flag, platform::OutputFile* file) {
+  return createOutput(flag, args.get(flag), file);
+}
+
+bool createOutput(const std::string& flag, const std::string& path, platform::OutputFile* file) {
+  std::string reason;
+  if (platform::createOutputFile(path, file, &reason)) return true;
+  usageError(flag, "cannot create '" + path + "': " + reason);
+  return false;
 }
 
 }  // namespace app

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_file.h"
+
 namespace app {
 
 enum class ValueKind { None, Required, Optional };
@@ -40,8 +42,13 @@ struct Args {
   const std::string& get(const std::string& flag) const { return values.at(flag); }
 };
 
-// Exit code of every usage error.
+// Exit code of every usage error: a bad flag or value, or an input or output
+// file named on the command line that cannot be used (found before any work).
 inline constexpr int kUsageError = 2;
+
+// Exit code of a failure while working: no display or GL context, too little
+// memory, an output write that fails (a full disk).
+inline constexpr int kRunFailure = 1;
 
 // Parses argv; on a fault prints one line to stderr and returns false.
 bool parseArgs(int argc, char** argv, Args* args);
@@ -69,5 +76,10 @@ bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allo
 bool parseInt(const Args& args, const std::string& flag, int low, int high, int* value);
 // The output file's folder must exist and be writable; nothing is created.
 bool checkOutputPath(const Args& args, const std::string& flag, const std::string& extension);
+
+// Creates the output file's temporary file (see platform/output_file.h)
+// before any work, so that a path that cannot be written fails at once.
+bool createOutput(const Args& args, const std::string& flag, platform::OutputFile* file);
+bool createOutput(const std::string& flag, const std::string& path, platform::OutputFile* file);
 
 }  // namespace app

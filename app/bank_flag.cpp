@@ -2,24 +2,31 @@
 #include "app/bank_flag.h"
 
 #include <cstdlib>
+#include <utility>
 
+#include "platform/input_file.h"
 #include "synth/bank_choice.h"
+#include "synth/sample_bank.h"
 
 namespace app {
 
 bool prepareSoundBank(const FlagInfo* command, const Args& args) {
   if (!usedWith("--bank", commandName(command))) return true;
   const std::string flag = args.has("--bank") ? args.get("--bank") : std::string();
-  if (args.has("--bank") && flag.empty()) {
-    usageError("--bank", "needs a file");
-    return false;
+  synth::BankChoice choice = synth::chooseBank(flag, std::getenv("DEMO_SOUND_BANK"));
+  if (choice.origin != synth::BankOrigin::kSubstitute) {
+    // Read here, once: the bank may be a pipe that cannot be read twice.
+    platform::InputFile file = platform::readInputFile(choice.path, synth::kBankImageBytes);
+    if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be opened: " + file.reason;
+    // An explicit --bank must give bytes; the environment's bank is used as it reads.
+    if (choice.origin == synth::BankOrigin::kFlag && file.state != platform::InputState::kRead) {
+      usageError("--bank", "'" + choice.path + "' " + file.reason);
+      return false;
+    }
+    choice.bytes = std::move(file.bytes);
+    choice.unreadable = file.reason;
   }
-  const synth::BankChoice choice = synth::chooseBank(flag, std::getenv("DEMO_SOUND_BANK"));
-  if (std::string problem = synth::checkBankChoice(choice); !problem.empty()) {
-    usageError("--bank", problem);
-    return false;
-  }
-  synth::setBankChoice(choice, true);
+  synth::setBankChoice(std::move(choice), true);
   return true;
 }
 

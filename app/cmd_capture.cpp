@@ -24,11 +24,10 @@
 namespace app {
 namespace {
 
-constexpr int kExitInterrupted = 130;
+// The signal that stopped the capture (SIGINT or SIGTERM), 0 while none has.
+std::atomic<int> interruptedBy{0};
 
-std::atomic<bool> interrupted{false};
-
-void onInterrupt(int) { interrupted.store(true); }
+void onInterrupt(int signal) { interruptedBy.store(signal); }
 
 struct CaptureRequest {
   platform::VideoFileSettings file;
@@ -135,7 +134,7 @@ int runCapture(const Args& args) {
   };
   const std::optional<int64_t> flashPicture = testFlashPicture(span);
   bool ok = true;
-  while (ok && collected < span.pictureCount && !interrupted.load()) {
+  while (ok && collected < span.pictureCount && interruptedBy.load() == 0) {
     if (requested < span.pictureCount) {
       const int64_t start = player::steadyNowNs();
       if (flashPicture) {
@@ -152,13 +151,13 @@ int runCapture(const Args& args) {
   }
   platform::stopReadback(&readback);
 
-  const bool keep = ok && error.empty() && !interrupted.load();
+  const bool keep = ok && error.empty() && interruptedBy.load() == 0;
   std::string encodeError;
   if (!encoder.finish(keep, &encodeError)) {
-    if (interrupted.load()) {
+    if (interruptedBy.load() != 0) {
       std::fprintf(stderr, "%sdemo: --capture: interrupted; %s was not written\n", lineBreak(),
                    request.file.path.c_str());
-      platform::exitProcess(kExitInterrupted);
+      platform::exitProcess(128 + interruptedBy.load());  // 130 or 143, as a shell reports a signal
     }
     if (error.empty()) error = encodeError.empty() ? "the window image could not be read back" : encodeError;
     fail(error);

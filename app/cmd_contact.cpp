@@ -20,6 +20,8 @@ int runContact(const Args& args) {
   if (!checkOutputPath(args, "--out", ".png")) return kUsageError;
   int width = 0, height = 0;
   if (!parseSize(args, "--size", 640, 360, &width, &height)) return kUsageError;
+  platform::OutputFile out;
+  if (!createOutput(args, "--out", &out)) return kUsageError;
 
   player::PlayerState& state = player::playerState();
   if (!player::startHeadless(state, width, height, &error)) {
@@ -43,7 +45,7 @@ int runContact(const Args& args) {
     }
     placeFrame(&grid, index, frame, beatLabel(beat));
   }
-  if (!platform::writePng(args.get("--out"), grid.width, grid.height, 3, grid.rgb, &error)) {
+  if (!platform::writePng(&out, grid.width, grid.height, 3, grid.rgb, &error)) {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
     platform::exitProcess(1);
   }

@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/help_text.h"
 #include "platform/display.h"
+#include "platform/input_file.h"
 #include "platform/png_writer.h"
 #include "player/player.h"
 #include "player/programs.h"
@@ -23,9 +24,8 @@ int runPresentation(const Args& args) {
   options.audio.mute = args.has("--mute");
   // A bad score stops here, before any window opens.
   if (!loadSongFlag(args, &options.song)) return kUsageError;
-  if (!platform::displayAvailable()) {
-    std::fprintf(stderr, "demo: no display found (DISPLAY and WAYLAND_DISPLAY are unset); headless use: demo %s\n",
-                 commandUsages().c_str());
+  if (const std::string problem = platform::displayProblem(); !problem.empty()) {
+    std::fprintf(stderr, "demo: %s; headless use: demo %s\n", problem.c_str(), commandUsages().c_str());
     return 1;
   }
   player::playerMain(options);
@@ -34,14 +34,31 @@ int runPresentation(const Args& args) {
 bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song) {
   if (!args.has("--song")) return true;
   auto block = std::make_shared<synth::SongBlock>();
-  std::string errors;
-  if (!synth::loadSongSource(args.get("--song"), block.get(), &errors)) {
-    std::fprintf(stderr, "%s", errors.c_str());
-    if (!errors.empty() && errors.back() != '\n') std::fputc('\n', stderr);
-    return false;
-  }
+  if (!loadSongFile(args.get("--song"), block.get())) return false;
   *song = block;
   return true;
+}
+
+bool loadSongFile(const std::string& path, synth::SongBlock* song) {
+  platform::InputFile file = platform::readInputFile(path, kMaxScoreBytes + 1);
+  if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be read: " + file.reason;
+  if (file.state != platform::InputState::kRead) {
+    usageError("--song", "'" + path + "' " + file.reason);
+    return false;
+  }
+  if (file.bytes.size() > kMaxScoreBytes) {
+    usageError("--song", "'" + path + "' is larger than " + std::to_string(kMaxScoreBytes >> 20) + " MB");
+    return false;
+  }
+  std::string errors;
+  if (synth::compileSongSource(path, std::string(file.bytes.begin(), file.bytes.end()), song, &errors)) return true;
+  // Every line of the compiler's list names the flag as any message does.
+  for (size_t at = 0; at < errors.size();) {
+    const size_t end = errors.find('\n', at);
+    std::fprintf(stderr, "demo: --song: %s\n", errors.substr(at, end - at).c_str());
+    at = end == std::string::npos ? errors.size() : end + 1;
+  }
+  return false;
 }
 
 int runStill(const Args& args) {
@@ -50,10 +67,12 @@ int runStill(const Args& args) {
   if (!parseBeat(args, "--still", &beat)) return kUsageError;
   if (!checkOutputPath(args, "--out", ".png")) return kUsageError;
   if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
+  platform::OutputFile out;
+  if (!createOutput(args, "--out", &out)) return kUsageError;
   std::vector<uint8_t> rgb;
   std::string error;
   if (!player::renderStill(beat, width, height, &rgb, &error) ||
-      !platform::writePng(args.get("--out"), width, height, 3, rgb, &error)) {
+      !platform::writePng(&out, width, height, 3, rgb, &error)) {
     std::fprintf(stderr, "demo: %s\n", error.c_str());
     platform::exitProcess(1);
   }

@@ -42,26 +42,20 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
   synth::SongBlock song;
   if (songSource.empty()) {
     song = synth::builtinSong();
-  } else {
-    std::string errors;
-    if (!synth::loadSongSource(songSource, &song, &errors)) {
-      std::fputs(errors.c_str(), stderr);
-      return 2;
-    }
+  } else if (!loadSongFile(songSource, &song)) {
+    return kUsageError;
   }
-  // Fail on an unwritable path before spending the render time.
-  const std::string probe = path + ".part";
-  if (std::FILE* f = std::fopen(probe.c_str(), "wb")) {
-    std::fclose(f);
-    std::remove(probe.c_str());
-  } else {
-    std::fprintf(stderr, "demo: --wav: cannot create %s: %s\n", probe.c_str(), std::strerror(errno));
-    return 2;
-  }
+  // Fail on an output that cannot be created before spending the render time.
+  platform::OutputFile out;
+  if (!createOutput("--wav", path, &out)) return kUsageError;
   const auto start = std::chrono::steady_clock::now();
   if (std::string problem = synth::startSynth(std::move(song)); !problem.empty()) {
-    std::fprintf(stderr, "demo: %s: %s\n", songSource.empty() ? "built-in song" : songSource.c_str(), problem.c_str());
-    return 2;
+    platform::discardOutputFile(&out);
+    if (songSource.empty())
+      std::fprintf(stderr, "demo: built-in song: %s\n", problem.c_str());
+    else
+      std::fprintf(stderr, "demo: --song: %s: %s\n", songSource.c_str(), problem.c_str());
+    return kUsageError;
   }
   const int64_t total = synth::activeSongHeader().totalSamples > 0 ? synth::activeSongHeader().totalSamples : 0;
   while (!synth::renderFinished()) {
@@ -73,9 +67,12 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
     std::fputc('\n', stderr);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (std::string problem = synth::writeWavFile(path, synth::songBuffer(), total); !problem.empty()) {
-    std::fprintf(stderr, "demo: --wav: %s\n", problem.c_str());
-    return 2;
+  const std::vector<uint8_t> header = synth::wavHeader(total);
+  platform::writeOutputFile(&out, header.data(), header.size());
+  platform::writeOutputFile(&out, synth::songBuffer(), static_cast<size_t>(total) * 2 * sizeof(float));
+  if (std::string error; !platform::commitOutputFile(&out, &error)) {
+    std::fprintf(stderr, "demo: --wav: %s\n", error.c_str());
+    return kRunFailure;
   }
   const double seconds = static_cast<double>(total) / player::kSampleRate;
   std::fprintf(stderr, "wrote %s: %lld frames, %.1f s of audio rendered in %.2f s (%.1fx real time)\n", path.c_str(),

@@ -17,8 +17,10 @@ int runWav(const Args& args);
 // The work of --wav: renders the built-in song, or the score compiled at run
 // time when songSource is not empty, and writes path. showProgress draws a
 // progress bar on stderr (pass true for a terminal). Prints the real-time
-// factor at the end. Returns the exit code: 0, or 2 with a message on stderr
-// (bad score with file:line, unwritable path, full disk).
+// factor at the end. The output file is created before the render. Returns
+// the exit code: 0; kUsageError with a message on stderr for a bad score
+// (file:line) or an output that cannot be created; kRunFailure when the
+// write fails (a full disk).
 int runWavCommand(const std::string& path, const std::string& songSource, bool showProgress);
 int runSheets(const Args& args);
 int runPlotKeys(const Args& args);
@@ -28,5 +30,13 @@ int runCapture(const Args& args);
 // --song FILE: compiles the score into *song (nothing without the flag).
 // Prints the FILE:LINE errors and returns false on a bad score.
 bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song);
+
+// Reads and compiles the score at path (never waiting on a pipe without a
+// writer). On a fault prints "demo: --song: ..." lines (FILE:LINE for each
+// score error, at most 20 and a count of the rest) and returns false.
+bool loadSongFile(const std::string& path, synth::SongBlock* song);
+
+// The largest score file read; the built-in song's score is 60 KB.
+inline constexpr size_t kMaxScoreBytes = size_t{64} << 20;
 
 }  // namespace app

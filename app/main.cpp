@@ -1,9 +1,11 @@
 // Entry point of build/demo: parses the flags and runs one command.
 #include <cstdio>
+#include <new>
 
 #include "app/bank_flag.h"
 #include "app/commands.h"
 #include "app/help_text.h"
+#include "platform/display.h"
 
 int main(int argc, char** argv) {
   using namespace app;
@@ -20,6 +22,12 @@ int main(int argc, char** argv) {
   }
   const FlagInfo* command = findCommand(args);
   if (!checkCommandFlags(args, command)) return kUsageError;
-  if (!prepareSoundBank(command, args)) return kUsageError;
-  return command ? command->run(args) : runPresentation(args);
+  try {
+    if (!prepareSoundBank(command, args)) return kUsageError;
+    return command ? command->run(args) : runPresentation(args);
+  } catch (const std::bad_alloc&) {
+    // The process's own buffers (images, the song, a sound bank) did not fit.
+    std::fprintf(stderr, "demo: out of memory\n");
+    platform::exitProcess(1);
+  }
 }

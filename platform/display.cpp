@@ -9,6 +9,7 @@
 
 #include "platform/display_backend.h"
 #include "platform/gl_api.h"
+#include "platform/output_file.h"
 
 namespace platform {
 namespace {
@@ -57,13 +58,15 @@ bool readWindowPixels(int width, int height, std::vector<uint8_t>* rgb) {
   return opened && backend.readPixels(width, height, rgb);
 }
 
-bool displayAvailable() {
+std::string displayProblem() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
+  if (!(x && *x) && !(w && *w)) return "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
+  return sdlDisplayProblem();
 }
 
 void exitProcess(int code) {
+  discardPendingOutputs();
   if (opened && backend.restore) backend.restore();
   std::fflush(stdout);
   std::fflush(stderr);

@@ -68,8 +68,10 @@ void setWindowTitle(const std::string& title);
 // Reads the window image as 8-bit RGB, top row first.
 bool readWindowPixels(int width, int height, std::vector<uint8_t>* rgb);
 
-// True when a video display can be reached (an X11 or Wayland session).
-bool displayAvailable();
+// Empty when a video display can be reached (an X11 or Wayland session that
+// answers, or whatever video driver the user names in SDL_VIDEODRIVER);
+// otherwise why not, e.g. "no display found (DISPLAY and WAYLAND_DISPLAY are unset)".
+std::string displayProblem();
 
 // Restores the desktop display mode and ends the process at once with `code`,
 // without running static destructors (the synth thread may still be running).

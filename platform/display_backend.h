@@ -18,6 +18,9 @@ struct DisplayBackend {
 };
 
 bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend);
+// displayProblem once an X11 or Wayland variable is set: whether SDL finds a
+// video driver that shows something.
+std::string sdlDisplayProblem();
 bool openEglDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend);
 
 // Checks the current context's version and fills the version strings.

@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_file.h"
+
 namespace platform {
 
-// channels: 1 (grey) or 3 (RGB). Writes to a temporary name beside `path` and
-// renames it into place, so a failed write leaves no half-written file.
-// Returns false with a message naming the path.
+// channels: 1 (grey) or 3 (RGB). Encodes into the open output file and
+// commits it (see output_file.h), so a failed write leaves no file under the
+// target's name. Returns false with one line naming the path and the cause,
+// e.g. "cannot write x.png: No space left on device".
+bool writePng(OutputFile* file, int width, int height, int channels, const std::vector<uint8_t>& pixels,
+              std::string* error);
+
+// The same for a file not yet created.
 bool writePng(const std::string& path, int width, int height, int channels, const std::vector<uint8_t>& pixels,
               std::string* error);
 

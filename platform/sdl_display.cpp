@@ -5,10 +5,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/display_backend.h"
 #include "platform/gl_api.h"
+#include "platform/x11_window_watch.h"
 
 namespace platform {
 namespace {
@@ -145,10 +147,45 @@ void restoreSdl() {
   SDL_Quit();
 }
 
+// SDL falls back to these when no real display answers; they show nothing.
+bool invisibleDriver(const char* name) {
+  const std::string driver = name ? name : "";
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// A driver the user asked for (SDL_VIDEODRIVER) is used whatever it is.
+bool driverAsked() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && *asked;
+}
+
+// With only DISPLAY set, SDL is held to X11: probing Wayland would print
+// the Wayland library's own complaint, and the fallbacks show nothing.
+void preferSessionDriver() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!driverAsked() && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
 }  // namespace
+
+std::string sdlDisplayProblem() {
+  if (driverAsked()) return {};
+  const char* x = std::getenv("DISPLAY");
+  const std::string where = x && *x ? std::string("DISPLAY=") + x : "WAYLAND_DISPLAY";
+  preferSessionDriver();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SDL_Quit();
+    return "no display could be reached at " + where;
+  }
+  const bool invisible = invisibleDriver(SDL_GetCurrentVideoDriver());
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  return invisible ? "no display could be reached at " + where : std::string();
+}
 
 bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend) {
   windowed = request.mode == DisplayMode::Window;
+  preferSessionDriver();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("no display could be opened: ") + SDL_GetError();
     return false;
@@ -191,6 +228,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   if (!windowed) {
     SDL_ShowCursor(SDL_DISABLE);
   }
+  watchX11Window(window);
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   mainContext = context;

@@ -4,6 +4,8 @@
 // interleaved into the container with timestamps counted in whole frames.
 #include "platform/video_file.h"
 
+#include "platform/output_file.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -21,7 +23,9 @@ namespace platform {
 
 struct VideoFile {
   VideoFileSettings settings;
-  std::string temporary;
+  OutputFile output;       // the exclusively created temporary file
+  std::string temporary;   // its name, for messages
+  std::string descriptor;  // /proc/self/fd/N: FFmpeg opens the file through it, never by name
   AVFormatContext* format = nullptr;
   AVCodecContext* video = nullptr;
   AVCodecContext* audio = nullptr;
@@ -207,12 +211,19 @@ VideoFile* openVideoFile(const VideoFileSettings& settings, std::string* error) 
   av_log_set_level(AV_LOG_ERROR);
   auto* file = new VideoFile;
   file->settings = settings;
-  file->temporary = settings.path + ".part";
-  avformat_alloc_output_context2(&file->format, nullptr, muxerName(settings.lossless), file->temporary.c_str());
+  if (std::string reason; !createOutputFile(settings.path, &file->output, &reason)) {
+    *error = "cannot create " + settings.path + ": " + reason;
+    delete file;
+    return nullptr;
+  }
+  file->temporary = file->output.temporary;
+  // MP4's index pass reopens the file by this name to read it back.
+  file->descriptor = "/proc/self/fd/" + std::to_string(file->output.fd);
+  avformat_alloc_output_context2(&file->format, nullptr, muxerName(settings.lossless), file->descriptor.c_str());
   file->packet = av_packet_alloc();
   bool ok = file->format && openVideoStream(file, error) && openAudioStream(file, error);
   if (ok) {
-    if (int result = avio_open(&file->format->pb, file->temporary.c_str(), AVIO_FLAG_WRITE); result < 0) {
+    if (int result = avio_open(&file->format->pb, file->descriptor.c_str(), AVIO_FLAG_WRITE); result < 0) {
       *error = "cannot create " + file->temporary + ": " + avText(result);
       ok = false;
     }
@@ -295,9 +306,9 @@ bool finishVideoFile(VideoFile* file, std::string* error) {
       ok = false;
     }
   }
-  if (ok && std::rename(file->temporary.c_str(), file->settings.path.c_str()) != 0) {
-    *error = "cannot rename " + file->temporary + " to " + file->settings.path + ": " + std::strerror(errno);
-    ok = false;
+  if (ok && !commitOutputFile(&file->output, error)) {
+    release(file);
+    return false;
   }
   if (!ok) {
     discardVideoFile(file);
@@ -308,9 +319,9 @@ bool finishVideoFile(VideoFile* file, std::string* error) {
 }
 
 void discardVideoFile(VideoFile* file) {
-  const std::string temporary = file->temporary;
+  OutputFile output = file->output;
   release(file);
-  std::remove(temporary.c_str());
+  discardOutputFile(&output);
 }
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 namespace platform {
 
 struct VideoFileSettings {
-  std::string path;  // final name; the file grows under path + ".part"
+  std::string path;  // final name; the file grows under a temporary name beside it (output_file.h)
   int width = 0;     // even for H.264
   int height = 0;
   int fps = 0;            // frames per second: frame n has time n / fps

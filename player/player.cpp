@@ -37,8 +37,7 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
 
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
   if (!openPlayerDisplay(state, options.display, error)) return false;
-  runStartUp(state, options.holdLoading, nullptr, options.buildWorkers, options.realTime);
-  return true;
+  return runStartUp(state, options.holdLoading, nullptr, options.buildWorkers, options.realTime, error);
 }
 
 namespace {
@@ -80,7 +79,8 @@ void prepareSection0(PlayerState& state, int section) {
 }
 
 // The 47 programs one after another, then the targets and the precalculation run.
-void serialStartUp(PlayerState& state, StartUpTimes* times) {
+// False (with the reason in *error) when the targets cannot be made.
+bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) {
   Clock::time_point t0 = Clock::now();
   for (int p = 0; p < kProgramCount; ++p) {
     const Clock::time_point tp = Clock::now();
@@ -90,7 +90,7 @@ void serialStartUp(PlayerState& state, StartUpTimes* times) {
   }
   if (times) times->programs = secondsSince(t0);
   t0 = Clock::now();
-  createRenderTargets(state);
+  if (!createRenderTargets(state, error)) return false;
   if (times) times->renderTargets = secondsSince(t0);
   advanceLoading(state);
 
@@ -105,6 +105,7 @@ void serialStartUp(PlayerState& state, StartUpTimes* times) {
     times->precalc = secondsSince(t0);
   }
   advanceLoading(state);
+  return true;
 }
 
 // Programs built by workers, which also draw the sheets, while the main
@@ -112,7 +113,10 @@ void serialStartUp(PlayerState& state, StartUpTimes* times) {
 // in its own context and then runs them. The loading bar still shows its
 // steps in their order: one per program as each is taken, then the targets,
 // then the precalculation run.
-void parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, StartUpTimes* times) {
+// When the targets cannot be made, the workers stop without drawing and the
+// result is false with the reason in *error.
+bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, StartUpTimes* times,
+                     std::string* error) {
   const Clock::time_point start = Clock::now();
   // One loading step per program taken; true when any was.
   auto showTaken = [&](bool wait) {
@@ -129,7 +133,10 @@ void parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, S
       }
   };
   Clock::time_point t0 = Clock::now();
-  createRenderTargets(state);
+  if (!createRenderTargets(state, error)) {
+    builds.abandon();
+    return false;
+  }
   platform::gl.Finish();
   builds.targetsReady(state);
   if (times) times->renderTargets = secondsSince(t0);
@@ -190,11 +197,13 @@ void parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, S
   }
   advanceLoading(state);  // the targets
   advanceLoading(state);  // the precalculation run
+  return true;
 }
 
 }  // namespace
 
-void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int buildWorkers, bool realTime) {
+bool runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int buildWorkers, bool realTime,
+                std::string* error) {
   createLoadingProgram(state);
   if (holdLoading) holdLoadingScreen(state);
   advanceLoading(state);
@@ -205,10 +214,15 @@ void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int b
   const bool parallel =
       section == 0 && builds.start(state, buildWorkers < 0 ? defaultBuildWorkers() : buildWorkers, buildOrder());
   if (times) times->buildWorkers = builds.workers();
-  if (parallel)
-    parallelStartUp(state, builds, realTime, times);
+  std::string problem;
+  const bool made =
+      parallel ? parallelStartUp(state, builds, realTime, times, &problem) : serialStartUp(state, times, &problem);
+  if (made) return true;
+  if (error)
+    *error = problem;
   else
-    serialStartUp(state, times);
+    std::fprintf(stderr, "demo: %s\n", problem.c_str());
+  return false;
 }
 
 bool drawFrame(PlayerState& state, float seconds, float beats) {

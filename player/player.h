@@ -46,8 +46,9 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
 
 // Start-up steps after the synth start: display, loading screen, programs,
 // render targets, precalculation run. Returns false with one line in *error
-// when no display or GL context can be had. Faults in programs or targets
-// are reported on stderr and do not stop the start-up.
+// when no display or GL context can be had or the render targets cannot be
+// created (out of graphics memory). Faults in programs are reported on
+// stderr and do not stop the start-up.
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error);
 
 // The start-up steps after the display is open and the client size and
@@ -59,8 +60,10 @@ bool startUp(PlayerState& state, const StartOptions& options, std::string* error
 // The driver's code for the later scenes' passes is generated ahead while
 // the workers still draw the sheets, and with `realTime` also within a few
 // seconds' budget, so a scene's first frame in the show need not stall.
-void runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times = nullptr, int buildWorkers = -1,
-                bool realTime = false);
+// Stops with false and one line in *error (on stderr when null) when the
+// render targets cannot be created (out of graphics memory).
+bool runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times = nullptr, int buildWorkers = -1,
+                bool realTime = false, std::string* error = nullptr);
 
 // Draws the frame for a song position exactly as the frame loop does.
 // Returns false (drawing nothing) when no section holds the beat.

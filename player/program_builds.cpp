@@ -63,6 +63,13 @@ void ProgramBuilds::targetsReady(const PlayerState& state) {
   changed_.notify_all();
 }
 
+void ProgramBuilds::abandon() {
+  next_ = static_cast<int>(order_.size());
+  std::lock_guard<std::mutex> lock(mutex_);
+  abandoned_ = true;
+  changed_.notify_all();
+}
+
 void ProgramBuilds::work(int index) {
   if (bindSharedContext(index)) {
     buildAll();
@@ -103,7 +110,8 @@ void ProgramBuilds::drawSheets(int program, unsigned handle) {
   if (passes.empty()) return;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return targetsReady_; });
+    changed_.wait(lock, [&] { return targetsReady_ || abandoned_; });
+    if (abandoned_) return;
   }
   // Each worker draws with a copy of its own: framebuffer names belong to a context.
   PlayerState state = local_;

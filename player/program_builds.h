@@ -41,6 +41,10 @@ class ProgramBuilds {
   // workers may draw the sheet passes into them now.
   void targetsReady(const PlayerState& state);
 
+  // Main thread, when the render targets could not be made: the workers
+  // take no further program and draw no sheet; join() then returns.
+  void abandon();
+
   // Main thread: moves the handles of programs finished (and their sheets
   // drawn) since the last call into state.programs; returns them in the order
   // they finished. With `wait`, blocks until one more has finished, unless
@@ -73,6 +77,7 @@ class ProgramBuilds {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool targetsReady_ = false;  // guarded by mutex_
+  bool abandoned_ = false;     // guarded by mutex_
   std::vector<int> finished_;  // guarded by mutex_, in finishing order
   int running_ = 0;            // guarded by mutex_: workers not yet stopped
   size_t consumed_ = 0;        // main thread: entries of finished_ taken

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/gl_api.h"
 #include "shaders/string_table.h"
@@ -71,10 +72,23 @@ bool passSkipped(int pass, PassRunMode mode) {
   return target >= 1 && renderTarget(target).precalc != 0;
 }
 
-bool createRenderTargets(PlayerState& state) {
+int64_t renderTargetBytes(int clientWidth, int clientHeight) {
+  PlayerState sizes;
+  sizes.clientWidth = clientWidth;
+  sizes.clientHeight = clientHeight;
+  int64_t bytes = 0;
+  for (int t = 1; t <= kRenderTargetCount; ++t) {
+    int width = 0, height = 0;
+    targetSize(sizes, t, &width, &height);
+    bytes += int64_t{renderTarget(t).drawBuffers} * width * height * 16;  // RGBA32F
+  }
+  return bytes;
+}
+
+bool createRenderTargets(PlayerState& state, std::string* error) {
   while (gl.GetError() != GL_NO_ERROR) {
   }
-  bool ok = true;
+  std::string problem;
   // framebuffers[0] stays the window's framebuffer, set when the display opened.
   gl.GenFramebuffers(kRenderTargetCount, &state.framebuffers[1]);
   gl.GenTextures(kTextureCount, state.textures);
@@ -96,19 +110,26 @@ bool createRenderTargets(PlayerState& state) {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       }
       gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + k, GL_TEXTURE_2D, state.textures[j], 0);
-      if (gl.GetError() == GL_OUT_OF_MEMORY) {
-        std::fprintf(stderr, "demo: out of memory for texture %d (%dx%d RGBA32F) of render target %d\n", j, width,
-                     height, t);
-        ok = false;
+      if (gl.GetError() == GL_OUT_OF_MEMORY && problem.empty()) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "out of graphics memory for the render targets: %dx%d needs %.1f GB of textures",
+                      state.clientWidth, state.clientHeight,
+                      static_cast<double>(renderTargetBytes(state.clientWidth, state.clientHeight)) / 1e9);
+        problem = text;
       }
       ++j;
     }
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      std::fprintf(stderr, "demo: render target %d (%dx%d) is incomplete\n", t, width, height);
-      ok = false;
-    }
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE && problem.empty())
+      problem = "render target " + std::to_string(t) + " (" + std::to_string(width) + "x" + std::to_string(height) +
+                ") is incomplete";
   }
-  return ok;
+  if (problem.empty()) return true;
+  if (error)
+    *error = problem;
+  else
+    std::fprintf(stderr, "demo: %s\n", problem.c_str());
+  return false;
 }
 
 void executePass(PlayerState& state, int pass, int section, PassRunMode mode, float seconds, float beats) {

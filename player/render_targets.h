@@ -3,6 +3,9 @@
 // and uniforms and draws one rectangle over the target. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "player/player_state.h"
 
 namespace player {
@@ -15,10 +18,13 @@ void targetSize(const PlayerState& state, int target, int* width, int* height);
 // Whether the pass is skipped in this run mode.
 bool passSkipped(int pass, PassRunMode mode);
 
-// Creates all framebuffers and textures. Checks once that every framebuffer
-// is complete and no allocation ran out of memory, and says on stderr what
-// failed; returns whether everything is valid.
-bool createRenderTargets(PlayerState& state);
+// Creates all framebuffers and textures. Checks that every framebuffer is
+// complete and no allocation ran out of memory; on a failure returns false
+// with one line in *error (on stderr when error is null).
+bool createRenderTargets(PlayerState& state, std::string* error = nullptr);
+
+// Bytes of texture memory the render targets take for a client size.
+int64_t renderTargetBytes(int clientWidth, int clientHeight);
 
 void executePass(PlayerState& state, int pass, int section, PassRunMode mode, float seconds, float beats);
 void runPassList(PlayerState& state, int section, PassRunMode mode, float seconds, float beats);

@@ -34,8 +34,10 @@ void* alignedAlloc(size_t size) {
   const size_t whole = kLineBytes + ((rounded + kLineBytes - 1) & ~(kLineBytes - 1));
   auto* base = static_cast<char*>(std::aligned_alloc(kLineBytes, whole));
   if (base == nullptr) {
-    std::fprintf(stderr, "synth: out of memory allocating %zu bytes\n", size);
-    std::abort();
+    // Voices start on the render thread, where nothing could take an
+    // exception: the process ends with one line, as for any lack of memory.
+    std::fprintf(stderr, "demo: out of memory (the synthesizer asked for %zu bytes)\n", size);
+    std::_Exit(1);
   }
   auto* link = reinterpret_cast<BlockLink*>(base + kLineBytes - sizeof(BlockLink));
   std::memset(link + 1, 0, rounded);

@@ -9,8 +9,8 @@
 
 namespace synth {
 
-// Zero-filled block of at least `size` bytes, 64-byte aligned. Aborts with a
-// message if the system is out of memory.
+// Zero-filled block of at least `size` bytes, 64-byte aligned. Ends the
+// process with one line and exit code 1 if the system is out of memory.
 void* alignedAlloc(size_t size);
 // Returns a block from alignedAlloc to the system. Null is ignored.
 void alignedFree(void* block);

@@ -3,7 +3,6 @@
 #include "synth/sample_bank.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "synth/aligned_alloc.h"
@@ -68,22 +67,6 @@ int sampleBankEntryCount() {
   int entries = 0;
   for (uint32_t length : sampleBank.sampleLengths) entries += length > 0 ? 1 : 0;
   return entries;
-}
-
-bool readBankFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  bytes->clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes->resize(kBankImageBytes);
-  size_t total = 0;
-  while (total < bytes->size()) {
-    const size_t got = std::fread(bytes->data() + total, 1, bytes->size() - total, file);
-    if (got == 0) break;
-    total += got;
-  }
-  std::fclose(file);
-  bytes->resize(total);
-  return true;
 }
 
 }  // namespace synth

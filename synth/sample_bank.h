@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "synth/node_catalog.h"
@@ -39,10 +38,5 @@ void clearSampleBank();
 
 // Number of entries with a non-zero length.
 int sampleBankEntryCount();
-
-// Reads up to kBankImageBytes of the file into `bytes`. Returns false when the
-// file cannot be opened; a file that opens but cannot be read (a directory)
-// gives zero bytes and true.
-bool readBankFile(const std::string& path, std::vector<uint8_t>* bytes);
 
 }  // namespace synth

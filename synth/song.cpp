@@ -2,6 +2,7 @@
 #include "synth/song.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "synth/builtin_song.h"
 #include "synth/node_catalog.h"
@@ -44,7 +45,11 @@ std::string checkInstrumentPositions(const PatchGraph& patch, int a) {
 std::string checkSong(const SongBlock& song, const PatchGraph& patch, uint32_t* played) {
   if (song.bytes.size() < sizeof(SongHeader)) return "shorter than its 16-byte header";
   const SongHeader h = song.header();
-  if (!std::isfinite(h.bpm) || !(h.bpm > 0)) return "tempo must be a positive finite number";
+  if (!(h.bpm >= kMinTempo && h.bpm <= kMaxTempo)) {  // also NaN
+    char text[96];
+    std::snprintf(text, sizeof text, "tempo %g BPM is outside %g..%g", h.bpm, kMinTempo, kMaxTempo);
+    return text;
+  }
   if (h.samplesPerTick < 1) return "samplesPerTick must be at least 1";
   if (h.totalSamples > kSongBufferFrames) {
     return "totalSamples " + std::to_string(h.totalSamples) + " exceeds the song buffer of " +

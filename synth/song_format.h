@@ -18,6 +18,12 @@ constexpr uint32_t kMaxEventTick = 0xFFFFFF;  // ticks are stored in three bytes
 constexpr int32_t kSongBufferBlocks = 173313;
 constexpr int64_t kSongBufferFrames = int64_t{kSongBufferBlocks} * 64;
 
+// The tempo a song may have, beats per minute. The timeline's 440 beats
+// take 26 s at the fastest and 22 min at the slowest; a tempo near zero
+// would never reach the end of the show.
+constexpr float kMinTempo = 20.0f;
+constexpr float kMaxTempo = 999.0f;
+
 enum TrackKind { kNoteOffTrack = 0, kNoteOnTrack = 1, kControllerTrack = 3 };
 
 // Track header (u32): bits 0..15 events n, 16..23 controller, 24..27 kind

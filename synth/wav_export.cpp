@@ -1,8 +1,6 @@
-// WAV writing: a 32-bit float stereo file through a temporary name.
+// The WAV header of a 32-bit float stereo file.
 #include "synth/wav_export.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace synth {
@@ -54,28 +52,10 @@ void buildHeader(uint8_t* out, uint32_t frames) {
 
 }  // namespace
 
-std::string writeWavFile(const std::string& path, const float* frames, int64_t frameCount) {
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return "cannot create " + temporary + ": " + std::strerror(errno);
-  uint8_t header[kHeaderBytes];
-  buildHeader(header, static_cast<uint32_t>(frameCount));
-  const size_t samples = static_cast<size_t>(frameCount) * kChannels;
-  bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-            std::fwrite(frames, sizeof(float), samples, file) == samples;
-  ok = std::fflush(file) == 0 && ok;
-  const int savedErrno = errno;
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) {
-    std::remove(temporary.c_str());
-    return "cannot write " + path + ": " + std::strerror(savedErrno != 0 ? savedErrno : errno);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::remove(temporary.c_str());
-    return "cannot rename " + temporary + " to " + path + ": " + reason;
-  }
-  return {};
+std::vector<uint8_t> wavHeader(int64_t frameCount) {
+  std::vector<uint8_t> header(kHeaderBytes);
+  buildHeader(header.data(), static_cast<uint32_t>(frameCount));
+  return header;
 }
 
 }  // namespace synth

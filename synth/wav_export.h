@@ -1,15 +1,14 @@
-// WAV export: writes rendered frames as a 32-bit float stereo WAV at 44100
-// frames per second. Any thread; touches nothing of the synthesizer.
+// WAV export: the header of a 32-bit float stereo WAV at 44100 frames per
+// second; the file is the header followed by the frames (interleaved left and
+// right floats) as they are in memory. Any thread; touches nothing of the synthesizer.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 namespace synth {
 
-// Writes frames (interleaved left/right floats) to path through a temporary
-// file renamed at the end, so no half-written file is left under the final
-// name. Returns an empty string or the reason it failed.
-std::string writeWavFile(const std::string& path, const float* frames, int64_t frameCount);
+// The 58 bytes before the frames: RIFF, an 18-byte fmt chunk, fact, data.
+std::vector<uint8_t> wavHeader(int64_t frameCount);
 
 }  // namespace synth

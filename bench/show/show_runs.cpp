@@ -105,7 +105,7 @@ int runStartUp(int buildWorkers) {
   if (times.buildWorkers)
     std::printf(
         "    %d build workers; programs built while the targets are made and the precalculation runs, "
-        "every scene's code generated as for the presentation\n",
+        "the later scenes' code generated within the presentation's budget\n",
         times.buildWorkers);
   else
     std::printf("    programs built one after another on the main thread\n");

@@ -98,6 +98,7 @@ void GetDroneMaterial(Hit hit, inout Material result)
     if (m.x < 0.0) l.x = -l.x;
     vec4 logo = texture(uImages[1], l);
     result.albedo = mix(result.albedo, logo.rgb, logo.a * mask);
+    w *= 1.0 - logo.a * logo.r * mask;  // the wear spares the white letters of the logo
 
     float k = clamp(max(0.0, abs(m.z - 0.18) - 0.02) * 100.0, 0.0, 1.0) *
               clamp(max(0.0, abs(m.z + 0.67) - 0.02) * 100.0, 0.0, 1.0);

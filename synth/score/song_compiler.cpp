@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "synth/flag_fields.h"
@@ -30,6 +32,37 @@ namespace {
 constexpr long kMaxTick = synth::kMaxEventTick;
 constexpr int kMaxEvents = synth::kMaxTrackEvents;
 using synth::kQueueCapacity;
+constexpr size_t kListedErrors = 20;  // later errors are only counted
+constexpr size_t kShownTokenBytes = 40;
+
+// The first kShownTokenBytes of a token as a message shows them: unprintable
+// and non-ASCII bytes as \xHH (a NUL would end the line).
+std::string escaped(std::string_view token) {
+  std::string out;
+  for (size_t i = 0; i < token.size() && i < kShownTokenBytes; ++i) {
+    const auto c = static_cast<unsigned char>(token[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// What a cut token is followed by: its length.
+std::string cutNote(std::string_view token) {
+  return token.size() > kShownTokenBytes ? "... (" + std::to_string(token.size()) + " bytes)" : "";
+}
+
+std::string shown(std::string_view token) { return escaped(token) + cutNote(token); }
+
+std::string quoted(std::string_view token) {
+  return "'" + escaped(token) +
+         (token.size() > kShownTokenBytes ? "...' (" + std::to_string(token.size()) + " bytes)" : "'");
+}
 
 struct Event {
   uint32_t tick;
@@ -40,8 +73,9 @@ struct Event {
 
 struct Instrument {
   bool declared = false;
+  int number = 0;
   std::string name;
-  std::vector<Event> ons, offs;
+  std::vector<Event> ons, offs;  // a note adds to both, a hold to ons only
   std::map<int, std::vector<Event>> controllers;
   uint32_t lastNoteTick = 0;
   std::map<int, uint32_t> lastControllerTick;
@@ -71,17 +105,32 @@ class Compiler {
   }
 
  private:
-  void error(int line, std::string message) { out_.errors.push_back({line, std::move(message)}); }
+  void error(int line, std::string message) {
+    if (out_.errors.size() < kListedErrors)
+      out_.errors.push_back({line, std::move(message)});
+    else
+      ++out_.unlistedErrors;
+  }
+
+  // Whether `more` events still fit the track (at most 65535); reports a
+  // track once, so that a long run of lines past the limit gives one error.
+  bool roomFor(const std::vector<Event>& track, uint64_t more, const std::string& what) {
+    if (track.size() + more <= kMaxEvents) return true;
+    if (full_.insert(&track).second)
+      error(line_, what + ": a track of " + std::to_string(track.size() + more) + " events; at most 65535");
+    return false;
+  }
 
   bool integer(const std::string& s, long low, long high, const char* what, long* value) {
     char* end = nullptr;
     *value = std::strtol(s.c_str(), &end, 10);
     if (end != s.c_str() + s.size() || s.empty()) {
-      error(line_, std::string(what) + " must be an integer, not '" + s + "'");
+      error(line_, std::string(what) + " must be an integer, not " + quoted(s));
       return false;
     }
     if (*value < low || *value > high) {
-      error(line_, std::string(what) + " " + s + " is outside " + std::to_string(low) + ".." + std::to_string(high));
+      error(line_,
+            std::string(what) + " " + shown(s) + " is outside " + std::to_string(low) + ".." + std::to_string(high));
       return false;
     }
     return true;
@@ -91,13 +140,13 @@ class Compiler {
     const std::string& verb = w[0];
     if (verb == "song") return header(w);
     if (verb == "instrument") return instrument(w);
-    if (current_ == nullptr) return error(line_, "'" + verb + "' before any 'instrument' line");
+    if (current_ == nullptr) return error(line_, quoted(verb) + " before any 'instrument' line");
     if (verb == "note") return note(w);
     if (verb == "hold") return hold(w);
     if (verb == "ctl") return controller(w);
     if (verb == "ramp") return ramp(w);
     if (verb == "curve") return curve(w);
-    error(line_, "unknown statement '" + verb + "' (song, instrument, note, hold, ctl, ramp, curve)");
+    error(line_, "unknown statement " + quoted(verb) + " (song, instrument, note, hold, ctl, ramp, curve)");
   }
 
   void header(const std::vector<std::string>& w) {
@@ -111,8 +160,10 @@ class Compiler {
       if (key == "bpm") {
         char* end = nullptr;
         double d = std::strtod(value.c_str(), &end);
-        if (end != value.c_str() + value.size() || value.empty() || !(d > 0) || d > 1000) {
-          return error(line_, "bpm must be a number above 0 and at most 1000");
+        if (end != value.c_str() + value.size() || value.empty() || !(d >= synth::kMinTempo && d <= synth::kMaxTempo)) {
+          char range[64];
+          std::snprintf(range, sizeof range, "from %g to %g (beats per minute)", synth::kMinTempo, synth::kMaxTempo);
+          return error(line_, "bpm=" + shown(value) + ": the tempo must be a number " + range);
         }
         bpm_ = static_cast<float>(d);
         bpm = true;
@@ -125,7 +176,7 @@ class Compiler {
         tick_ = static_cast<int32_t>(v);
         tick = true;
       } else {
-        return error(line_, "unknown song field '" + key + "' (bpm, frames, tick)");
+        return error(line_, "unknown song field " + quoted(key) + " (bpm, frames, tick)");
       }
     }
     if (!bpm || !frames || !tick) return error(line_, "the song line needs bpm=, frames= and tick=");
@@ -141,6 +192,7 @@ class Compiler {
     if (w.size() != 3) return error(line_, "write 'instrument NUMBER NAME'");
     if (!integer(w[1], 0, 15, "instrument", &a)) return;
     current_ = &instruments_[a];
+    current_->number = static_cast<int>(a);
     if (current_->declared) return error(line_, "instrument " + w[1] + " is declared twice");
     current_->declared = true;
     current_->name = w[2];
@@ -165,6 +217,7 @@ class Compiler {
     }
     if (tick + length > kMaxTick) return error(line_, "the note ends beyond tick 16777215 (24 bits)");
     if (!tickInOrder(static_cast<uint32_t>(tick), current_->lastNoteTick, "note")) return;
+    if (!roomFor(current_->ons, 1, instrumentName() + " notes")) return;
     const auto k = static_cast<uint8_t>(key);
     current_->ons.push_back({static_cast<uint32_t>(tick), k, static_cast<uint8_t>(velocity), line_});
     current_->offs.push_back({static_cast<uint32_t>(tick + length), k, 0, line_});
@@ -180,6 +233,7 @@ class Compiler {
       return;
     }
     if (!tickInOrder(static_cast<uint32_t>(tick), current_->lastNoteTick, "note")) return;
+    if (!roomFor(current_->ons, 1, instrumentName() + " notes")) return;
     current_->ons.push_back(
         {static_cast<uint32_t>(tick), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity), line_});
   }
@@ -194,10 +248,16 @@ class Compiler {
     return integer(s, 0, 255, "controller value", byte);
   }
 
+  std::string instrumentName() const { return "instrument " + std::to_string(current_->number); }
+
+  std::string controllerName(int ctl) const { return instrumentName() + " controller " + std::to_string(ctl); }
+
   void addControllerEvent(int ctl, long tick, long byte) {
     uint32_t& last = current_->lastControllerTick[ctl];
     if (!tickInOrder(static_cast<uint32_t>(tick), last, "point of controller " + std::to_string(ctl))) return;
-    current_->controllers[ctl].push_back({static_cast<uint32_t>(tick), static_cast<uint8_t>(byte), 0, line_});
+    std::vector<Event>& track = current_->controllers[ctl];
+    if (!roomFor(track, 1, controllerName(ctl))) return;
+    track.push_back({static_cast<uint32_t>(tick), static_cast<uint8_t>(byte), 0, line_});
   }
 
   void controller(const std::vector<std::string>& w) {
@@ -211,10 +271,13 @@ class Compiler {
   }
 
   // The ticks of a span: every STEP ticks with T1 always last, or, for a step
-  // written /N, exactly N points spread evenly. Empty after an error.
-  std::vector<long> spanTicks(long t0, long t1, const std::string& stepText) {
+  // written /N, exactly N points spread evenly. Empty after an error, and
+  // when the points would not fit controller ctl's track: the count is
+  // checked before a single point is made.
+  std::vector<long> spanTicks(int ctl, long t0, long t1, const std::string& stepText) {
     long step;
     std::vector<long> ticks;
+    const std::vector<Event>& track = current_->controllers[ctl];
     if (!stepText.empty() && stepText[0] == '/') {
       if (!integer(stepText.substr(1), 1, kMaxEvents, "point count", &step)) return ticks;
       if (step == 1 ? t1 != t0 : step - 1 > t1 - t0) {
@@ -222,11 +285,13 @@ class Compiler {
                          std::to_string(t1) + " at one point per tick at most");
         return ticks;
       }
+      if (!roomFor(track, static_cast<uint64_t>(step), controllerName(ctl))) return ticks;
       for (long i = 0; i < step; ++i)
         ticks.push_back(step == 1 ? t0 : t0 + ((t1 - t0) * 2 * i + (step - 1)) / (2 * (step - 1)));
       return ticks;
     }
     if (!integer(stepText, 1, kMaxTick, "step", &step)) return ticks;
+    if (!roomFor(track, 1 + static_cast<uint64_t>((t1 - t0 + step - 1) / step), controllerName(ctl))) return ticks;
     for (long t = t0;; t += step) {
       ticks.push_back(std::min(t, t1));
       if (t >= t1) break;
@@ -242,7 +307,7 @@ class Compiler {
         !controllerValue(static_cast<int>(ctl), w[5], &v1)) {
       return;
     }
-    for (long t : spanTicks(t0, t1, w[6])) {
+    for (long t : spanTicks(static_cast<int>(ctl), t0, t1, w[6])) {
       const long v = t1 == t0 ? v1 : v0 + (v1 - v0) * (t - t0) / (t1 - t0);
       addControllerEvent(static_cast<int>(ctl), t, v);
     }
@@ -279,14 +344,14 @@ class Compiler {
     long ctl, t0, v0, t1, v1, cycles = 1;
     double probe;
     if (!curveShape(w[2], 0, 1, &probe))
-      return error(line_, "unknown curve shape '" + w[2] + "' (line, ease, swell, sine, tri, decay)");
+      return error(line_, "unknown curve shape " + quoted(w[2]) + " (line, ease, swell, sine, tri, decay)");
     if (!integer(w[1], 0, 127, "controller", &ctl) || !integer(w[3], 0, kMaxTick, "tick", &t0) ||
         !controllerValue(static_cast<int>(ctl), w[4], &v0) || !integer(w[5], t0, kMaxTick, "end tick", &t1) ||
         !controllerValue(static_cast<int>(ctl), w[6], &v1) ||
         (w.size() == 9 && !integer(w[8], 1, 100000, "cycles", &cycles))) {
       return;
     }
-    for (long t : spanTicks(t0, t1, w[7])) {
+    for (long t : spanTicks(static_cast<int>(ctl), t0, t1, w[7])) {
       double y = 1;
       curveShape(w[2], t1 == t0 ? 1.0 : static_cast<double>(t - t0) / static_cast<double>(t1 - t0),
                  static_cast<double>(cycles), &y);
@@ -354,12 +419,7 @@ class Compiler {
     }
   }
 
-  void appendTrack(std::vector<uint8_t>& s, int a, int kind, int ctl, std::vector<Event> events, int line) {
-    if (events.size() > kMaxEvents) {
-      error(line, "instrument " + std::to_string(a) + ": a track of " + std::to_string(events.size()) +
-                      " events; at most 65535");
-      return;
-    }
+  void appendTrack(std::vector<uint8_t>& s, int a, int kind, int ctl, std::vector<Event> events) {
     std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.tick < y.tick; });
     const uint32_t n = static_cast<uint32_t>(events.size());
     const uint32_t header = synth::makeTrackHeader(static_cast<int>(n), ctl, kind, a);
@@ -381,9 +441,8 @@ class Compiler {
       Instrument& in = instruments_[a];
       InstrumentStats& st = out_.stats.instruments[a];
       st.name = in.name;
-      const int line = in.ons.empty() ? 1 : in.ons.back().line;
-      appendTrack(s, a, synth::kNoteOffTrack, 0, in.offs, line);
-      appendTrack(s, a, synth::kNoteOnTrack, 0, in.ons, line);
+      appendTrack(s, a, synth::kNoteOffTrack, 0, in.offs);
+      appendTrack(s, a, synth::kNoteOnTrack, 0, in.ons);
       st.noteOns = static_cast<int>(in.ons.size());
       if (!in.ons.empty()) {
         const Event& first = *std::min_element(in.ons.begin(), in.ons.end(),
@@ -396,7 +455,7 @@ class Compiler {
         st.highestNote = std::max<int>(st.highestNote, e.data);
       }
       for (const auto& [ctl, events] : in.controllers) {
-        appendTrack(s, a, synth::kControllerTrack, ctl, events, events.back().line);
+        appendTrack(s, a, synth::kControllerTrack, ctl, events);
         st.controllers.emplace_back(ctl, static_cast<int>(events.size()));
       }
     }
@@ -432,6 +491,7 @@ class Compiler {
   int32_t frames_ = 0, tick_ = 0;
   Instrument instruments_[16];
   Instrument* current_ = nullptr;
+  std::set<const std::vector<Event>*> full_;  // tracks already reported as over the event limit
 };
 
 }  // namespace
@@ -442,9 +502,10 @@ CompiledSong compileSong(std::string_view source, const synth::PatchGraph* patch
   return out;
 }
 
-std::string formatErrors(std::string_view fileName, const std::vector<SongError>& errors) {
+std::string formatErrors(std::string_view fileName, const std::vector<SongError>& errors, int unlisted) {
   std::ostringstream s;
   for (const SongError& e : errors) s << fileName << ':' << e.line << ": " << e.message << '\n';
+  if (unlisted > 0) s << fileName << ": " << unlisted << " more error" << (unlisted == 1 ? "" : "s") << " not listed\n";
   return s.str();
 }
 

@@ -53,14 +53,17 @@ struct SongStats {
 struct CompiledSong {
   std::vector<uint8_t> bytes;  // header, delta-coded stream, end word
   SongStats stats;
-  std::vector<SongError> errors;  // empty = success
+  std::vector<SongError> errors;  // empty = success; the first 20 errors
+  int unlistedErrors = 0;         // errors after the first 20, only counted
 };
 
 // With a patch, the per-block queue limit is checked per voice manager (by key
 // range); without one, per instrument, which is stricter.
 CompiledSong compileSong(std::string_view source, const synth::PatchGraph* patch);
 
-std::string formatErrors(std::string_view fileName, const std::vector<SongError>& errors);
+// One "FILE:LINE: message" line per error, then one line with the count of
+// unlisted errors when there are any.
+std::string formatErrors(std::string_view fileName, const std::vector<SongError>& errors, int unlisted = 0);
 std::string formatStats(const SongStats& stats);
 
 }  // namespace song_compiler

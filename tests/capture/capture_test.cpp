@@ -5,7 +5,6 @@
 // the click and the flash in the same picture, the progress lines of a log,
 // and no file left under the final name after a write failure or Ctrl-C.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -39,11 +38,6 @@ std::string readFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
 }
 
 std::string dir() { return testing::TempDir() + "capture_test_" + std::to_string(getpid()) + "/"; }
@@ -200,12 +194,14 @@ TEST_F(Capture, ClickAndFlashShareAPicture) {
 TEST(CaptureFailure, AWriteFailureOrCtrlCLeavesNoFile) {
   const std::string out = dir() + "stop.mkv";
   run("mkdir -p " + dir());
+  // Neither the file nor its temporary file (stop.mkv.XXXXXX.part) is left.
+  auto leftovers = [&] { return run("ls " + dir() + " | grep '^stop.mkv'").output; };
   const std::string capture = kDemo + " --capture " + out + " --lossless --fps 30 --size 320x180 --to 8";
   // The file may grow to 64 KiB: the write fails as on a full disk.
   const Result full = run("bash -c \"trap '' XFSZ; ulimit -f 64; exec " + capture + "\"");
   EXPECT_EQ(full.exitCode, 1) << full.output;
   EXPECT_NE(full.output.find("cannot write"), std::string::npos) << full.output;
-  EXPECT_FALSE(exists(out) || exists(out + ".part"));
+  EXPECT_EQ(leftovers(), "");
 
   // Ctrl-C once the first progress line is out.
   const Result stop =
@@ -213,7 +209,7 @@ TEST(CaptureFailure, AWriteFailureOrCtrlCLeavesNoFile) {
           "log && break; sleep 0.1; done; kill -INT $pid; wait $pid; echo exit=$?; cat " + dir() + "log'");
   EXPECT_NE(stop.output.find("exit=130"), std::string::npos) << stop.output;
   EXPECT_NE(stop.output.find("interrupted"), std::string::npos) << stop.output;
-  EXPECT_FALSE(exists(out) || exists(out + ".part"));
+  EXPECT_EQ(leftovers(), "");
   run("rm -rf " + dir());
 }
 

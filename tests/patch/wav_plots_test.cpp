@@ -41,7 +41,13 @@ TEST(WavPlots, ReadsTheExportedFloatFileAndMeasuresASine) {
   std::vector<float> frames(2 * n);
   for (int i = 0; i < n; ++i) frames[2 * i] = frames[2 * i + 1] = 0.5f * std::sin(2 * M_PI * 441 * i / 44100.0);
   const std::string path = tempPath("sine.wav");
-  ASSERT_EQ(synth::writeWavFile(path, frames.data(), n), "");
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::vector<uint8_t> header = synth::wavHeader(n);
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    out.write(reinterpret_cast<const char*>(frames.data()),
+              static_cast<std::streamsize>(frames.size() * sizeof(float)));
+  }
   WavData wav;
   ASSERT_EQ(readWav(path, &wav), "");
   EXPECT_EQ(wav.sampleRate, 44100);

@@ -21,15 +21,27 @@ run() {  # $1: label, rest: command under Xvfb with a screen of $screen
 # The timeline ends at beat 440; start 5 beats (under 3 s) before it.
 run "ends at beat 440" "'$demo' --window 320x180 --start 435 --mute --song '$song'"
 
-# Escape once the show is running. The loading hold takes a second or more.
-run "ends on Escape" "
+# Starts the show in a window and waits until it is shown and running (the
+# loading hold takes a second or more); \$pid is the program.
+start_shown="
   '$demo' --window 320x180 --start 10 --mute --song '$song' & pid=\$!
   for i in \$(seq 1 100); do
     sleep 0.3
     if xdotool search --sync --onlyvisible --name demo >/dev/null 2>&1; then break; fi
   done
-  sleep 2
+  sleep 2"
+
+# Escape once the show is running.
+run "ends on Escape" "
+  $start_shown
   xdotool search --name demo windowactivate --sync key Escape 2>/dev/null || xdotool key Escape
+  wait \$pid"
+
+# A window destroyed by another client (as a window manager's kill does)
+# ends the show as closing it does: exit code 0, no X error.
+run "ends when the window is destroyed from outside" "
+  $start_shown
+  xdotool search --name demo windowclose
   wait \$pid"
 
 # Full screen on a display that offers no 1280x720 mode: the window covers

@@ -110,6 +110,32 @@ TEST(Drone, CoreGlowReplacesTheRingsAtTheDishCentre) {
   EXPECT_EQ(additive[4], 0.0f);  // outside the core: rings, no glow
 }
 
+// The logo window on both flanks, between the orange bands: white letters
+// stay white wherever the body is worn, while the black band of the logo
+// still takes the wear (its albedo lifts towards the worn 0.01).
+TEST(Drone, WearSparesTheLogoLettersButNotItsBand) {
+  const testgl::Program program = probeProgram(kDroneTexts, kMaterialMain);
+  ASSERT_TRUE(program.linked);
+  std::vector<Point> points;
+  for (float z = -0.5f; z < 0.1f; z += 0.05f)
+    for (float a = 0.75f; a < 1.66f; a += 0.05f)
+      for (float side : {1.0f, -1.0f}) {
+        const float r = std::sqrt(1.0f - z * z);
+        points.push_back({side * r * std::sin(a), r * std::cos(a), z});
+      }
+  const int width = int(points.size());
+  const std::vector<float> letters =
+      probePoints(program, points, width, 0, {testgl::makeTexture(1, 1, {1.0f, 1.0f, 1.0f, 1.0f}, true)});
+  const std::vector<float> band =
+      probePoints(program, points, width, 0, {testgl::makeTexture(1, 1, {0.0f, 0.0f, 0.0f, 1.0f}, true)});
+  int wornBand = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    ASSERT_FLOAT_EQ(letters[i * 4], 1.0f) << points[i][0] << ", " << points[i][1] << ", " << points[i][2];
+    if (band[i * 4] > 0.001f) ++wornBand;
+  }
+  EXPECT_GT(wornBand, width / 20) << "the band should still be worn in places";
+}
+
 TEST(Drone, FaceAndBackNeverWearAndTheDishRimIsWorn) {
   const testgl::Program program = probeProgram(kDroneTexts, R"(
 void main()

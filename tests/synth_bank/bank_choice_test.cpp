@@ -1,11 +1,8 @@
-// Which bank is used (--bank, then DEMO_SOUND_BANK, then the substitute) and
-// what loading a missing, empty, truncated or foreign file gives.
+// Which bank is used (--bank, then DEMO_SOUND_BANK, then the substitute), how
+// the choice is announced, and what loading empty, truncated or foreign bytes gives.
 #include "synth/bank_choice.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
 
 #include "synth/aligned_alloc.h"
 #include "synth/sample_bank.h"
@@ -33,15 +30,13 @@ TEST(BankChoice, FlagThenEnvironmentThenSubstitute) {
   }
 }
 
-TEST(BankChoice, OnlyAnExplicitFileThatCannotBeOpenedIsAnError) {
-  const std::string missing = ::testing::TempDir() + "no_such_bank.dls";
-  const std::string problem = checkBankChoice({BankOrigin::kFlag, missing});
-  EXPECT_NE(problem.find(missing), std::string::npos) << problem;
-  EXPECT_EQ(problem.find('\n'), std::string::npos) << "one line";
-  EXPECT_EQ(checkBankChoice({BankOrigin::kEnvironment, missing}), "");
-  // A folder opens on Linux but is no bank: an explicit --bank folder is refused.
-  EXPECT_NE(checkBankChoice({BankOrigin::kFlag, testing::TempDir()}).find("is a folder"), std::string::npos);
-  EXPECT_EQ(checkBankChoice({}), "");
+TEST(BankChoice, TheAnnouncementNamesTheBankAndWhyAnEnvironmentFileGaveNothing) {
+  BankChoice environment{BankOrigin::kEnvironment, "/x/gm.dls", {}, "is a pipe with no writer"};
+  EXPECT_EQ(describeBank(environment, 0),
+            "sound bank: /x/gm.dls (DEMO_SOUND_BANK), is a pipe with no writer: the sampled instruments are silent");
+  environment.unreadable.clear();
+  EXPECT_EQ(describeBank(environment, 3), "sound bank: /x/gm.dls (DEMO_SOUND_BANK), 3 samples");
+  EXPECT_EQ(describeBank({BankOrigin::kFlag, "b.dls", {}, {}}, 5), "sound bank: b.dls (--bank), 5 samples");
 }
 
 class BankLoad : public ::testing::Test {
@@ -51,15 +46,8 @@ class BankLoad : public ::testing::Test {
     releaseAllBlocks();
     clearSampleBank();
   }
-  std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = ::testing::TempDir() + name;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return path;
-  }
-  int loadFrom(const std::string& path) {
-    setBankChoice({BankOrigin::kEnvironment, path}, false);
+  int loadFrom(std::vector<uint8_t> bytes) {
+    setBankChoice({BankOrigin::kEnvironment, "bank.dls", std::move(bytes), {}}, false);
     loadSampleBank();
     int n = 0;
     while (n < static_cast<int>(kSampleCount) && sampleBank.sampleLengths[n] > 0) ++n;
@@ -73,25 +61,22 @@ TEST_F(BankLoad, BrokenFilesLoadWhatTheScanFinds) {
   const std::string text = "this is not a RIFF file\n";
   struct Case {
     const char* name;
-    std::string path;
+    std::vector<uint8_t> bytes;
     bool some;  // whether any entry is filled
   } cases[] = {
-      {"missing", ::testing::TempDir() + "no_such_bank.dls", false},
-      {"directory", ::testing::TempDir(), false},
-      {"empty", writeFile("empty.dls", {}), false},
-      {"not RIFF", writeFile("text.dls", std::vector<uint8_t>(text.begin(), text.end())), false},
-      {"truncated", writeFile("half.dls", half), true},
+      {"nothing read", {}, false},
+      {"not RIFF", std::vector<uint8_t>(text.begin(), text.end()), false},
+      {"truncated", half, true},
   };
   for (const Case& c : cases) {
-    const int n = loadFrom(c.path);
+    const int n = loadFrom(c.bytes);
     EXPECT_EQ(n > 0, c.some) << c.name;
     releaseAllBlocks();
   }
 }
 
 TEST_F(BankLoad, ABankFileIsNumberedLikeTheSameBytesInMemory) {
-  const std::string path = writeFile("substitute.dls", substituteBankImage());
-  EXPECT_EQ(loadFrom(path), kSubstituteEntries);
+  EXPECT_EQ(loadFrom(substituteBankImage()), kSubstituteEntries);
   const uint32_t fromFile = sampleBank.sampleLengths[kSubstitutePad];
   setBankChoice({}, false);
   loadSampleBank();

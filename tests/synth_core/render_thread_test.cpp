@@ -22,13 +22,12 @@
 namespace {
 
 TEST(RenderThread, PublishedFramesAreFinalWhileRenderingGoesOn) {
-  const std::string score = testing::TempDir() + "render_thread_" + std::to_string(getpid()) + ".song";
-  std::ofstream(score) << "song bpm=105 frames=220500 tick=64\ninstrument 2 bass\n"
-                          "note 0 36 110 1000\nnote 1100 43 100 1000\nnote 2200 31 120 1000\n";
+  const std::string score =
+      "song bpm=105 frames=220500 tick=64\ninstrument 2 bass\n"
+      "note 0 36 110 1000\nnote 1100 43 100 1000\nnote 2200 31 120 1000\n";
   synth::SongBlock song;
   std::string errors;
-  ASSERT_TRUE(synth::loadSongSource(score, &song, &errors)) << errors;
-  std::remove(score.c_str());
+  ASSERT_TRUE(synth::compileSongSource("score", score, &song, &errors)) << errors;
   ASSERT_EQ(synth::startSynth(std::move(song)), "");
   const int64_t total = synth::activeSongHeader().totalSamples;
   ASSERT_EQ(total, 220500);

@@ -1,0 +1,38 @@
+// A write that fails while the output is being written (here past a
+// file-size limit; a full disk takes the same way, with "No space left on
+// device"): one line naming the file and the cause, exit code 1 for the WAV
+// and the PNG paths alike, and nothing left in the folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/robustness/robustness.h"
+
+namespace robustness {
+namespace {
+
+TEST(WriteFailure, TheCauseIsNamedAndNothingIsLeft) {
+  const std::string dir = scratchFolder("write_failure");
+  const std::string score = tinyScore(dir + "../");
+  const struct {
+    std::string arguments;
+    std::string output;
+  } cases[] = {
+      {"--wav " + dir + "x.wav --song " + score, dir + "x.wav"},
+      {"--plot-keys 3 --out " + dir + "k.png", dir + "k.png"},
+  };
+  for (const auto& c : cases) {
+    // A 4 KB file-size limit; SIGXFSZ ignored, so the write fails with EFBIG.
+    const testcmd::Result r =
+        testcmd::run("trap '' XFSZ; ulimit -f 4; timeout 30 " DEMO_BINARY_DIR "/demo " + c.arguments);
+    EXPECT_EQ(r.exitCode, 1) << c.arguments;
+    EXPECT_EQ(withoutBankLine(r.output),
+              "demo: " + std::string(c.output.find(".wav") != std::string::npos ? "--wav: " : "") + "cannot write " +
+                  c.output + ": File too large\n")
+        << c.arguments;
+    EXPECT_EQ(listFolder(dir), "") << c.arguments;
+  }
+}
+
+}  // namespace
+}  // namespace robustness
