@@ -39,12 +39,21 @@ void prepareVoiceBlocks(const PatchGraph& patch);
 bool wakeStaysAwake(const SynthNode* wake);
 
 constexpr int kMaxVoiceHolds = 4;
+constexpr int kMaxVoiceGlobals = 8;
+
+// What a voice of a manager reaches besides its own nodes, for the check below.
+struct VoiceReach {
+  SynthNode* holds[kMaxVoiceHolds + 1];      // its RandomHold nodes, null-terminated
+  SynthNode* globals[kMaxVoiceGlobals + 1];  // global nodes private to the manager, null-terminated
+};
 
 // True when a voice's sub-graph can run a whole control period on its own:
-// it reaches no global node but constants and Controllers of a constant, and
-// no node that draws noise after its first sample (smooth-random waveforms).
-// Its RandomHold nodes (at most kMaxVoiceHolds) go to holds, null-terminated;
-// they draw again only while their output is zero, which the manager checks.
-bool voiceIsBlockSafe(SynthNode* root, SynthNode** holds);
+// it reaches no global node but constants, Controllers of a constant and
+// global nodes that only this manager's voices read (computed once per
+// sample by whichever voice reads them first; the manager keeps their values
+// for the voices after it), and no node that draws noise after its first
+// sample (smooth-random waveforms). RandomHold nodes draw again only while
+// their output is zero, which the manager checks before each period.
+bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* reach);
 
 }  // namespace synth

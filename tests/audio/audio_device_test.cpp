@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -40,8 +41,9 @@ TEST(AudioDevice, PlaysOnlyRenderedFramesWhileTheMainThreadPausesAndSeeks) {
     // About ten times real time (done in about 0.4 s): 64 frames at a time,
     // a pause every 1024 frames, so the device starts before rendering ends.
     for (uint32_t frame = 0; frame < kTotal && !stop.load(); frame += 64) {
-      for (uint32_t i = frame; i < frame + 64; ++i) song[2 * i] = song[2 * i + 1] = 0.25f;
-      published.store(frame + 64, std::memory_order_release);
+      const uint32_t end = std::min(frame + 64, kTotal);  // the song is not whole blocks long
+      for (uint32_t i = frame; i < end; ++i) song[2 * i] = song[2 * i + 1] = 0.25f;
+      published.store(end, std::memory_order_release);
       if (frame % 1024 == 0) std::this_thread::sleep_for(std::chrono::microseconds(2000));
     }
   });

@@ -15,6 +15,18 @@ export SDL_DISKAUDIODELAY=0
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Number of zero bytes a file starts with: cmp against /dev/zero names the
+# first differing byte, or the file's end when it holds only zeros.
+leading_zeros() {
+  local r
+  r=$(LC_ALL=C cmp "$1" /dev/zero 2>&1)
+  case "$r" in
+    *"differ: byte "*) r=${r##*byte }; echo $((${r%%,*} - 1)) ;;
+    *"after byte "*) r=${r##*after byte }; echo "${r%%[!0-9]*}" ;;
+    *) echo 0 ;;
+  esac
+}
+
 "$demo" --wav "$work/song.wav" --song "$song" >/dev/null 2>&1 || fail "--wav"
 # The WAV data chunk holds the song's 2,646,000 stereo float frames; its
 # 8-byte chunk header ends the header, so the data are the file's last
@@ -34,10 +46,22 @@ check() {  # $1: device file, $2: first song byte played
   local size
   size=$(stat -c %s "$out")
   [ "$size" -ge "$expected" ] || fail "device got $size bytes, expected at least $expected"
-  cmp -s -n "$expected" <(tail -c +"$((skip + 1))" "$work/song.raw") "$out" || fail "device frames differ from the song"
+  # SDL's audio thread writes silence while the device is still paused, so a
+  # loaded machine can put zero frames before the first frame handed out: the
+  # device's run of leading zero bytes may be longer than the song's own.
+  local song_zeros dev_zeros lead
+  tail -c +"$((skip + 1))" "$work/song.raw" >"$work/expected.raw"
+  song_zeros=$(leading_zeros "$work/expected.raw")
+  dev_zeros=$(leading_zeros "$out")
+  [ "$dev_zeros" -ge "$song_zeros" ] || fail "device starts with $dev_zeros zero bytes, the song with $song_zeros"
+  lead=$((dev_zeros - song_zeros))
+  [ "$((lead % 8))" -eq 0 ] || fail "device silence of $lead bytes is not whole frames"
+  [ "$size" -ge "$((expected + lead))" ] || fail "device got $size bytes, expected at least $((expected + lead))"
+  cmp -s -n "$expected" "$work/expected.raw" <(tail -c +"$((lead + 1))" "$out") ||
+    fail "device frames differ from the song"
   # Past the song's end only silence.
-  if [ "$size" -gt "$expected" ]; then
-    tail -c +"$((expected + 1))" "$out" | tr -d '\0' | head -c 1 | grep -q . && fail "non-zero frames after the song"
+  if [ "$size" -gt "$((expected + lead))" ]; then
+    tail -c +"$((expected + lead + 1))" "$out" | tr -d '\0' | head -c 1 | grep -q . && fail "non-zero frames after the song"
   fi
   return 0
 }
