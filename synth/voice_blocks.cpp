@@ -123,6 +123,11 @@ void prepareVoiceBlocks(const PatchGraph& patch) {
   }
 }
 
+void clearVoiceBlocks() {
+  wakeGuardCount = 0;
+  privateOwner.clear();
+}
+
 bool wakeStaysAwake(const SynthNode* wake) {
   for (int i = 0; i < wakeGuardCount; ++i) {
     if (wakeGuards[i].wake != wake) continue;

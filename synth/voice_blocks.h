@@ -32,6 +32,8 @@ extern PullGuard pullGuard;
 // global graph is read per sample; a Wake that a voice template reads is never
 // counted as safe.
 void prepareVoiceBlocks(const PatchGraph& patch);
+// Forgets those counts (synthShutdown): no Wake or global node then counts as safe.
+void clearVoiceBlocks();
 
 // True when the wake, now awake, is certain to stay awake for the next control
 // period whatever (finite) signal it sees: its level cannot fall to the
