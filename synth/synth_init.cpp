@@ -61,6 +61,7 @@ std::string synthInit(const PatchGraph& patch, SongBlock* song) {
 }
 
 void synthShutdown() {
+  clearVoiceBlocks();
   releaseAllBlocks();
   clearSampleBank();
   nodeTable = nullptr;

@@ -29,6 +29,30 @@ constexpr int kMaxWakeGuards = 64;
 WakeGuard wakeGuards[kMaxWakeGuards];
 int wakeGuardCount;
 
+// Per patch word of a global node: the word of the one voice manager whose
+// voice template alone reaches it; kShared when the global graph or two
+// managers' templates reach it, kUnclaimed when no template does.
+constexpr int32_t kShared = -1;
+constexpr int32_t kUnclaimed = -2;
+std::vector<int32_t> privateOwner;
+
+// Global node types a voice block may compute on behalf of its voices: memo
+// types that draw no noise after their first control tick.
+bool privateGlobalType(const SynthNode* node) {
+  switch (node->type) {
+    case kVoiceManager:
+    case kWake:
+    case kRandomHold:
+    case kController:
+      return false;
+    case kLfo:
+    case kOscillator:
+      return (flagWord(node) & kShapeMask) != kSmoothRandomShape;
+    default:
+      return node->type < kVoiceFreq && !readsCurrentVoice(node->type, flagWord(node));
+  }
+}
+
 }  // namespace
 
 void prepareVoiceBlocks(const PatchGraph& patch) {
@@ -62,6 +86,30 @@ void prepareVoiceBlocks(const PatchGraph& patch) {
       stack.push_back({in, voiceSide});
     }
   }
+  // Owners of the global nodes that only voice templates reach.
+  privateOwner.assign(patch.wordCount, kUnclaimed);
+  std::vector<uint32_t> walkedFrom(patch.wordCount, UINT32_MAX);
+  for (uint32_t m = 0; m < patch.constBase; ++m) {
+    const uint16_t header = patch.words[m];
+    if ((seen[m] & 1) == 0 || !headerIsGlobal(header) || headerType(header) != kVoiceManager) continue;
+    std::vector<uint32_t> todo = {patch.words[m + 1]};
+    while (!todo.empty()) {
+      const uint32_t w = todo.back();
+      todo.pop_back();
+      if (w >= patch.constBase || walkedFrom[w] == m) continue;
+      walkedFrom[w] = m;
+      const uint16_t h = patch.words[w];
+      if (headerIsGlobal(h)) {
+        const auto owner = static_cast<int32_t>(m);
+        if ((seen[w] & 1) != 0 || (privateOwner[w] != kUnclaimed && privateOwner[w] != owner)) {
+          privateOwner[w] = kShared;
+        } else {
+          privateOwner[w] = owner;
+        }
+      }
+      for (int k = 0; k < headerInputCount(h); ++k) todo.push_back(patch.words[w + 1 + k]);
+    }
+  }
   const double pole = leftOf(dspConst[kSlowPole]);
   if (!(pole > 0.0 && pole <= 1.0)) return;
   for (uint32_t w = 0; w < patch.constBase && wakeGuardCount < kMaxWakeGuards; ++w) {
@@ -73,6 +121,11 @@ void prepareVoiceBlocks(const PatchGraph& patch) {
     for (uint32_t u = 0; u < kControlPeriod * static_cast<uint32_t>(reads[w]); ++u) fall *= pole * (1.0 - 0x1p-50);
     wakeGuards[wakeGuardCount++] = {node, fall};
   }
+}
+
+void clearVoiceBlocks() {
+  wakeGuardCount = 0;
+  privateOwner.clear();
 }
 
 bool wakeStaysAwake(const SynthNode* wake) {
@@ -87,12 +140,14 @@ bool wakeStaysAwake(const SynthNode* wake) {
   return false;
 }
 
-bool voiceIsBlockSafe(SynthNode* root, SynthNode** holds) {
+bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* reach) {
   constexpr int kMaxWalk = 512;
   SynthNode* stack[kMaxWalk];
   const SynthNode* seen[kMaxWalk];
-  int top = 0, seenCount = 0, holdCount = 0;
-  holds[0] = nullptr;
+  int top = 0, seenCount = 0, holdCount = 0, globalCount = 0;
+  bool conditional = false;  // a per-voice node that reads its inputs only sometimes
+  reach->holds[0] = nullptr;
+  reach->globals[0] = nullptr;
   stack[top++] = root;
   while (top > 0) {
     SynthNode* node = stack[--top];
@@ -105,32 +160,44 @@ bool voiceIsBlockSafe(SynthNode* root, SynthNode** holds) {
     if (node->isGlobal != 0) {
       // A Controller reads the song's controller table, which changes only
       // between control periods, times a constant it never evaluates.
-      const bool controller =
-          node->type == kController && node->inputs[0] != nullptr && node->inputs[0]->process == processConstant;
-      if (controller) continue;
-      return false;
-    }
-    switch (node->type) {
-      case kLfo:
-      case kOscillator:
-        if ((flagWord(node) & kShapeMask) == kSmoothRandomShape) return false;
-        break;
-      case kRandomHold:
-        if (holdCount == kMaxVoiceHolds) return false;
-        holds[holdCount++] = node;
-        holds[holdCount] = nullptr;
-        break;
-      case kVoiceManager:  // its own voices lie beyond this walk
+      if (node->type == kController) {
+        if (node->inputs[0] != nullptr && node->inputs[0]->process == processConstant) continue;
         return false;
-      default:
-        break;
+      }
+      const bool owned = static_cast<size_t>(node->wordIndex) < privateOwner.size() &&
+                         privateOwner[static_cast<size_t>(node->wordIndex)] == manager->wordIndex;
+      if (!owned || !privateGlobalType(node) || globalCount == kMaxVoiceGlobals) return false;
+      reach->globals[globalCount++] = node;
+      reach->globals[globalCount] = nullptr;
+    } else {
+      switch (node->type) {
+        case kLfo:
+        case kOscillator:
+          if ((flagWord(node) & kShapeMask) == kSmoothRandomShape) return false;
+          break;
+        case kRandomHold:
+          if (holdCount == kMaxVoiceHolds) return false;
+          reach->holds[holdCount++] = node;
+          reach->holds[holdCount] = nullptr;
+          conditional = conditional || node->inputs[0] == nullptr || node->inputs[0]->process != processConstant;
+          break;
+        case kWake:
+          conditional = true;
+          break;
+        case kVoiceManager:  // its own voices lie beyond this walk
+          return false;
+        default:
+          break;
+      }
     }
     for (int k = 0; k < node->inputCount; ++k) {
       if (top == kMaxWalk) return false;
       stack[top++] = node->inputs[k];
     }
   }
-  return true;
+  // The kept values of a global node must cover every sample up to the last
+  // one it was computed for, so every voice must read it in every sample.
+  return globalCount == 0 || !conditional;
 }
 
 }  // namespace synth

@@ -32,6 +32,8 @@ extern PullGuard pullGuard;
 // global graph is read per sample; a Wake that a voice template reads is never
 // counted as safe.
 void prepareVoiceBlocks(const PatchGraph& patch);
+// Forgets those counts (synthShutdown): no Wake or global node then counts as safe.
+void clearVoiceBlocks();
 
 // True when the wake, now awake, is certain to stay awake for the next control
 // period whatever (finite) signal it sees: its level cannot fall to the
@@ -39,12 +41,21 @@ void prepareVoiceBlocks(const PatchGraph& patch);
 bool wakeStaysAwake(const SynthNode* wake);
 
 constexpr int kMaxVoiceHolds = 4;
+constexpr int kMaxVoiceGlobals = 8;
+
+// What a voice of a manager reaches besides its own nodes, for the check below.
+struct VoiceReach {
+  SynthNode* holds[kMaxVoiceHolds + 1];      // its RandomHold nodes, null-terminated
+  SynthNode* globals[kMaxVoiceGlobals + 1];  // global nodes private to the manager, null-terminated
+};
 
 // True when a voice's sub-graph can run a whole control period on its own:
-// it reaches no global node but constants and Controllers of a constant, and
-// no node that draws noise after its first sample (smooth-random waveforms).
-// Its RandomHold nodes (at most kMaxVoiceHolds) go to holds, null-terminated;
-// they draw again only while their output is zero, which the manager checks.
-bool voiceIsBlockSafe(SynthNode* root, SynthNode** holds);
+// it reaches no global node but constants, Controllers of a constant and
+// global nodes that only this manager's voices read (computed once per
+// sample by whichever voice reads them first; the manager keeps their values
+// for the voices after it), and no node that draws noise after its first
+// sample (smooth-random waveforms). RandomHold nodes draw again only while
+// their output is zero, which the manager checks before each period.
+bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* reach);
 
 }  // namespace synth

@@ -138,7 +138,7 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
     v->param[kParamTrigger] = dspConst[kOne];
     v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
     const int slot = static_cast<int>(v - pool->voices);
-    pool->blockSafe[slot] = voiceIsBlockSafe(v->root, pool->holds[slot]) ? 1 : 0;
+    pool->blockSafe[slot] = voiceIsBlockSafe(v->root, node, &pool->reach[slot]) ? 1 : 0;
     if (!isZero(w->glideTime)) {
       pool->legatoVoice = v;
       v->glideTo = v->glideFrom = noteToPair(note);
@@ -180,11 +180,74 @@ bool blockAllowed(const SynthNode* node, const VoicePool* pool) {
   for (int i = 0; i < pool->voiceCount; ++i) {
     const int slot = pool->activeList[i];
     if (pool->blockSafe[slot] == 0) return false;
-    for (SynthNode* const* h = pool->holds[slot]; *h != nullptr; ++h) {
+    for (SynthNode* const* h = pool->reach[slot].holds; *h != nullptr; ++h) {
       if (isZero((*h)->output)) return false;
     }
   }
   return true;
+}
+
+// Collects the private global nodes the voices read, with their state now.
+bool gatherBlockGlobals(VoicePool* pool) {
+  pool->blockGlobalCount = 0;
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    for (SynthNode* const* g = pool->reach[pool->activeList[i]].globals; *g != nullptr; ++g) {
+      bool known = false;
+      for (int j = 0; j < pool->blockGlobalCount && !known; ++j) known = pool->blockGlobals[j].node == *g;
+      if (known) continue;
+      if (pool->blockGlobalCount == kMaxVoiceGlobals * 2) return false;
+      auto& b = pool->blockGlobals[pool->blockGlobalCount++];
+      b.node = *g;
+      b.last = -1;
+      b.tick = (*g)->lastTick;
+      b.output = (*g)->output;
+      b.active = (*g)->active;
+    }
+  }
+  return true;
+}
+
+// Before a voice's sample s: a global node already computed for s shows that
+// value (and counts as evaluated in this sample); one not yet computed shows
+// its latest state, so that the voice's read computes it.
+void showBlockGlobals(VoicePool* pool, uint32_t start, int32_t s) {
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    auto& b = pool->blockGlobals[j];
+    SynthNode* g = b.node;
+    if (b.last >= s) {
+      g->lastTick = start + static_cast<uint32_t>(s);
+      g->output = b.outputs[s];
+      g->active = b.actives[s];
+    } else {
+      g->lastTick = b.tick;
+      g->output = b.output;
+      g->active = b.active;
+    }
+  }
+}
+
+// After a voice's sample s: keeps what the voice computed for the first time.
+void keepBlockGlobals(VoicePool* pool, uint32_t start, int32_t s) {
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    auto& b = pool->blockGlobals[j];
+    SynthNode* g = b.node;
+    if (s > b.last && g->lastTick == start + static_cast<uint32_t>(s)) {
+      b.last = s;
+      b.tick = g->lastTick;
+      b.output = b.outputs[s] = g->output;
+      b.active = b.actives[s] = g->active;
+    }
+  }
+}
+
+// After the period: each global node holds its latest state again.
+void settleBlockGlobals(VoicePool* pool) {
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    const auto& b = pool->blockGlobals[j];
+    b.node->lastTick = b.tick;
+    b.node->output = b.output;
+    b.node->active = b.active;
+  }
 }
 
 // Evaluates each voice for the whole control period, in the order of the first
@@ -204,7 +267,9 @@ void renderVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) {
       if (v == pool->legatoVoice) advanceGlide(v, w);
       v->param[kParamPitch] = v->notePos + bend;
       v->param[kParamFreq] = v->baseFreq * w->bendFactor;
+      showBlockGlobals(pool, start, static_cast<int32_t>(s));
       pool->voiceOutputs[slot][s] = pull(root);
+      keepBlockGlobals(pool, start, static_cast<int32_t>(s));
       v->param[kParamTrigger] = zeroPair();
       if (isZero(root->active)) {
         pool->voiceEnd[slot] = static_cast<int32_t>(s);
@@ -213,6 +278,7 @@ void renderVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) {
     }
   }
   --pullGuard.depth;
+  settleBlockGlobals(pool);
   sampleTick = start;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     StereoPair sum = zeroPair();
@@ -248,7 +314,7 @@ void processVoiceManager(SynthNode* node) {
     const int polyphony = kMaxVoices >> managerPolyShift(node->params[1]);
     controlNoteOns(node, pool, w, polyphony);
     w->bendFactor = pitchRatio(bend);
-    pool->blockLive = blockAllowed(node, pool) ? 1 : 0;
+    pool->blockLive = blockAllowed(node, pool) && gatherBlockGlobals(pool) ? 1 : 0;
     if (pool->blockLive != 0) renderVoiceBlock(pool, w, bend);
   }
   if (pool->blockLive != 0 && sampleTick - pool->blockStart < kControlPeriod) {

@@ -44,9 +44,19 @@ struct VoicePool {
   StereoPair blockOutputs[kControlPeriod];
   Voice* blockLastVoice[kControlPeriod];  // the voice each sample's walk ended on; null = none
   uint8_t blockSafe[kMaxVoices];          // per slot, from voiceIsBlockSafe when the voice started
-  SynthNode* holds[kMaxVoices][kMaxVoiceHolds + 1];
-  int32_t voiceEnd[kMaxVoices];  // per slot: sample of the period in which its root finished; 16 = none
+  VoiceReach reach[kMaxVoices];           // per slot, from the same check
+  int32_t voiceEnd[kMaxVoices];           // per slot: sample of the period in which its root finished; 16 = none
   StereoPair voiceOutputs[kMaxVoices][kControlPeriod];
+  // The manager's private global nodes during a period: their values for the
+  // samples computed so far, and their latest state.
+  struct BlockGlobal {
+    SynthNode* node;
+    int32_t last;  // last sample of the period computed; -1 = none yet
+    uint32_t tick;
+    StereoPair output, active;
+    StereoPair outputs[kControlPeriod], actives[kControlPeriod];
+  } blockGlobals[kMaxVoiceGlobals * 2];
+  int32_t blockGlobalCount;
 };
 static_assert(sizeof(VoicePool) <= kPoolBytes);
 

@@ -52,15 +52,11 @@ std::vector<float> sceneBeats(const Scene& scene) {
 
 bool openHeadless(player::PlayerState& state, int width, int height, double* contextSeconds) {
   const Clock::time_point t0 = Clock::now();
-  platform::DisplayInfo info;
   std::string error;
-  if (!platform::openDisplay({platform::DisplayMode::Headless, width, height}, &info, &error)) {
+  if (!player::openPlayerDisplay(state, {platform::DisplayMode::Headless, width, height}, &error)) {
     std::fprintf(stderr, "show_bench: %s\n", error.c_str());
     return false;
   }
-  state.clientWidth = info.width;
-  state.clientHeight = info.height;
-  state.framebuffers[0] = info.windowFramebuffer;
   state.beatsPerSecond = player::kSongTempo / 60.0f;
   if (contextSeconds) *contextSeconds = secondsSince(t0);
   return true;

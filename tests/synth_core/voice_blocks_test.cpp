@@ -1,8 +1,8 @@
 // Voice blocks: the shipped patch rendered with voices evaluated a control
 // period at a time gives the same bits as sample by sample, on a dense score
-// whose voices end mid-period, glide, hold random values, fall asleep behind
-// their wake and share the noise generator with instruments that cannot use
-// blocks.
+// whose voices end mid-period, glide, hold random values, read global LFOs
+// that only their instrument reads (9, 12, 13), fall asleep behind their wake
+// and share the noise generator with an instrument that cannot use blocks (0).
 #include "synth/voice_blocks.h"
 
 #include <gtest/gtest.h>
