@@ -90,6 +90,10 @@ float atanSafe(float y, float x) { return (x == 0.0 && y == 0.0) ? 0.0 : atan(y,
 
 // Rotates by a radians, turning (1,0) towards (0,-1).
 void pR(inout vec2 p, float a) { p = cos(a) * p + sin(a) * vec2(p.y, -p.x); }
+// The same turn with the angle's (cosine, sine) given: an angle that is the
+// same at every point of a frame is taken by Turn once, not at each point.
+vec2 Turn(float a) { return vec2(cos(a), sin(a)); }
+void pRTurn(inout vec2 p, vec2 turn) { p = turn.x * p + turn.y * vec2(p.y, -p.x); }
 void pR45(inout vec2 p) { p = (p + vec2(p.y, -p.x)) * sqrt(0.5); }
 
 float vmax(vec2 v) { return max(v.x, v.y); }

@@ -17,12 +17,18 @@ uniform float uCenterMorph = 0.0;    // 0: the central drone, 1: a sphere of rad
 float CoreSoftUnion(float a, float b, float r) { return r > 0.0 ? fOpUnionSoft(a, b, r) : min(a, b); }
 
 // Hemisphere space: lifted off the equator by the gap and turned about y by a
-// growing angle, the upper half one way, the lower half the other.
+// growing angle, the upper half one way, the lower half the other (and the
+// equator plane not at all). The three turns are the same at every point of
+// a frame, so they are worked out once per pixel.
+vec2 HemisphereTurn(float side) { return Turn((uSphereGap - 0.2) * side * 0.33); }
+vec2 kHemisphereTurns[3] =
+    vec2[3](HemisphereTurn(float(ZERO - 1)), HemisphereTurn(float(ZERO)), HemisphereTurn(float(ZERO + 1)));
+
 vec3 HemisphereSpace(vec3 p, out float side)
 {
     side = sign(p.y);
     vec3 h = vec3(p.x, abs(p.y) - uSphereGap, p.z);
-    pR(h.xz, (uSphereGap - 0.2) * side * 0.33);
+    pRTurn(h.xz, side > 0.0 ? kHemisphereTurns[2] : side < 0.0 ? kHemisphereTurns[0] : kHemisphereTurns[1]);
     return h;
 }
 

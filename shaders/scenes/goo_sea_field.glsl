@@ -18,20 +18,28 @@ uniform float uGateOpen = 0.0;    // 0 doors shut, 1: a 6-unit gap
 const vec3 kArmBase = vec3(1.0, 1.2, 25.0);
 const vec3 kBuilding = vec3(80.0, 4.1, -80.0);
 
+// (cosine, sine) of the arm's joint angles (turntable, shoulder, elbow, wrist)
+// and of the fingers' spread, and of the two boats' headings: the same at
+// every point of a frame, so the global initialisers work them out once per
+// pixel instead of at every evaluation of the field.
+vec2 BoatHeading(vec3 boat) { return Turn(0.5 * boat.x - 0.25 * uBeats); }
+vec2 kArmTurns[5] = vec2[5](Turn(uGrabAngle0), Turn(uGrabAngle1), Turn(uGrabAngle2), Turn(uGrabAngle3),
+                            Turn(0.4 * uGrabClaw));
+vec2 kBoatTurns[2] = vec2[2](BoatHeading(uBoat0Pos), BoatHeading(uBoat1Pos));
+
 // Cylinder of radius r and half-height h along x.
 float fCylinderX(vec3 p, float r, float h) { return fCylinder(p.yxz, r, h); }
 
-// The large arm at p (arm space, base centre at the origin). Each segment is
-// merged with its own coordinates into d and m; wrist returns p in the wrist
-// frame, whose +y points along the fingers.
-float fFieldRobotArm(vec3 p, float angle0, float angle1, float angle2, float angle3, float claw, out vec3 wrist,
-                     out vec4 m)
+// The large arm at p (arm space, base centre at the origin), its joints turned
+// by kArmTurns. Each segment is merged with its own coordinates into d and m;
+// wrist returns p in the wrist frame, whose +y points along the fingers.
+float fFieldRobotArm(vec3 p, out vec3 wrist, out vec4 m)
 {
     float d = fCylinder(p, 0.50, 0.60);
     m = vec4(p, 51.0);
 
     // Turntable: a flange and an upright block with a rounded top at y 0.6.
-    pR(p.xz, angle0);
+    pRTurn(p.xz, kArmTurns[0]);
     vec3 q = p - vec3(0.0, 0.60, 0.0);
     MERGE(d, fCylinder(q, 0.4, 0.08), m, vec4(q, 51.0));
     float block = fBox(q, vec3(0.12, 0.28, 0.24));
@@ -41,7 +49,7 @@ float fFieldRobotArm(vec3 p, float angle0, float angle1, float angle2, float ang
 
     // Shoulder: a pair of stepped joint caps either side of the block, then
     // the forked upper beam, 4 long.
-    pR(q.yz, angle1);
+    pRTurn(q.yz, kArmTurns[1]);
     vec3 j = vec3(abs(q.x) - 0.300, q.yz);
     float joint = min(fCylinderX(j, 0.16, 0.20), fCylinderX(j - vec3(0.1, 0.0, 0.0), 0.12, 0.20));
     MERGE(d, joint, m, vec4(j, 52.0));
@@ -54,19 +62,19 @@ float fFieldRobotArm(vec3 p, float angle0, float angle1, float angle2, float ang
     MERGE(d, elbow, m, vec4(q, 52.0));
 
     // Forearm, 2.4 long, and the wrist joint at its end.
-    pR(q.yz, angle2);
+    pRTurn(q.yz, kArmTurns[2]);
     vec3 f = q - vec3(0.0, 1.2, 0.0);
     MERGE(d, fBox(f, vec3(0.08, 1.2, 0.08)), m, vec4(f, 51.0));
     q.y -= 2.4;
     MERGE(d, fCylinderX(q, 0.16, 0.14), m, vec4(q, 52.0));
 
-    pR(q.zy, angle3);
+    pRTurn(q.zy, kArmTurns[3]);
     wrist = q;
 
     // Two fingers mirrored in z, spread by the claw angle, tips bent inwards;
     // each keeps only the outer side of its box.
     vec3 c = vec3(q.x, q.y, abs(q.z));
-    pR(c.yz, 0.4 * claw);
+    pRTurn(c.yz, kArmTurns[4]);
     c -= vec3(0.0, 0.52, 0.04);
     pR(c.yz, -0.3);
     float finger = max(fBox(c, vec3(0.08, 0.48, 0.16)), -c.z - 0.02);
@@ -83,10 +91,11 @@ float fBoat(vec3 p)
     return max(shape, abs(p.y) - 0.1);
 }
 
-vec3 BoatSpace(vec3 p, vec3 boat)
+// Boat space of boat number i at position boat.
+vec3 BoatSpace(vec3 p, vec3 boat, int i)
 {
     vec3 q = p - boat;
-    pR(q.xz, 0.5 * boat.x - 0.25 * uBeats);
+    pRTurn(q.xz, kBoatTurns[i]);
     return q;
 }
 
@@ -115,8 +124,7 @@ float fField(vec3 point, out vec4 materialId)
     if (uGateD < 1.0) {
         vec3 wrist;
         vec4 armId;
-        float arm = fFieldRobotArm(p - kArmBase, uGrabAngle0, uGrabAngle1, uGrabAngle2, uGrabAngle3, uGrabClaw,
-                                   wrist, armId);
+        float arm = fFieldRobotArm(p - kArmBase, wrist, armId);
         MERGE(d, arm, materialId, armId);
 
         // The ball in the claw or riding a boat, joined softly to the goo so it
@@ -132,9 +140,9 @@ float fField(vec3 point, out vec4 materialId)
         float w = materialId.w;
         if (w >= 50.0 && w < 51.0) materialId.w = min(w, 50.0 + clampedremap(sphere, 0.0, 0.7, 0.0, 0.5));
 
-        vec3 boat0 = BoatSpace(p, uBoat0Pos);
+        vec3 boat0 = BoatSpace(p, uBoat0Pos, 0);
         MERGE(d, fBoat(boat0), materialId, vec4(boat0, 52.0));
-        vec3 boat1 = BoatSpace(p, uBoat1Pos);
+        vec3 boat1 = BoatSpace(p, uBoat1Pos, 1);
         MERGE(d, fBoat(boat1), materialId, vec4(boat1, 52.0));
     } else {
         // Building, 40 long along x, with a stepped tunnel through it.

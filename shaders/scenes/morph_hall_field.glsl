@@ -47,6 +47,13 @@ vec3 SampleHemisphere_Uniform(float i, float numSamples)
     return vec3(cos(phi) * sinTheta, cosTheta, sin(phi) * sinTheta);
 }
 
+// Turns by angles that are the same at every point of a frame, worked out
+// once per pixel: the blob's and spiky blob's spin, the pod's, and the spin
+// of the whole morph.
+vec2 kSpinHalfBeat = Turn(uBeats * 0.5);
+vec2 kSpinQuarterBeat = Turn(uBeats * 0.25);
+vec2 kSpinMorph = Turn(uMorphState * 3.14 * 8.0);
+
 // Cyan blob: a unit sphere with thirty small spheres orbiting at 1.2, joined
 // softly. Each pair's orbit turns by its own rate on top of the previous ones.
 // The turns (cosine, sine) and the sphere centres are the same at every
@@ -82,7 +89,7 @@ vec4 kBlobCentres[15] = vec4[15](
 float fFieldDroneBodyState1(vec3 point, out vec4 materialId)
 {
     vec3 m = point;
-    pR(m.xz, uBeats * 0.5);
+    pRTurn(m.xz, kSpinHalfBeat);
     materialId = vec4(m, 20.0);
     float d = fSphere(point, 1.0);
     vec3 q = point;
@@ -95,9 +102,6 @@ float fFieldDroneBodyState1(vec3 point, out vec4 materialId)
     }
     return d;
 }
-
-// Turn of p by the angle whose (cosine, sine) is turn, as pR does.
-void pRTurn(inout vec2 p, vec2 turn) { p = turn.x * p + turn.y * vec2(p.y, -p.x); }
 
 // A cylinder of radius r and half-height h along x.
 float fCylinderX(vec3 p, float r, float h) { return fCylinder(p.yxz, r, h); }
@@ -170,7 +174,7 @@ vec2 kPodClaws[4] = vec2[4](
 float fFieldDroneBodyState2(vec3 point, out vec4 materialId)
 {
     vec3 p = point;
-    pR(p.xz, uBeats * 0.25);
+    pRTurn(p.xz, kSpinQuarterBeat);
     p.y += 0.7;
     p /= 1.2;
     float pod = min(fSphere(p, 0.5), max(length(p.xz) - 0.55, -0.1 - p.y));
@@ -214,7 +218,7 @@ vec3 kSpikeEnds[14] = vec3[14](
 float fFieldDroneBodyState3(vec3 point, out vec4 materialId)
 {
     vec3 p = point;
-    pR(p.xz, uBeats * 0.5);
+    pRTurn(p.xz, kSpinHalfBeat);
     materialId = vec4(p, 20.0);
     float d = fSphere(p, 0.3);
     for (int i = ZERO; i < 14; ++i) {
@@ -249,7 +253,7 @@ int MorphShapeAt(vec3 p, float state)
 
 float fFieldMorphedDrone(vec3 p, out vec4 materialId)
 {
-    pR(p.xz, uMorphState * 3.14 * 8.0);
+    pRTurn(p.xz, kSpinMorph);
     float bound = length(p) - MorphBoundRadius(uMorphState);
     if (bound > MORPH_BOUND_MARGIN) {
         materialId = vec4(p, 0.0);
