@@ -71,13 +71,16 @@ float fField(vec3 point, out vec4 materialId)
     float centre = 1e10;
     materialId = vec4(p, 63.0);
     bool blendsWithDrone = uCoreThickness > 0.0 && uCenterMorph < 1.0;
+    // Both drone spaces are taken once, outside the loop, whose passes would
+    // otherwise each work out both.
+    vec3 centralSpace = DroneSpace(p, uDroneAngle);
+    vec3 parkedSpace = ParkedDroneSpace(h);
     for (int i = ZERO; i < 2; ++i) {
         bool central = i == 0;
-        vec3 q = central ? DroneSpace(p, uDroneAngle) : h;
-        float bound = central ? (blendsWithDrone ? 0.0 : length(q) - 1.0) : ParkedDroneBound(h, s);
+        float bound = central ? (blendsWithDrone ? 0.0 : length(centralSpace) - 1.0) : ParkedDroneBound(h, s);
         vec4 droneId;
         float drone = bound;
-        if (bound <= 0.5) drone = fFieldDroneBody(central ? q : ParkedDroneSpace(h), droneId);
+        if (bound <= 0.5) drone = fFieldDroneBody(central ? centralSpace : parkedSpace, droneId);
         if (central) {
             drone += uDroneDissolve;
             centre = drone;
