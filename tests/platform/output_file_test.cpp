@@ -14,27 +14,18 @@
 #include <sstream>
 
 #include "platform/png_writer.h"
+#include "tests/support/scratch_files.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string folder(const std::string& name) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("output_file_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir.string() + "/";
-}
+std::string folder(const std::string& name) { return testfiles::scratchFolder("output_file", name); }
 
-std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string read(const std::string& path) { return testfiles::readText(path); }
 
-void plant(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void plant(const std::string& path, const std::string& text) { testfiles::writeText(path, text); }
 
 // Names in the folder, sorted, with symbolic links marked by "->".
 std::string listing(const std::string& dir) {

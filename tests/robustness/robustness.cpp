@@ -15,24 +15,7 @@ namespace robustness {
 
 namespace fs = std::filesystem;
 
-std::string scratchFolder(const std::string& name) {
-  const fs::path dir = fs::path(testing::TempDir()) / ("robustness_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir.string() + "/";
-}
-
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string scratchFolder(const std::string& name) { return testfiles::scratchFolder("robustness", name); }
 
 bool exists(const std::string& path) {
   std::error_code ignored;

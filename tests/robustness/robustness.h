@@ -5,14 +5,15 @@
 #include <string>
 
 #include "tests/support/run_command.h"
+#include "tests/support/scratch_files.h"
 
 namespace robustness {
 
 // A fresh, empty folder for this test process: TempDir/robustness_PID_NAME/.
 std::string scratchFolder(const std::string& name);
 
-void writeText(const std::string& path, const std::string& text);
-std::string readText(const std::string& path);
+using testfiles::readText;
+using testfiles::writeText;
 bool exists(const std::string& path);
 // Names in the folder, sorted, one per line.
 std::string listFolder(const std::string& folder);
