@@ -15,7 +15,7 @@
 #include "bench/support/scene_bench.h"
 #include "platform/gl_api.h"
 #include "player/programs.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "player/player.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

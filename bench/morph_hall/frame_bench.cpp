@@ -11,7 +11,7 @@
 
 #include "bench/support/scene_bench.h"
 #include "platform/gl_api.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/display.h"
 #include "platform/gl_api.h"
 #include "platform/png_writer.h"
-#include "tests/post/post_fixture.h"
+#include "harness/post_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "player/player.h"
 #include "player/timeline.h"
 #include "shaders/string_table.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/display.h"
 #include "player/player.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/display.h"
 #include "platform/gl_api.h"
 #include "player/player.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

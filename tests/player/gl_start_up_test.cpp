@@ -12,7 +12,7 @@
 #include "player/program_builds.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 using namespace platform;
 using namespace player;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "player/sheet_precalc.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

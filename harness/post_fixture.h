@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "player/player_state.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace posttest {
 
