@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "player/player_state.h"
 #include "harness/gl_harness.h"
+#include "player/player_state.h"
 
 namespace posttest {
 

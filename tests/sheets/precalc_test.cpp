@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "player/sheet_precalc.h"
 #include "harness/gl_harness.h"
+#include "player/sheet_precalc.h"
 
 namespace {
 
