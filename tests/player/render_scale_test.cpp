@@ -14,7 +14,7 @@
 #include "player/loading_screen.h"
 #include "player/player.h"
 #include "player/render_targets.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 using namespace platform;
 using namespace player;
