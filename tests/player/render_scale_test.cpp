@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "harness/gl_harness.h"
 #include "platform/gl_api.h"
 #include "player/loading_screen.h"
 #include "player/player.h"
 #include "player/render_targets.h"
-#include "harness/gl_harness.h"
 
 using namespace platform;
 using namespace player;
