@@ -149,9 +149,9 @@ bool compileKeys(const std::vector<SectionSource>& sections, const std::vector<s
     }
   }
 
-  // Runs are resolved and checked in record order, then placed longest first:
-  // a short run (above all a one-key constant) then usually finds its floats
-  // inside a longer one already in the table.
+  // Runs are resolved and checked in record order, then packed together: a
+  // short run (above all a one-key constant) then usually finds its floats
+  // inside a longer one, and appended runs overlap the table's tail.
   struct PendingRun {
     size_t track;
     int component;
@@ -191,14 +191,13 @@ bool compileKeys(const std::vector<SectionSource>& sections, const std::vector<s
       out->tracks.push_back(record);
     }
   }
-  std::stable_sort(runs.begin(), runs.end(),
-                   [](const PendingRun& a, const PendingRun& b) { return a.floats.size() > b.floats.size(); });
+  std::vector<std::vector<float>> floats;
+  for (const PendingRun& run : runs) floats.push_back(run.floats);
   KeyPacker packer(passConstants());
-  std::string overflow;
-  for (const PendingRun& run : runs) {
-    out->tracks[run.track].runs[run.component][0] = packer.place(run.floats);
-    if (packer.size() > kKeyTableFloats && overflow.empty()) overflow = run.where;
-  }
+  int overflowAt = -1;
+  const std::vector<int> offsets = packer.placeAll(floats, kKeyTableFloats, &overflowAt);
+  for (size_t r = 0; r < runs.size(); ++r) out->tracks[runs[r].track].runs[runs[r].component][0] = offsets[r];
+  const std::string overflow = overflowAt < 0 ? std::string() : runs[overflowAt].where;
   out->usedFloats = packer.size();
   if (!overflow.empty()) {
     *error = overflow + "the key table is full here: the runs need " + std::to_string(packer.size()) +
