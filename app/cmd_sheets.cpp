@@ -13,6 +13,7 @@
 #include "platform/output_file.h"
 #include "platform/png_writer.h"
 #include "platform/signal_cleanup.h"
+#include "player/address_space.h"
 #include "player/player.h"
 #include "player/project_tables.h"
 #include "player/sheet_precalc.h"
@@ -112,11 +113,14 @@ int runSheets(const Args& args) {
   player::PlayerState& state = player::playerState();
   std::string error;
   platform::testSignalPoint("start");
+  // Before the driver runs: under too small a limit its compiler crashes.
+  if (error = player::addressSpaceProblem(width, height); !error.empty()) failCommand("--sheets", error);
   if (!player::openPlayerDisplay(state, {platform::DisplayMode::Headless, width, height}, &error))
     failCommand("--sheets", error);
 
   std::vector<player::SheetPassTime> times;
-  const bool linked = player::prepareSheetPasses(state);
+  bool linked = false;
+  if (!player::prepareSheetPasses(state, &linked, &error)) failCommand("--sheets", error);
   player::runSheetPasses(state, &times);
   for (const player::SheetPassTime& t : times)
     std::printf("pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program, t.target, t.width,

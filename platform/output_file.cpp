@@ -110,7 +110,7 @@ void discardOutputFile(OutputFile* file) {
   file->temporary.clear();
 }
 
-void discardPendingOutputs() { removeTemporaries(); }
+void discardPendingOutputs() { removeUnfinished(); }
 
 std::string outputPathProblem(const std::string& path) {
   const size_t slash = path.rfind('/');

@@ -133,7 +133,7 @@ void installSignalCleanup() {
   for (int signal : kEndingSignals) install(signal);
   for (int signal : kCrashSignals) install(signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal);
-  std::atexit(removeTemporaries);
+  std::atexit(removeUnfinished);
 }
 
 int addCleanupPath(CleanupKind kind, const std::string& path, const std::string& target) {
@@ -155,12 +155,14 @@ void dropCleanupPath(int slot) {
   if (slot >= 0 && slot < kSlots) slots[slot].used = 0;
 }
 
-void removeTemporaries() {
-  for (Slot& s : slots) {
-    if (!s.used || s.kind != CleanupKind::kTemporary) continue;
-    unlink(s.path);
-    s.used = 0;
-  }
+void removeUnfinished() {
+  for (CleanupKind kind : {CleanupKind::kTemporary, CleanupKind::kFolder})
+    for (Slot& s : slots) {
+      if (!s.used || s.kind != kind) continue;
+      if (kind == CleanupKind::kTemporary) unlink(s.path);
+      if (kind == CleanupKind::kFolder) rmdir(s.path);  // only an empty one goes
+      s.used = 0;
+    }
 }
 
 void testSignalPoint(const char* moment) {

@@ -32,9 +32,10 @@ int addCleanupPath(CleanupKind kind, const std::string& path, const std::string&
 // Takes the slot out of the table (the path is kept, or was removed by the caller).
 void dropCleanupPath(int slot);
 
-// Removes every temporary file still in the table (exitProcess and a normal
-// exit call it); finished files and created folders stay.
-void removeTemporaries();
+// Removes every temporary file still in the table and every created folder
+// that is still empty (exitProcess and a normal exit call it); finished
+// files stay.
+void removeUnfinished();
 
 // Test hook: DEMO_TEST_SIGNAL=N@MOMENT raises signal N on the calling thread
 // when the program reaches `moment` ("start": the output exists and no work

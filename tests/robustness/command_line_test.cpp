@@ -68,6 +68,10 @@ TEST(CommandLine, BadInvocationsExitTwoWithOneLineAndWriteNothing) {
       {"--capture " + master + " --lossless --crf 10", "demo: --crf: cannot be used with --lossless"},
       {"--fps 30", "demo: --fps: cannot be used without a command flag"},
       {"--lossless --window", "demo: --lossless: cannot be used without a command flag"},
+      {"--render-scale 0.05", "demo: --render-scale: '0.05' is out of range (expected S, a number 0.1..1, or auto"},
+      {"--window --render-scale 1.5", "demo: --render-scale: '1.5' is out of range"},
+      {"--render-scale half", "demo: --render-scale: 'half' is not a number"},
+      {"--still 10 --out " + png + " --render-scale 0.5", "demo: --render-scale: cannot be used with --still"},
       // Capture settings.
       {"--capture " + video + " --lossless", "demo: --capture: '" + video + "' does not end in .mkv"},
       {"--capture " + master, "demo: --capture: '" + master + "' does not end in .mp4"},

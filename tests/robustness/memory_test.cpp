@@ -24,6 +24,8 @@ TEST(Memory, ALimitBelowWhatTheSizeNeedsEndsWithOneLineBeforeTheDriver) {
        "demo: --still: too little address space: 8192x8192 needs about "},
       {"--contact 1,2 --size 64x64 --out " + dir + "c.png", 512, "demo: --contact: too little address space: 64x64"},
       {"--capture " + dir + "d.mkv --lossless --size 64x64 --to 1", 1024, "demo: --capture: too little address space"},
+      // --sheets creates its folder before any work, and removes it again.
+      {"--sheets " + dir + "sheets --size 8192x8192", 4096, "demo: --sheets: too little address space: 8192x8192"},
   };
   for (const auto& c : cases) {
     const testcmd::Result r =
