@@ -26,6 +26,7 @@ int runSheets(const Args& args);
 int runPlotKeys(const Args& args);
 int runContact(const Args& args);
 int runCapture(const Args& args);
+int runJoin(const Args& args);
 
 // --song FILE: compiles the score into *song (nothing without the flag).
 // Prints the FILE:LINE errors and returns false on a bad score.
