@@ -187,6 +187,19 @@ TEST_F(ClusterCapture, JoinRefusesPartsThatAreNotOneWholeCapture) {
       << cutJoin.output;
 }
 
+TEST_F(ClusterCapture, AFailedPartLeavesNoFileAndTheWaitSaysSo) {
+  // Odd sides are refused for H.264 by every part before any work; the join is then cancelled.
+  const std::string set = folder + "failed";
+  run("mkdir -p " + set);
+  const Result submit = run(slurm + kScript + " --dir " + set + " --parts 4 --cpus-per-task 1 -- --size 161x90");
+  ASSERT_EQ(submit.exitCode, 0) << submit.output;
+  const Result wait = run(slurm + waitCommand(submit.output));
+  EXPECT_EQ(wait.exitCode, 1) << wait.output;
+  EXPECT_EQ(entries(set + "/parts"), "");
+  EXPECT_NE(testfiles::readText(set + "/logs/part-2.log").find("must have even sides"), std::string::npos);
+  EXPECT_EQ(run("ls " + set + "/capture.mp4").exitCode, 2);
+}
+
 // Last: it changes the lossless set.
 TEST_F(ClusterCapture, ResumeRendersOnlyTheMissingPart) {
   ASSERT_EQ(losslessWait.exitCode, 0) << losslessWait.output;

@@ -59,7 +59,8 @@ chmod 400 "$dir/munge/munge.key"
 munged --socket="$dir/socket/munge.sock" --key-file="$dir/munge/munge.key" --pid-file="$dir/munge/munged.pid" \
   --log-file="$dir/log/munged.log" --seed-file="$dir/munge/munged.seed"
 
-host="$(hostname -s)"
+host="$(uname -n)"
+host="${host%%.*}"
 user="$(id -un)"
 cat >"$dir/slurm.conf" <<EOF
 ClusterName=testcluster
