@@ -21,6 +21,7 @@
 #include "platform/video_file.h"
 #include "player/audio_clock.h"
 #include "player/player.h"
+#include "player/product_name.h"
 #include "player/song_feed.h"
 
 namespace app {
@@ -50,7 +51,7 @@ void planPictures(CaptureRequest* request) {
   if (request->partIndex == 0) return;
   request->pictures = partRange(request->span.pictureCount, request->partIndex, request->partCount);
   PartInfo part;
-  part.version = DEMO_VERSION;
+  part.version = player::kProductVersion;
   part.fromBeat = request->fromBeat;
   part.toBeat = request->toBeat;
   part.fps = request->file.fps;

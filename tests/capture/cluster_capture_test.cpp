@@ -59,10 +59,10 @@ class ClusterCapture : public testing::Test {
     std::string conf = cluster.output.substr(0, cluster.output.find('\n'));
     slurm = "SLURM_CONF='" + conf + "' ";
     if (cluster.exitCode != 0) return;
-    // The cluster renders both captures, two parts at a time, while this process draws the references.
+    // The reference first, then the cluster's two parts at a time: never more than two renders at once.
+    reference = run(kDemo + " --capture " + folder + "reference.mkv --lossless" + kSpan);
     lossless = run(slurm + kScript + " --dir " + folder + "lossless --parts 4 --cpus-per-task 1 -- --lossless" + kSpan);
     h264 = run(slurm + kScript + " --dir " + folder + "h264 --parts 4 --cpus-per-task 1 --" + kSpan);
-    reference = run(kDemo + " --capture " + folder + "reference.mkv --lossless" + kSpan);
     losslessWait = run(slurm + waitCommand(lossless.output));
     h264Wait = run(slurm + waitCommand(h264.output));
   }
