@@ -79,10 +79,11 @@ void CaptureEncoder::run() {
       queue_.pop_front();
     }
     const int64_t start = player::steadyNowNs();
+    const int64_t songWaitBefore = songWaitNs_;
     std::string error;
     const bool ok = platform::writeVideoFrame(file_, buffers_[job.buffer].data(), &error) &&
-                    writeSongAudio(file_, audio_, job.audioEnd, &audioWritten_, &error);
-    busyNs_ += player::steadyNowNs() - start;
+                    writeSongAudio(file_, audio_, job.audioEnd, &audioWritten_, &songWaitNs_, &error);
+    busyNs_ += player::steadyNowNs() - start - songWaitNs_ + songWaitBefore;
     {
       std::lock_guard lock(mutex_);
       free_.push_back(job.buffer);

@@ -15,6 +15,7 @@
 #include "app/song_audio.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
+#include "platform/signal_cleanup.h"
 #include "platform/video_file.h"
 #include "platform/video_source.h"
 #include "player/audio_clock.h"
@@ -139,9 +140,14 @@ bool parseJoin(const Args& args, std::vector<JoinPart>* parts, std::shared_ptr<s
   if (!checkOutputPath(args, "--join", parts->front().info.lossless ? ".mkv" : ".mp4")) return false;
   if (!loadSongFlag(args, song)) return false;
   const synth::SongBlock block = *song ? **song : synth::builtinSong();
-  if (songFingerprint(block.bytes) != parts->front().info.song)
-    return refuse("the parts were drawn for another song (" + parts->front().info.song +
+  const PartInfo& model = parts->front().info;
+  if (songFingerprint(block.bytes) != model.song)
+    return refuse("the parts were drawn for another song (" + model.song +
                   "): give --join the --song the parts were made with");
+  const int64_t pictures = makeCaptureSpan(model.fromBeat, model.toBeat, model.fps, block.header().bpm).pictureCount;
+  if (pictures != model.spanPictures)
+    return refuse("the span has " + std::to_string(pictures) + " frames, the parts' metadata says " +
+                  std::to_string(model.spanPictures));
   std::sort(parts->begin(), parts->end(),
             [](const JoinPart& a, const JoinPart& b) { return a.info.index < b.info.index; });
   return true;
@@ -163,14 +169,6 @@ int runJoin(const Args& args) {
   }
 
   const int64_t startNs = player::steadyNowNs();
-  int64_t renderStartNs = 0;
-  const player::SongFeed feed = player::startSong(song.get(), &renderStartNs);
-  const CaptureSpan span = makeCaptureSpan(model.fromBeat, model.toBeat, model.fps, feed.tempo);
-  if (span.pictureCount != model.spanPictures)
-    fail("the span has " + std::to_string(span.pictureCount) + " frames with this song, the parts say " +
-         std::to_string(model.spanPictures));
-  const SongAudio audio{feed.frames, feed.totalFrames, feed.rendered, span.firstSample};
-
   platform::VideoFileSettings settings;
   settings.path = args.lists.at("--join").front();
   settings.width = model.width;
@@ -183,11 +181,20 @@ int runJoin(const Args& args) {
   platform::VideoSourceInfo ignored;
   platform::VideoSource* source = platform::openVideoSource(parts.front().path, &ignored, &error);
   if (!source) fail(parts.front().path + ": " + error);
+  // The file is created before the song starts, so that one that cannot be fails at once.
   platform::VideoFile* file = platform::openCopyVideoFile(settings, source, &error);
-  if (!file) fail(error);
+  if (!file) {
+    refuse(error);
+    return kUsageError;
+  }
+  platform::testSignalPoint("start");
+  int64_t renderStartNs = 0;
+  const player::SongFeed feed = player::startSong(song.get(), &renderStartNs);
+  const CaptureSpan span = makeCaptureSpan(model.fromBeat, model.toBeat, model.fps, feed.tempo);
+  const SongAudio audio{feed.frames, feed.totalFrames, feed.rendered, span.firstSample};
 
   ProgressLine progress = startProgress(span.pictureCount, terminal, "join");
-  int64_t copied = 0, audioWritten = 0, shown = 0;  // shown: frames whose start has been passed
+  int64_t copied = 0, audioWritten = 0, songWaitNs = 0, shown = 0;  // shown: frames whose start has been passed
   for (const JoinPart& part : parts) {
     if (!source) source = platform::openVideoSource(part.path, &ignored, &error);
     if (!source) break;
@@ -197,8 +204,9 @@ int runJoin(const Args& args) {
       if (!platform::copyVideoPacket(file, source, part.info.first, &error)) break;
       // The sound runs up to the end of the latest picture written (packets come in decoding order).
       shown = std::max(shown, std::min(part.info.first + packet.frame + 1, span.pictureCount));
-      if (!writeSongAudio(file, audio, audioBefore(span, shown), &audioWritten, &error)) break;
+      if (!writeSongAudio(file, audio, audioBefore(span, shown), &audioWritten, &songWaitNs, &error)) break;
       updateProgress(progress, ++copied);
+      if (copied == span.pictureCount / 2) platform::testSignalPoint("work");
     }
     platform::closeVideoSource(source);
     source = nullptr;
@@ -208,7 +216,7 @@ int runJoin(const Args& args) {
     }
   }
   if (error.empty() && copied != span.pictureCount) error = "the parts changed while they were joined";
-  if (error.empty()) writeSongAudio(file, audio, span.audioFrames, &audioWritten, &error);
+  if (error.empty()) writeSongAudio(file, audio, span.audioFrames, &audioWritten, &songWaitNs, &error);
   if (!error.empty()) {
     platform::discardVideoFile(file);
     fail(error);

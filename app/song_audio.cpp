@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "player/audio_clock.h"
+
 namespace app {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr int64_t kAudioChunk = 4096;  // audio frames per write
 
 }  // namespace
 
-bool writeSongAudio(platform::VideoFile* file, const SongAudio& audio, int64_t end, int64_t* written,
+bool writeSongAudio(platform::VideoFile* file, const SongAudio& audio, int64_t end, int64_t* written, int64_t* waitNs,
                     std::string* error) {
   static const std::vector<float> silence(2 * kAudioChunk, 0.0f);
   while (*written < end) {
@@ -22,8 +24,10 @@ bool writeSongAudio(platform::VideoFile* file, const SongAudio& audio, int64_t e
     if (songFrame < audio.songFrames) {
       count = std::min(count, audio.songFrames - songFrame);
       // The render thread runs far ahead of any capture; wait in the rare case it is not.
+      const int64_t waitStart = player::steadyNowNs();
       while (audio.rendered && audio.rendered() < songFrame + count)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      *waitNs += player::steadyNowNs() - waitStart;
       source = audio.frames + 2 * songFrame;
     }
     if (!platform::writeAudioFrames(file, source, count, error)) return false;

@@ -19,8 +19,9 @@ struct SongAudio {
 };
 
 // Appends the file's audio from *written up to `end` frames (counted from
-// firstSample) and advances *written. Returns false with one line in *error.
-bool writeSongAudio(platform::VideoFile* file, const SongAudio& audio, int64_t end, int64_t* written,
+// firstSample) and advances *written; the time spent waiting for the render
+// thread is added to *waitNs. Returns false with one line in *error.
+bool writeSongAudio(platform::VideoFile* file, const SongAudio& audio, int64_t end, int64_t* written, int64_t* waitNs,
                     std::string* error);
 
 }  // namespace app

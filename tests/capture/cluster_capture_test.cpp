@@ -180,6 +180,14 @@ TEST_F(ClusterCapture, JoinRefusesPartsThatAreNotOneWholeCapture) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
     EXPECT_EQ(entries(folder + "refused"), "") << c.what << ": nothing is written";
   }
+  // A signal while the join writes: the temporary file goes, the line names the output.
+  for (const char* moment : {"start", "work"}) {
+    const Result stopped = run("DEMO_TEST_SIGNAL=15@" + std::string(moment) + " " + kDemo + " --join " + out + " " +
+                               p1 + " " + p2 + " " + p3 + " " + p4);
+    EXPECT_EQ(stopped.exitCode, 143) << moment << ": " << stopped.output;
+    EXPECT_NE(stopped.output.find("; " + out + " was not written"), std::string::npos) << stopped.output;
+    EXPECT_EQ(entries(folder + "refused"), "") << moment;
+  }
   // The truncated part names its real frame count against its metadata's.
   const Result cutJoin = run(kDemo + " --join " + out + " " + p1 + " " + cut + " " + p3 + " " + p4);
   EXPECT_NE(cutJoin.output.find("its metadata says " + std::to_string(app::partRange(kPlan.pictureCount, 2, 4).count)),
