@@ -31,18 +31,26 @@ const std::vector<FlagInfo> kFlags = {
      "play or render this score instead of the built-in song (checked as the build checks the built-in one; errors "
      "give FILE:LINE and exit code 2)",
      nullptr,
-     {kPresentation, "--wav", "--capture"}},
+     {kPresentation, "--wav", "--capture", "--join"}},
     {"--bank",
      ValueKind::Required,
      "FILE, a DLS sound bank",
      "take the sampled waveforms from FILE (else DEMO_SOUND_BANK, else the built-in bank)",
      nullptr,
-     {kPresentation, "--wav", "--capture"}},
+     {kPresentation, "--wav", "--capture", "--join"}},
     {"--wav", ValueKind::Required, "FILE.wav, in an existing writable folder",
      "render the whole song without window or GL into a 32-bit float stereo WAV, with a progress bar and the "
      "real-time factor at the end",
      runWav},
     {"--mute", ValueKind::None, "", "no audio device: the picture runs on the wall clock", nullptr, {kPresentation}},
+    {"--render-scale",
+     ValueKind::Required,
+     "S, a number 0.1..1, or auto (the default)",
+     "draw the frames at S times the window's size and scale them up into the window; auto lowers the scale while "
+     "frames take longer than 1/30 s and raises it again when they are quick (the window title then shows the scale "
+     "and the frame rate). Stills, contact sheets and captures are always drawn at full size",
+     nullptr,
+     {kPresentation}},
     {"--still", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
      "headless: start-up without the loading hold, the precalculation run, then the one frame at BEAT written into "
      "the --out PNG (8-bit RGB)",
@@ -69,6 +77,13 @@ const std::vector<FlagInfo> kFlags = {
      "or Ctrl-C leaves no file",
      runCapture},
     {"--fps", ValueKind::Required, "N, an integer 1..240", "frames per second (default 60)", nullptr, {"--capture"}},
+    {"--part",
+     ValueKind::Required,
+     "I/N, integers with 1 <= I <= N <= 10000",
+     "write only part I of the span's frames split by frame number into N runs, picture only, with what it is in "
+     "its metadata, for --join (the span must have at least N frames)",
+     nullptr,
+     {"--capture"}},
     {"--from",
      ValueKind::Required,
      "BEAT, a number with 0 <= BEAT < 440",
@@ -94,6 +109,12 @@ const std::vector<FlagInfo> kFlags = {
      "Matroska",
      nullptr,
      {"--capture"}},
+    {"--join", ValueKind::List,
+     "OUT PART..., OUT.mp4 (OUT.mkv for --lossless parts) in an existing writable folder, each PART a --part file",
+     "copy the pictures of the --capture --part files PART..., which must be the N parts of one capture, into OUT "
+     "without re-encoding, with the song for their span as --capture adds it, and a progress line. Parts that are "
+     "not one whole span are refused before anything is written",
+     runJoin},
     {"--program-source", ValueKind::Required, "N, an integer 0..46",
      "print the assembled source text of program N exactly as it is handed to the driver", runProgramSource},
     {"--plot-keys", ValueKind::Required, "SECTION, an integer 0..23",
@@ -151,6 +172,20 @@ bool parseArgs(int argc, char** argv, Args* args) {
       value = argv[++i];
     } else if (entry->value == ValueKind::Optional && next) {
       value = argv[++i];
+    } else if (entry->value == ValueKind::List) {
+      std::vector<std::string>& list = args->lists[name];
+      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) list.push_back(argv[++i]);
+      if (list.empty()) {
+        usageError(name, "needs a value");
+        return false;
+      }
+      for (const std::string& item : list)
+        if (item.empty()) {
+          usageError(name, "a value is empty");
+          return false;
+        }
+      args->values[name] = list.front();
+      continue;
     }
     // A value given empty (--size "") is refused for every flag: it is never
     // meant as the default. argv[i] is the value when one was taken.
@@ -205,18 +240,31 @@ bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int 
   return true;
 }
 
-bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd) {
-  const std::string& text = args.get(flag);
+namespace {
+
+// A decimal number as a person writes it; false with the error line printed
+// when `text` is none. *beyondDouble: too large or small for a double.
+bool parseDecimal(const std::string& flag, const std::string& text, double* exact, bool* beyondDouble) {
   char* end = nullptr;
   errno = 0;
-  const double exact = std::strtod(text.c_str(), &end);
-  const bool beyondDouble = errno == ERANGE;
+  *exact = std::strtod(text.c_str(), &end);
+  *beyondDouble = errno == ERANGE;
   // strtod would also take hexadecimal, "inf", "nan" and leading blanks.
-  if (text.empty() || *end != '\0' || (!beyondDouble && !std::isfinite(exact)) ||
+  if (text.empty() || *end != '\0' || (!*beyondDouble && !std::isfinite(*exact)) ||
       text.find_first_of("xXpPnN \t\n\v\f\r") != std::string::npos) {
     usageError(flag, "'" + text + "' is not a number");
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd) {
+  const std::string& text = args.get(flag);
+  double exact = 0.0;
+  bool beyondDouble = false;
+  if (!parseDecimal(flag, text, &exact, &beyondDouble)) return false;
   // Beats are single precision: the value used is the nearest float.
   const float value = static_cast<float>(exact);
   auto inRange = [&](double v) { return v >= 0.0 && (v < 440.0 || (allowEnd && v == 440.0)); };
@@ -233,6 +281,23 @@ bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allo
     return false;
   }
   *beat = value;
+  return true;
+}
+
+bool parseRenderScale(const Args& args, const std::string& flag, float* scale) {
+  const std::string& text = args.get(flag);
+  if (text == "auto") {
+    *scale = 0.0f;
+    return true;
+  }
+  double exact = 0.0;
+  bool beyondDouble = false;
+  if (!parseDecimal(flag, text, &exact, &beyondDouble)) return false;
+  if (beyondDouble || !(exact >= 0.1 && exact <= 1.0)) {
+    usageError(flag, "'" + text + "' is out of range");
+    return false;
+  }
+  *scale = static_cast<float>(exact);
   return true;
 }
 
@@ -283,6 +348,10 @@ bool checkOutputPath(const Args& args, const std::string& flag, const std::strin
   const platform::PathKind kind = platform::pathKind(path);
   if (kind == platform::PathKind::Folder || (kind == platform::PathKind::Other && !platform::isWritable(path))) {
     usageError(flag, "'" + path + "' cannot be written");
+    return false;
+  }
+  if (const std::string problem = platform::outputPathProblem(path); !problem.empty()) {
+    usageError(flag, "'" + path + "' " + problem);
     return false;
   }
   return true;

@@ -12,7 +12,8 @@
 
 namespace app {
 
-enum class ValueKind { None, Required, Optional };
+// List: one or more values, up to the next flag (Args::lists holds them all).
+enum class ValueKind { None, Required, Optional, List };
 
 struct Args;
 
@@ -37,7 +38,8 @@ struct FlagInfo {
 extern const std::vector<FlagInfo> kFlags;
 
 struct Args {
-  std::map<std::string, std::string> values;  // flag -> value ("" when none)
+  std::map<std::string, std::string> values;              // flag -> value ("" when none; a list's first value)
+  std::map<std::string, std::vector<std::string>> lists;  // flag -> every value of a List flag
   bool has(const std::string& flag) const { return values.count(flag) != 0; }
   const std::string& get(const std::string& flag) const { return values.at(flag); }
 };
@@ -73,6 +75,8 @@ int usageError(const std::string& flag, const std::string& message);
 bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int defaultHeight, int* width, int* height);
 // allowEnd also accepts 440, the end of the show.
 bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd = false);
+// --render-scale: a number 0.1..1, or "auto" (*scale 0).
+bool parseRenderScale(const Args& args, const std::string& flag, float* scale);
 bool parseInt(const Args& args, const std::string& flag, int low, int high, int* value);
 // The output file's folder must exist and be writable; nothing is created.
 bool checkOutputPath(const Args& args, const std::string& flag, const std::string& extension);

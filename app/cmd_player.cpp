@@ -7,6 +7,7 @@
 #include "platform/display.h"
 #include "platform/input_file.h"
 #include "platform/png_writer.h"
+#include "platform/signal_cleanup.h"
 #include "player/player.h"
 #include "player/programs.h"
 #include "player/project_tables.h"
@@ -22,6 +23,8 @@ int runPresentation(const Args& args) {
   }
   if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
   options.audio.mute = args.has("--mute");
+  options.renderScale = 0.0f;  // automatic unless fixed
+  if (args.has("--render-scale") && !parseRenderScale(args, "--render-scale", &options.renderScale)) return kUsageError;
   // A bad score stops here, before any window opens.
   if (!loadSongFlag(args, &options.song)) return kUsageError;
   if (const std::string problem = platform::displayProblem(); !problem.empty()) {
@@ -69,12 +72,12 @@ int runStill(const Args& args) {
   if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
   platform::OutputFile out;
   if (!createOutput(args, "--out", &out)) return kUsageError;
+  platform::testSignalPoint("start");
   std::vector<uint8_t> rgb;
   std::string error;
   if (!player::renderStill(beat, width, height, &rgb, &error) ||
-      !platform::writePng(&out, width, height, 3, rgb, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    platform::exitProcess(1);
+      (platform::testSignalPoint("work"), !platform::writePng(&out, width, height, 3, rgb, &error))) {
+    failCommand("--still", error);
   }
   platform::exitProcess(0);
 }
@@ -84,7 +87,7 @@ int runProgramSource(const Args& args) {
   if (!parseInt(args, "--program-source", 0, player::kProgramCount - 1, &program)) return kUsageError;
   const std::string source = player::programSource(program);
   std::fwrite(source.data(), 1, source.size(), stdout);
-  return 0;
+  return stdoutWritten("--program-source") ? 0 : kRunFailure;
 }
 
 }  // namespace app

@@ -6,13 +6,18 @@
 #include <cstdlib>
 
 #include "platform/gl_api.h"
+#include "platform/signal_cleanup.h"
+#include "player/address_space.h"
 #include "player/animation.h"
 #include "player/audio_clock.h"
 #include "player/code_warm_up.h"
+#include "player/frame_pacing.h"
 #include "player/loading_screen.h"
 #include "player/program_builds.h"
 #include "player/programs.h"
+#include "player/render_scale.h"
 #include "player/render_targets.h"
+#include "player/scene_contexts.h"
 #include "player/song_feed.h"
 #include "player/timeline.h"
 #include "player/viewer_controls.h"
@@ -31,12 +36,23 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
   state.clientWidth = opened.width;
   state.clientHeight = opened.height;
   state.framebuffers[0] = opened.windowFramebuffer;
+  state.windowFramebuffer = opened.windowFramebuffer;
+  state.windowRenderbuffer = opened.windowRenderbuffer;
   if (info) *info = opened;
   return true;
 }
 
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
+  // Before the driver runs: under too small a limit its compiler crashes.
+  *error = addressSpaceProblem(options.display.width, options.display.height);
+  if (!error->empty()) return false;
   if (!openPlayerDisplay(state, options.display, error)) return false;
+  if (options.renderScale > 0.0f && options.renderScale < 1.0f) {
+    // A fixed scale: everything is made at the render size from the start.
+    int width = 0, height = 0;
+    renderSizeFor(state.clientWidth, state.clientHeight, options.renderScale, &width, &height);
+    if (!applyRenderSize(state, width, height, error)) return false;
+  }
   return runStartUp(state, options.holdLoading, nullptr, options.buildWorkers, options.realTime, error);
 }
 
@@ -75,7 +91,9 @@ std::vector<int> buildOrder() {
 
 void prepareSection0(PlayerState& state, int section) {
   evaluateSectionTracks(state, section, 0.0f - kSectionBeats[section][0]);
-  buildFrustum(state, state.clientWidth, state.clientHeight);
+  int width = 0, height = 0;
+  frameSize(state, &width, &height);
+  buildFrustum(state, width, height);
 }
 
 // The 47 programs one after another, then the targets and the precalculation run.
@@ -95,6 +113,7 @@ bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) 
   advanceLoading(state);
 
   t0 = Clock::now();
+  platform::testSignalPoint("precalc");
   const int section = findSection(0.0f);
   if (section >= 0) {
     prepareSection0(state, section);
@@ -139,6 +158,7 @@ bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, S
   }
   platform::gl.Finish();
   builds.targetsReady(state);
+  platform::testSignalPoint("precalc");  // the workers still compile
   if (times) times->renderTargets = secondsSince(t0);
 
   t0 = Clock::now();
@@ -230,7 +250,9 @@ bool drawFrame(PlayerState& state, float seconds, float beats) {
   if (section < 0) return false;
   const float localBeat = beats - kSectionBeats[section][0];
   evaluateSectionTracks(state, section, localBeat);
-  buildFrustum(state, state.clientWidth, state.clientHeight);
+  int width = 0, height = 0;
+  frameSize(state, &width, &height);
+  buildFrustum(state, width, height);
   runPassList(state, section, PassRunMode::Frame, seconds, beats);
   return true;
 }
@@ -272,6 +294,10 @@ void playerMain(const StartOptions& options) {
     // The render thread is running: leave without static destructors.
     platform::exitProcess(1);
   }
+  if (options.renderScale < 1.0f) {
+    makePresentPrograms(state);
+    warmUpPresent(state, state.framebuffers[0]);
+  }
   const float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
@@ -285,14 +311,21 @@ void playerMain(const StartOptions& options) {
   while (platform::takeViewerKeys(ignored, 64) > 0) {
   }
 
+  FramePacing pacing(options.renderScale);
+  SceneContexts scenes;
+  scenes.start(state, options.startBeat);
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
     handleViewerKeys(tempo);
     keepRenderAhead();
     const float seconds = playbackSeconds();
     const float beats = state.beatsPerSecond * seconds;
+    double waited = 0.0;
+    if (const int section = findSection(beats); section >= 0) waited = scenes.use(state, section);
     if (!drawFrame(state, seconds, beats)) platform::exitProcess(0);
+    presentFrame(state);
     platform::swapWindow();
+    pacing.frameShown(state, beats, waited);
     if (platform::escapePressed()) platform::exitProcess(0);
   }
 }
