@@ -272,7 +272,7 @@ void playerMain(const StartOptions& options) {
     // The render thread is running: leave without static destructors.
     platform::exitProcess(1);
   }
-  const float tempo = feed.frames ? feed.tempo : kSongTempo;
+  float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
   waitForRenderLead(state, feed, audio.startFrame, renderStartNs);
@@ -287,6 +287,7 @@ void playerMain(const StartOptions& options) {
 
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
+    if (options.betweenFrames) options.betweenFrames(state, &tempo);
     handleViewerKeys(tempo);
     keepRenderAhead();
     const float seconds = playbackSeconds();

@@ -24,6 +24,9 @@ struct StartOptions {
   std::shared_ptr<synth::SongBlock> song;  // --song: a compiled score instead of the built-in song
   int buildWorkers = -1;                   // program build threads; -1: as many as suit the machine, 0: none
   bool realTime = true;                    // frames are shown as drawn: scenes' code is made ahead at start-up
+  // --live: called between two frames to apply saved source edits; may
+  // change the tempo (beats per minute) when a new song takes over.
+  void (*betweenFrames)(PlayerState& state, float* tempo) = nullptr;
 };
 
 // Seconds of the start-up steps, for benchmarks. With worker threads the

@@ -16,6 +16,7 @@ constexpr int64_t kSeekTitleNs = 2000000000;  // the title shows the position th
 
 int64_t lastSeekNs = -kSeekTitleNs;
 std::string shownTitle = "demo";
+std::string titleNote;
 
 }  // namespace
 
@@ -54,6 +55,8 @@ std::string viewerTitle(float beat, bool paused, bool seeking) {
   return text;
 }
 
+void setTitleNote(const std::string& note) { titleNote = note; }
+
 void handleViewerKeys(float tempo) {
   platform::ViewerKey keys[16];
   const int count = platform::takeViewerKeys(keys, 16);
@@ -71,7 +74,8 @@ void handleViewerKeys(float tempo) {
     lastSeekNs = steadyNowNs();
   }
   const bool seeking = steadyNowNs() - lastSeekNs < kSeekTitleNs;
-  const std::string title = viewerTitle(beatsPerSecond * playbackSeconds(), playbackPaused(), seeking);
+  const std::string title = viewerTitle(beatsPerSecond * playbackSeconds(), playbackPaused(), seeking) +
+                            (titleNote.empty() ? "" : " | " + titleNote);
   if (title != shownTitle) {
     shownTitle = title;
     platform::setWindowTitle(title);

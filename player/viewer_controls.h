@@ -19,6 +19,10 @@ bool viewerSeekBeat(platform::ViewerKey key, float beat, float* target);
 // "demo | beat 12.25 | section 0 | paused"; plain "demo" when there is nothing to show.
 std::string viewerTitle(float beat, bool paused, bool seeking);
 
+// A note the title shows after the position (live edits: a shader error, a
+// song rendering); empty for none.
+void setTitleNote(const std::string& note);
+
 // Once per frame, before the clock is read: applies the keys pressed since
 // the last frame and keeps the title current. `tempo` in beats per minute.
 void handleViewerKeys(float tempo);
