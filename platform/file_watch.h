@@ -3,6 +3,7 @@
 // path. Folders are watched one level deep. Main thread; never blocks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,11 @@ bool openFileWatch(const std::vector<std::string>& folders, FileWatch* watch, st
 std::vector<std::string> takeSavedFiles(FileWatch& watch);
 
 void closeFileWatch(FileWatch& watch);
+
+// When the file at `path` was last written, in nanoseconds of the wall clock
+// (wallClockNs); 0 when it cannot be read. Save-to-effect latencies are
+// measured from it.
+int64_t modifiedTimeNs(const std::string& path);
+int64_t wallClockNs();
 
 }  // namespace platform

@@ -21,6 +21,9 @@ platform::FileWatch watch;
 bool keysFailing = false;
 bool songFailing = false;
 std::string shownNote;
+// An edit put in use before the frame just drawn: what, and when it was saved.
+const char* shownEdit = nullptr;
+int64_t shownEditSavedNs = 0;
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 bool endsWith(const std::string& text, const std::string& suffix) {
@@ -61,18 +64,35 @@ bool startLive(const LiveOptions& options, std::string* error) {
 }
 
 void applyLiveEdits(player::PlayerState& state, float* tempo) {
-  bool shaders = false, keyFiles = false, song = false;
+  static bool announced = false;
+  if (!announced) {
+    announced = true;
+    std::fprintf(stderr, "demo: live: watching %s (shader texts, key sources) and %s\n", live.root.c_str(),
+                 live.songPath.c_str());
+  }
+  // The frame drawn since the last call shows the edit put in use before it.
+  if (shownEdit) {
+    std::fprintf(stderr, "demo: live: %s shown %.0f ms after the save\n", shownEdit,
+                 static_cast<double>(platform::wallClockNs() - shownEditSavedNs) * 1e-6);
+    shownEdit = nullptr;
+  }
+  int64_t shaders = 0, keyFiles = 0, song = 0;  // latest save time of each kind, 0: none saved
   const std::string songFile = std::filesystem::path(live.songPath).lexically_normal().string();
   for (const std::string& path : platform::takeSavedFiles(watch)) {
-    if (std::filesystem::path(path).lexically_normal().string() == songFile) song = true;
+    const int64_t savedNs = std::max<int64_t>(platform::modifiedTimeNs(path), 1);
+    if (std::filesystem::path(path).lexically_normal().string() == songFile) song = std::max(song, savedNs);
     if (startsWith(path, live.root + "/shaders/") && (endsWith(path, ".glsl") || endsWith(path, "/string_table.txt")))
-      shaders = true;
-    if (startsWith(path, live.root + "/data/keys/section_") && endsWith(path, ".keys")) keyFiles = true;
+      shaders = std::max(shaders, savedNs);
+    if (startsWith(path, live.root + "/data/keys/section_") && endsWith(path, ".keys"))
+      keyFiles = std::max(keyFiles, savedNs);
   }
-  if (shaders) reloadShaders(live.root);
-  if (keyFiles) keysFailing = !reloadKeys(live.root);
-  if (song) songFailing = !reloadSong(live.songPath, live.songName, live.maxScoreBytes);
-  takeShaderBuilds(state);
+  if (shaders) reloadShaders(live.root, shaders);
+  if (keyFiles) {
+    keysFailing = !reloadKeys(live.root);
+    if (!keysFailing) shownEdit = "key edit", shownEditSavedNs = keyFiles;
+  }
+  if (song) songFailing = !reloadSong(live.songPath, live.songName, live.maxScoreBytes, song);
+  if (const int64_t savedNs = takeShaderBuilds(state)) shownEdit = "shader edit", shownEditSavedNs = savedNs;
   const float before = *tempo;
   switchSongWhenRendered(tempo);
   if (*tempo != before) state.beatsPerSecond = *tempo / 60.0f;

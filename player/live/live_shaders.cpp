@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -21,8 +20,6 @@
 namespace live {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct BuildJob {
   std::vector<std::string> texts;  // every string-table entry
   std::vector<std::string> files;  // each entry's source file ("shaders/..."), or its name
@@ -31,7 +28,7 @@ struct BuildJob {
   std::vector<unsigned> handles;
   std::vector<char> linked;
   std::vector<std::string> logs;
-  Clock::time_point saved;
+  int64_t savedNs = 0;
 };
 
 std::vector<std::string> attempted;  // per program: the source last built (good or bad)
@@ -127,8 +124,7 @@ std::string mapLogLine(const std::string& logLine, const std::vector<std::string
   return logLine;
 }
 
-void reloadShaders(const std::string& root) {
-  const Clock::time_point saved = Clock::now();
+void reloadShaders(const std::string& root, int64_t savedNs) {
   std::vector<texts::StringTableEntry> entries;
   std::string error;
   if (!texts::readStringTable(root + "/shaders/string_table.txt", root + "/shaders", &entries, &error)) {
@@ -142,7 +138,7 @@ void reloadShaders(const std::string& root) {
     failing.assign(player::kProgramCount, 0);
   }
   auto job = std::make_unique<BuildJob>();
-  job->saved = saved;
+  job->savedNs = savedNs;
   std::vector<const char*> table;
   for (const texts::StringTableEntry& e : entries) {
     job->texts.push_back(e.content);
@@ -162,8 +158,8 @@ void reloadShaders(const std::string& root) {
     start(std::move(job));
 }
 
-void takeShaderBuilds(player::PlayerState& state) {
-  if (!running || !finished.load(std::memory_order_acquire)) return;
+int64_t takeShaderBuilds(player::PlayerState& state) {
+  if (!running || !finished.load(std::memory_order_acquire)) return 0;
   if (worker.joinable()) worker.join();
   const BuildJob& job = *running;
   const std::vector<int> sheets = player::sheetPasses();
@@ -193,13 +189,10 @@ void takeShaderBuilds(player::PlayerState& state) {
     for (size_t s = firstSheet; s < sheets.size(); ++s)
       player::executePass(state, sheets[s], 0, player::PassRunMode::Precalc, 0.0f, 0.0f);
   }
-  if (swapped > 0) {
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - job.saved).count();
-    std::fprintf(stderr, "demo: live: %d program%s rebuilt, %.0f ms after the save\n", swapped,
-                 swapped == 1 ? "" : "s", ms);
-  }
+  const int64_t savedNs = swapped > 0 ? job.savedNs : 0;
   running.reset();
   if (waiting) start(std::move(waiting));
+  return savedNs;
 }
 
 bool shadersFailing() { return tableFailing || std::find(failing.begin(), failing.end(), 1) != failing.end(); }

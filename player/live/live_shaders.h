@@ -5,6 +5,7 @@
 // text files' own lines. Main thread, except the worker's builds.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,14 @@ std::string mapLogLine(const std::string& logLine, const std::vector<std::string
                        const std::vector<std::string>& files);
 
 // Reads the string table under `root` and starts building the programs it
-// changes; prints the table's error instead when it has one.
-void reloadShaders(const std::string& root);
+// changes; prints the table's error instead when it has one. `savedNs`: when
+// the files were saved (wall clock), handed back with the builds.
+void reloadShaders(const std::string& root, int64_t savedNs);
 
 // Between two frames: swaps in the programs built since the last call, prints
 // the errors of those that failed and draws the changed sheets again.
-void takeShaderBuilds(player::PlayerState& state);
+// Returns the save time of the edit swapped in, or 0 when none was.
+int64_t takeShaderBuilds(player::PlayerState& state);
 
 // True while a program last built from the sources is failing, or the table
 // did not read.

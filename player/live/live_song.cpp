@@ -3,10 +3,10 @@
 // being played.
 #include "player/live/live_song.h"
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "platform/file_watch.h"
 #include "platform/input_file.h"
 #include "player/audio_clock.h"
 #include "player/audio_output.h"
@@ -17,8 +17,6 @@
 namespace live {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Frames the new render must be ahead of the device's read position when the
 // switch happens, so the crossfade and the next device buffers are rendered.
 constexpr uint64_t kSwitchLeadFrames = player::kSampleRate / 4;
@@ -27,12 +25,12 @@ std::vector<float> spareBuffer;  // kSongBufferFrames stereo frames
 bool playingSpare = false;       // the song being played is in spareBuffer
 bool pending = false;            // a new song renders into the other buffer
 player::SongFeed pendingFeed;
-Clock::time_point savedAt;
+int64_t savedAt = 0;  // wall-clock ns of the pending song's save
 
 }  // namespace
 
-bool reloadSong(const std::string& path, const std::string& name, size_t maxBytes) {
-  savedAt = Clock::now();
+bool reloadSong(const std::string& path, const std::string& name, size_t maxBytes, int64_t savedNs) {
+  savedAt = savedNs;
   platform::InputFile file = platform::readInputFile(path, maxBytes + 1);
   if (file.state != platform::InputState::kRead || file.bytes.size() > maxBytes) {
     std::fprintf(stderr, "%s: error: %s\n", name.c_str(),
@@ -73,9 +71,10 @@ void switchSongWhenRendered(float* tempo) {
   pending = false;
   playingSpare = !playingSpare;
   *tempo = pendingFeed.tempo;
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - savedAt).count();
-  std::fprintf(stderr, "demo: live: the new song plays from frame %llu, %.0f ms after the save\n",
-               static_cast<unsigned long long>(at), ms);
+  const double ms = static_cast<double>(platform::wallClockNs() - savedAt) * 1e-6;
+  std::fprintf(stderr, "demo: live: the new song plays from frame %llu (beat %.2f), %.0f ms after the save\n",
+               static_cast<unsigned long long>(at),
+               static_cast<double>(at) * pendingFeed.tempo / 60.0 / player::kSampleRate, ms);
 }
 
 bool songRendering() { return pending; }

@@ -6,14 +6,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace live {
 
 // Compiles the score at `path` (messages name it as `name`; a file over
 // `maxBytes` is refused) and starts its render. Returns false, printing the
-// errors, on a fault.
-bool reloadSong(const std::string& path, const std::string& name, size_t maxBytes);
+// errors, on a fault. `savedNs`: when it was saved (wall clock), for the
+// latency the switch reports.
+bool reloadSong(const std::string& path, const std::string& name, size_t maxBytes, int64_t savedNs);
 
 // Between two frames: switches the sound to the new song once its render is
 // far enough ahead. *tempo becomes the new song's tempo.
