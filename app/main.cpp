@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/help_text.h"
 #include "platform/display.h"
+#include "player/product_name.h"
 
 int main(int argc, char** argv) {
   using namespace app;
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.has("--version")) {
-    std::printf("demo %s\n", DEMO_VERSION);
+    std::printf("%s %s\n", player::kProductName, player::kProductVersion);
     return 0;
   }
   const FlagInfo* command = findCommand(args);

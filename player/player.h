@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "player/audio_output.h"
 #include "player/player_state.h"
+#include "player/product_name.h"
 #include "synth/song.h"
 
 namespace player {
@@ -17,7 +18,7 @@ namespace player {
 inline constexpr float kSongTempo = 105.0f;  // beats per minute of the built-in song
 
 struct StartOptions {
-  platform::DisplayRequest display;
+  platform::DisplayRequest display{platform::DisplayMode::FullScreen, 1280, 720, kProductName};
   bool holdLoading = true;                 // the one-second loading hold (skipped for stills)
   AudioOptions audio;                      // start frame and mute
   float startBeat = 0.0f;                  // --start: converted to a start frame with the song's tempo

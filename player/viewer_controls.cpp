@@ -6,6 +6,7 @@
 
 #include "player/audio_clock.h"
 #include "player/audio_output.h"
+#include "player/product_name.h"
 #include "player/project_tables.h"
 #include "player/timeline.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr int64_t kSeekTitleNs = 2000000000;  // the title shows the position this long after a seek
 
 int64_t lastSeekNs = -kSeekTitleNs;
-std::string shownTitle = "demo";
+std::string shownTitle = kProductName;  // the title the window is opened with
 std::string titleNote;
 
 }  // namespace
@@ -48,9 +49,9 @@ bool viewerSeekBeat(platform::ViewerKey key, float beat, float* target) {
 }
 
 std::string viewerTitle(float beat, bool paused, bool seeking) {
-  if (!paused && !seeking) return "demo";
+  if (!paused && !seeking) return kProductName;
   char text[96];
-  std::snprintf(text, sizeof text, "demo | beat %.2f | section %d%s", beat, findSection(beat),
+  std::snprintf(text, sizeof text, "%s | beat %.2f | section %d%s", kProductName, beat, findSection(beat),
                 paused ? " | paused" : "");
   return text;
 }

@@ -16,7 +16,8 @@ inline constexpr float kSeekBeats = 4.0f;
 // (Space) or would leave the timeline (past its end).
 bool viewerSeekBeat(platform::ViewerKey key, float beat, float* target);
 
-// "demo | beat 12.25 | section 0 | paused"; plain "demo" when there is nothing to show.
+// "Nightloom | beat 12.25 | section 0 | paused"; the plain name when there is
+// nothing to show.
 std::string viewerTitle(float beat, bool paused, bool seeking);
 
 // A note the title shows after the position (live edits: a shader error, a

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/patch/audition_render.h"
+#include "harness/audition_render.h"
 
 using namespace patch_audition;
 
