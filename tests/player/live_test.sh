@@ -28,6 +28,7 @@ wait_for() {
 
 if [ "${1:-}" = --pictures ]; then  # under Xvfb: $2 demo, $3 source copy, $4 work folder
   demo="$2" tree="$3" work="$4"
+  name=$("$demo" --version | cut -d' ' -f1)  # the window's title: the product's name
   fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
   SDL_AUDIODRIVER=dummy "$demo" --window 128x72 --live "$tree" --song "$tree/short.song" --start 10 --mute \
     >"$work/log" 2>&1 &
@@ -35,7 +36,7 @@ if [ "${1:-}" = --pictures ]; then  # under Xvfb: $2 demo, $3 source copy, $4 wo
   w=""
   for i in $(seq 300); do
     sleep 0.1
-    w=$(xdotool search --onlyvisible --name '^demo' 2>/dev/null | head -1)
+    w=$(xdotool search --onlyvisible --name "^$name" 2>/dev/null | head -1)
     [ -n "$w" ] && break
   done
   [ -n "$w" ] || fail "no window"
@@ -111,6 +112,7 @@ fi
 
 if [ "${1:-}" = --sound ]; then  # under Xvfb: $2 demo, $3 source copy, $4 work folder
   demo="$2" tree="$3" work="$4"
+  name=$("$demo" --version | cut -d' ' -f1)  # the window's title: the product's name
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$demo" --window 64x64 --live "$tree" \
     --song "$tree/short.song" --start 8 >"$work/log" 2>&1 &
   pid=$!
@@ -119,7 +121,7 @@ if [ "${1:-}" = --sound ]; then  # under Xvfb: $2 demo, $3 source copy, $4 work 
   sed -i 's/^note 6400 /note 8000 /' "$tree/short.song"
   # Played past the moved note: 13 s of song time from the start at 4.6 s.
   sleep 9.5
-  w=$(xdotool search --name '^demo' | head -1)
+  w=$(xdotool search --name "^$name" | head -1)
   xdotool key --window "$w" Escape
   wait $pid
   exit $?
