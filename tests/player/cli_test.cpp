@@ -67,6 +67,8 @@ TEST(CommandLine, BadInvocationsExitTwoWithAMessageAndWriteNothing) {
       {"--program-source ' 5'", "--program-source: ' 5' is not an integer"},
       {"--still 10 --out " + out + " --window", "--window: cannot be used with --still"},
       {"--window 10x10", "--window: '10x10' is out of range"},
+      {"--live", "--live: needs --window"},
+      {"--window 64x64 --live /nonexistent-folder", "--live: '/nonexistent-folder' is not a source tree"},
       {"--program-source 47", "--program-source: '47' is out of range (expected N, an integer 0..46)"},
       {"--program-source x", "--program-source: 'x' is not an integer"},
       {"--still 5 --still 6 --out " + out, "--still: given twice"},
