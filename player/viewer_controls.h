@@ -20,9 +20,13 @@ bool viewerSeekBeat(platform::ViewerKey key, float beat, float* target);
 // nothing to show.
 std::string viewerTitle(float beat, bool paused, bool seeking);
 
-// A note the title shows after the position (live edits: a shader error, a
-// song rendering); empty for none.
+// A note shown in the title after the name (e.g. the render scale and frame
+// rate); empty for none.
 void setTitleNote(const std::string& note);
+
+// A note the title shows last (live edits: a shader error, a song
+// rendering); empty for none.
+void setLiveNote(const std::string& note);
 
 // Once per frame, before the clock is read: applies the keys pressed since
 // the last frame and keeps the title current. `tempo` in beats per minute.

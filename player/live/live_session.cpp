@@ -99,7 +99,7 @@ void applyLiveEdits(player::PlayerState& state, float* tempo) {
   const std::string note = noteNow();
   if (note != shownNote) {
     shownNote = note;
-    player::setTitleNote(note);
+    player::setLiveNote(note);
   }
 }
 

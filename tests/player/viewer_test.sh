@@ -35,7 +35,7 @@ if [ "${1:-}" = --drive ]; then  # under Xvfb: $2 demo, $3 song, $4 work folder
   step right Right ""
   step left Left ""
   step left2 Left ""
-  step resume space "^$name( [|] beat [0-9.]+ [|] section [0-9]+)?$"
+  step resume space "^$name( [|] scale [0-9.]+, [0-9]+ fps)?( [|] beat [0-9.]+ [|] section [0-9]+)?$"
   sleep 1.5
   step up Up "section 1$"
   sleep 1.5
@@ -68,7 +68,8 @@ echo "titles:"; cat "$work/titles"; echo "device segments (device frame, song fr
 
 # The beat a title shows ("Nightloom | beat 22.61 | section 0 | paused").
 beat() { grep "^$1|" "$work/titles" | sed -n 's/.*beat \([0-9.]*\).*/\1/p'; }
-title() { grep "^$1|" "$work/titles" | cut -d'|' -f2-; }
+# The title without the render scale's note ("| scale 0.50, 14 fps"), whose rate changes.
+title() { grep "^$1|" "$work/titles" | cut -d'|' -f2- | sed 's/ | scale [0-9.]*, [0-9]* fps//'; }
 near() {  # $1 $2 within $3
   awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a - b <= d && b - a <= d) }'
 }
