@@ -97,8 +97,7 @@ void evaluateTracks(PlayerState& state, const UniformTrack* tracks, int count, c
 
 void evaluateSectionTracks(PlayerState& state, int section, float localBeat) {
   const int first = kSectionTracks[section][0];
-  evaluateTracks(state, activeTracks + first, kSectionTracks[section][1], activeKeys, shaders::kStringTable,
-                 localBeat);
+  evaluateTracks(state, activeTracks + first, kSectionTracks[section][1], activeKeys, shaders::kStringTable, localBeat);
 }
 
 void useKeyTables(const UniformTrack* tracks, const float* keys) {

@@ -49,8 +49,7 @@ std::string programSource(int program, const char* const* stringTable) {
   return source;
 }
 
-unsigned buildProgramFromTexts(const char* const* texts, int count, const char* label, bool* linked,
-                               std::string* log) {
+unsigned buildProgramFromTexts(const char* const* texts, int count, const char* label, bool* linked, std::string* log) {
   GLuint handle = gl.CreateShaderProgramv(GL_FRAGMENT_SHADER, count, texts);
   GLint status = 0;
   if (handle) gl.GetProgramiv(handle, GL_LINK_STATUS, &status);

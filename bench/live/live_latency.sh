@@ -27,7 +27,7 @@ stats() {  # milliseconds on stdin: "median M ms, worst W ms (n N)"
 cat >"$work/scene.sh" <<'SCENE'
 set -u
 demo="$1" tree="$2" size="$3" beat="$4" keys="$5" field="$6" log="$7" name="$8"
-SDL_AUDIODRIVER=dummy "$demo" --window "$size" --live "$tree" --start "$beat" --mute >"$log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$demo" --window "$size" --render-scale 1 --live "$tree" --start "$beat" --mute >"$log" 2>&1 &
 pid=$!
 for i in $(seq 1200); do sleep 0.1; grep -q "live: watching" "$log" && break; done
 w=$(xdotool search --onlyvisible --name "^$name" | head -1)

@@ -21,8 +21,9 @@ TEST(LiveEdits, DriverLogLinesNameTheTextsOwnLine) {
       {"0:1(1): error: bad version", "shaders/common/prelude.glsl:1: error: bad version"},
       {"0:2(15): warning: unused", "shaders/common/prelude.glsl:2: warning: unused"},
       {"0:3(1): error: first line", "shaders/post/grade.glsl:1: error: first line"},
-      {"0:4(3): error: syntax error, unexpected NEW_IDENTIFIER", "shaders/post/grade.glsl:2: error: syntax error, "
-                                                                 "unexpected NEW_IDENTIFIER"},
+      {"0:4(3): error: syntax error, unexpected NEW_IDENTIFIER",
+       "shaders/post/grade.glsl:2: error: syntax error, "
+       "unexpected NEW_IDENTIFIER"},
       {"0:9(1): error: past the end", "0:9(1): error: past the end"},
       {"error: linking with uncompiled shader", "error: linking with uncompiled shader"},
   };

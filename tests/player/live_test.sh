@@ -30,7 +30,7 @@ if [ "${1:-}" = --pictures ]; then  # under Xvfb: $2 demo, $3 source copy, $4 wo
   demo="$2" tree="$3" work="$4"
   name=$("$demo" --version | cut -d' ' -f1)  # the window's title: the product's name
   fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
-  SDL_AUDIODRIVER=dummy "$demo" --window 128x72 --live "$tree" --song "$tree/short.song" --start 10 --mute \
+  SDL_AUDIODRIVER=dummy "$demo" --window 128x72 --render-scale 1 --live "$tree" --song "$tree/short.song" --start 10 --mute \
     >"$work/log" 2>&1 &
   pid=$!
   w=""
@@ -113,7 +113,7 @@ fi
 if [ "${1:-}" = --sound ]; then  # under Xvfb: $2 demo, $3 source copy, $4 work folder
   demo="$2" tree="$3" work="$4"
   name=$("$demo" --version | cut -d' ' -f1)  # the window's title: the product's name
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$demo" --window 64x64 --live "$tree" \
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$demo" --window 64x64 --render-scale 1 --live "$tree" \
     --song "$tree/short.song" --start 8 >"$work/log" 2>&1 &
   pid=$!
   wait_for "[ -s '$work/device.raw' ]" 60 >/dev/null || { echo "no sound"; kill $pid; exit 1; }
