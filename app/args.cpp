@@ -331,6 +331,10 @@ bool checkOutputPath(const Args& args, const std::string& flag, const std::strin
     usageError(flag, "'" + path + "' cannot be written");
     return false;
   }
+  if (const std::string problem = platform::outputPathProblem(path); !problem.empty()) {
+    usageError(flag, "'" + path + "' " + problem);
+    return false;
+  }
   return true;
 }
 

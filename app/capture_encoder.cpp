@@ -81,10 +81,11 @@ void CaptureEncoder::run() {
       queue_.pop_front();
     }
     const int64_t start = player::steadyNowNs();
+    const int64_t songWaitBefore = songWaitNs_;
     std::string error;
     const bool ok =
         platform::writeVideoFrame(file_, buffers_[job.buffer].data(), &error) && writeAudio(job.audioEnd, &error);
-    busyNs_ += player::steadyNowNs() - start;
+    busyNs_ += player::steadyNowNs() - start - songWaitNs_ + songWaitBefore;
     {
       std::lock_guard lock(mutex_);
       free_.push_back(job.buffer);
@@ -107,8 +108,10 @@ bool CaptureEncoder::writeAudio(int64_t end, std::string* error) {
     if (songFrame < audio_.songFrames) {
       count = std::min(count, audio_.songFrames - songFrame);
       // The render thread runs far ahead of any capture; wait in the rare case it is not.
+      const int64_t waitStart = player::steadyNowNs();
       while (audio_.rendered && audio_.rendered() < songFrame + count)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      songWaitNs_ += player::steadyNowNs() - waitStart;
       source = audio_.frames + 2 * songFrame;
     }
     if (!platform::writeAudioFrames(file_, source, count, error)) return false;

@@ -39,8 +39,9 @@ class CaptureEncoder {
   // it. Returns false with one line in *error when anything failed.
   bool finish(bool keep, std::string* error);
 
-  double busySeconds() const { return busyNs_ * 1e-9; }    // time spent encoding and muxing
-  double waitedSeconds() const { return waitNs_ * 1e-9; }  // main thread waiting for a free buffer
+  double busySeconds() const { return busyNs_ * 1e-9; }          // time spent encoding and muxing
+  double songWaitSeconds() const { return songWaitNs_ * 1e-9; }  // time waiting for the song's render
+  double waitedSeconds() const { return waitNs_ * 1e-9; }        // main thread waiting for a free buffer
 
  private:
   struct Job {
@@ -61,8 +62,9 @@ class CaptureEncoder {
   bool failed_ = false;
   std::string error_;
   int64_t audioWritten_ = 0;
-  int64_t busyNs_ = 0;  // encoder thread only until joined
-  int64_t waitNs_ = 0;  // main thread only
+  int64_t busyNs_ = 0;      // encoder thread only until joined
+  int64_t songWaitNs_ = 0;  // the same
+  int64_t waitNs_ = 0;      // main thread only
   std::thread thread_;
 };
 

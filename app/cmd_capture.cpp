@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/gl_api.h"
 #include "platform/pixel_readback.h"
+#include "platform/signal_cleanup.h"
 #include "platform/video_file.h"
 #include "player/audio_clock.h"
 #include "player/player.h"
@@ -99,19 +100,21 @@ int runCapture(const Args& args) {
     std::fprintf(stderr, "demo: --capture: %s\n", missing.c_str());
     return 1;
   }
-  std::signal(SIGINT, onInterrupt);
-  std::signal(SIGTERM, onInterrupt);
-
+  // The file is created before any work, so that one that cannot be fails at once.
+  std::string error;
+  platform::VideoFile* file = platform::openVideoFile(request.file, &error);
+  if (!file) {
+    std::fprintf(stderr, "demo: --capture: %s\n", error.c_str());
+    return kUsageError;
+  }
+  platform::testSignalPoint("start");
   int64_t renderStartNs = 0;
   const player::SongFeed feed = player::startSong(request.song.get(), &renderStartNs);
   player::PlayerState& state = player::playerState();
-  std::string error;
   if (!player::startHeadless(state, request.file.width, request.file.height, &error)) fail(error);
   state.beatsPerSecond = feed.tempo / 60.0f;
 
   const CaptureSpan span = makeCaptureSpan(request.fromBeat, request.toBeat, request.file.fps, feed.tempo);
-  platform::VideoFile* file = platform::openVideoFile(request.file, &error);
-  if (!file) fail(error);
   const int width = request.file.width, height = request.file.height;
   const size_t pictureBytes = static_cast<size_t>(width) * height * 4;
   CaptureEncoder encoder(file, pictureBytes, SongAudio{feed.frames, feed.totalFrames, feed.rendered, span.firstSample});
@@ -130,8 +133,13 @@ int runCapture(const Args& args) {
     readNs += player::steadyNowNs() - start;
     encoder.submit(buffer, audioBefore(span, collected + 1));
     updateProgress(progress, ++collected);
+    platform::testSignalPoint("work");
     return true;
   };
+  // From here Ctrl-C and SIGTERM end the file cleanly; before, the signal
+  // cleanup removes it at once.
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
   const std::optional<int64_t> flashPicture = testFlashPicture(span);
   bool ok = true;
   while (ok && collected < span.pictureCount && interruptedBy.load() == 0) {
@@ -155,8 +163,8 @@ int runCapture(const Args& args) {
   std::string encodeError;
   if (!encoder.finish(keep, &encodeError)) {
     if (interruptedBy.load() != 0) {
-      std::fprintf(stderr, "%sdemo: --capture: interrupted; %s was not written\n", lineBreak(),
-                   request.file.path.c_str());
+      std::fprintf(stderr, "%sdemo: --capture: %s; %s was not written\n", lineBreak(),
+                   interruptedBy.load() == SIGINT ? "interrupted" : "stopped by SIGTERM", request.file.path.c_str());
       platform::exitProcess(128 + interruptedBy.load());  // 130 or 143, as a shell reports a signal
     }
     if (error.empty()) error = encodeError.empty() ? "the window image could not be read back" : encodeError;
@@ -166,11 +174,11 @@ int runCapture(const Args& args) {
   const double share = wall > 0 ? 100.0 / wall : 0.0;
   std::fprintf(stderr,
                "wrote %s: %lld frames at %d fps (%.2f s) in %.1f s, %.2f frames per second; drawing %.0f%%, "
-               "read-back %.0f%%, encoding %.0f%% (on its own thread) of the time\n",
+               "read-back %.0f%%, encoding %.0f%% and waiting for the song %.0f%% (on its own thread) of the time\n",
                request.file.path.c_str(), static_cast<long long>(span.pictureCount), span.fps,
                static_cast<double>(span.pictureCount) / span.fps, wall,
                wall > 0 ? static_cast<double>(span.pictureCount) / wall : 0.0, drawNs * 1e-9 * share,
-               readNs * 1e-9 * share, encoder.busySeconds() * share);
+               readNs * 1e-9 * share, encoder.busySeconds() * share, encoder.songWaitSeconds() * share);
   platform::exitProcess(0);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/input_file.h"
 #include "platform/png_writer.h"
+#include "platform/signal_cleanup.h"
 #include "player/live/live_session.h"
 #include "player/player.h"
 #include "player/programs.h"
@@ -107,12 +108,12 @@ int runStill(const Args& args) {
   if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
   platform::OutputFile out;
   if (!createOutput(args, "--out", &out)) return kUsageError;
+  platform::testSignalPoint("start");
   std::vector<uint8_t> rgb;
   std::string error;
   if (!player::renderStill(beat, width, height, &rgb, &error) ||
-      !platform::writePng(&out, width, height, 3, rgb, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    platform::exitProcess(1);
+      (platform::testSignalPoint("work"), !platform::writePng(&out, width, height, 3, rgb, &error))) {
+    failCommand("--still", error);
   }
   platform::exitProcess(0);
 }
@@ -122,7 +123,7 @@ int runProgramSource(const Args& args) {
   if (!parseInt(args, "--program-source", 0, player::kProgramCount - 1, &program)) return kUsageError;
   const std::string source = player::programSource(program);
   std::fwrite(source.data(), 1, source.size(), stdout);
-  return 0;
+  return stdoutWritten("--program-source") ? 0 : kRunFailure;
 }
 
 }  // namespace app

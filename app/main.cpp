@@ -15,11 +15,11 @@ int main(int argc, char** argv) {
   // --help and --version answer whatever else is given.
   if (args.has("--help")) {
     printHelp();
-    return 0;
+    return stdoutWritten("--help") ? 0 : kRunFailure;
   }
   if (args.has("--version")) {
     std::printf("%s %s\n", player::kProductName, player::kProductVersion);
-    return 0;
+    return stdoutWritten("--version") ? 0 : kRunFailure;
   }
   const FlagInfo* command = findCommand(args);
   if (!checkCommandFlags(args, command)) return kUsageError;

@@ -93,7 +93,7 @@ bool encode(VideoFile* file, AVCodecContext* codec, AVStream* stream, AVFrame* f
     file->packet->stream_index = stream->index;
     result = av_interleaved_write_frame(file->format, file->packet);
     if (result < 0 || file->format->pb->error < 0) {
-      *error = "cannot write " + file->temporary + ": " + avText(result < 0 ? result : file->format->pb->error);
+      *error = "cannot write " + file->settings.path + ": " + avText(result < 0 ? result : file->format->pb->error);
       return false;
     }
   }
@@ -224,7 +224,7 @@ VideoFile* openVideoFile(const VideoFileSettings& settings, std::string* error) 
   bool ok = file->format && openVideoStream(file, error) && openAudioStream(file, error);
   if (ok) {
     if (int result = avio_open(&file->format->pb, file->descriptor.c_str(), AVIO_FLAG_WRITE); result < 0) {
-      *error = "cannot create " + file->temporary + ": " + avText(result);
+      *error = "cannot create " + file->settings.path + ": " + avText(result);
       ok = false;
     }
   }
@@ -235,7 +235,7 @@ VideoFile* openVideoFile(const VideoFileSettings& settings, std::string* error) 
     const int result = avformat_write_header(file->format, &options);
     av_dict_free(&options);
     if (result < 0) {
-      *error = "cannot write " + file->temporary + ": " + avText(result);
+      *error = "cannot write " + file->settings.path + ": " + avText(result);
       ok = false;
     }
   }
@@ -295,14 +295,14 @@ bool finishVideoFile(VideoFile* file, std::string* error) {
   if (ok) {
     const int result = av_write_trailer(file->format);
     if (result < 0 || file->format->pb->error < 0) {
-      *error = "cannot write " + file->temporary + ": " + avText(result < 0 ? result : file->format->pb->error);
+      *error = "cannot write " + file->settings.path + ": " + avText(result < 0 ? result : file->format->pb->error);
       ok = false;
     }
   }
   if (ok) {
     const int result = avio_closep(&file->format->pb);
     if (result < 0) {
-      *error = "cannot write " + file->temporary + ": " + avText(result);
+      *error = "cannot write " + file->settings.path + ": " + avText(result);
       ok = false;
     }
   }

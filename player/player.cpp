@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "platform/gl_api.h"
+#include "platform/signal_cleanup.h"
+#include "player/address_space.h"
 #include "player/animation.h"
 #include "player/audio_clock.h"
 #include "player/code_warm_up.h"
@@ -38,6 +40,9 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
 }
 
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
+  // Before the driver runs: under too small a limit its compiler crashes.
+  *error = addressSpaceProblem(options.display.width, options.display.height);
+  if (!error->empty()) return false;
   if (!openPlayerDisplay(state, options.display, error)) return false;
   if (options.renderScale > 0.0f && options.renderScale < 1.0f) {
     // A fixed scale: everything is made at the render size from the start.
@@ -105,6 +110,7 @@ bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) 
   advanceLoading(state);
 
   t0 = Clock::now();
+  platform::testSignalPoint("precalc");
   const int section = findSection(0.0f);
   if (section >= 0) {
     prepareSection0(state, section);
@@ -149,6 +155,7 @@ bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, S
   }
   platform::gl.Finish();
   builds.targetsReady(state);
+  platform::testSignalPoint("precalc");  // the workers still compile
   if (times) times->renderTargets = secondsSince(t0);
 
   t0 = Clock::now();

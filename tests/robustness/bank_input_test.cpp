@@ -39,8 +39,7 @@ TEST(BankInput, NoBankWaitsAndEachIsRefusedOrUsedAsItReads) {
   };
   for (const auto& c : cases) {
     std::remove(out.c_str());
-    const testcmd::Result r =
-        c.command[0] == '(' ? testcmd::run("timeout 30 sh -c '" + c.command + "'") : runDemo(c.command, c.environment);
+    const testcmd::Result r = c.command[0] == '(' ? testcmd::run(c.command, 30) : runDemo(c.command, c.environment);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.command << "\n" << r.output;
     EXPECT_NE(r.output.find(c.line), std::string::npos) << c.command << "\nprinted: " << r.output;
     EXPECT_EQ(exists(out), c.exitCode == 0) << c.command;

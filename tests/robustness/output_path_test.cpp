@@ -1,11 +1,8 @@
 // Outputs beside planted files: a link under the old temporary name leaves
 // its victim intact, an ordinary file of that name stays, a legal 255-byte
-// name works; and Ctrl-C or SIGTERM while --wav or --still works removes the
-// temporary file (exit 130 or 143).
+// name works. (Signals while writing: signal_test.cpp.)
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include "tests/robustness/robustness.h"
 
@@ -27,22 +24,6 @@ TEST(OutputPath, PlantedFilesStayAndLongNamesWork) {
   EXPECT_EQ(readText(dir + "victim"), "victim's data");
   EXPECT_EQ(readText(dir + "x.wav.part"), "someone's file");
   EXPECT_EQ(listFolder(dir), "victim\n" + longName + "\nx.wav\nx.wav.part\nz.wav\nz.wav.part\n");
-}
-
-// The signal comes while the temporary file exists: during the song's render
-// for --wav (many seconds), before the GL start-up for --still.
-TEST(OutputPath, AnInterruptedCommandLeavesNoFile) {
-  for (const char* command : {"--wav", "--still"}) {
-    for (int signal : {SIGINT, SIGTERM}) {
-      const std::string dir = scratchFolder(std::string("signal_") + (command + 2) + std::to_string(signal));
-      const std::string out = dir + (command == std::string("--wav") ? "song.wav" : "still.png");
-      const std::string arguments = command == std::string("--wav") ? "--wav " + out : "--still 300 --out " + out;
-      std::string output;
-      EXPECT_EQ(signalWhileWriting(arguments, dir, signal, &output), 128 + signal) << arguments << "\n" << output;
-      EXPECT_EQ(listFolder(dir), "") << arguments << ", signal " << signal;
-      EXPECT_NE(output.find("demo: interrupted; " + out + " was not written"), std::string::npos) << output;
-    }
-  }
 }
 
 }  // namespace

@@ -16,20 +16,16 @@ TEST(WriteFailure, TheCauseIsNamedAndNothingIsLeft) {
   const std::string score = tinyScore(dir + "../");
   const struct {
     std::string arguments;
-    std::string output;
+    std::string line;
   } cases[] = {
-      {"--wav " + dir + "x.wav --song " + score, dir + "x.wav"},
-      {"--plot-keys 3 --out " + dir + "k.png", dir + "k.png"},
+      {"--wav " + dir + "x.wav --song " + score, "demo: --wav: cannot write " + dir + "x.wav: File too large\n"},
+      {"--plot-keys 3 --out " + dir + "k.png", "demo: --plot-keys: cannot write " + dir + "k.png: File too large\n"},
   };
   for (const auto& c : cases) {
     // A 4 KB file-size limit; SIGXFSZ ignored, so the write fails with EFBIG.
-    const testcmd::Result r =
-        testcmd::run("trap '' XFSZ; ulimit -f 4; timeout 30 " DEMO_BINARY_DIR "/demo " + c.arguments);
+    const testcmd::Result r = testcmd::run("trap '' XFSZ; ulimit -f 4; " + testcmd::demoCommand(c.arguments), 30);
     EXPECT_EQ(r.exitCode, 1) << c.arguments;
-    EXPECT_EQ(withoutBankLine(r.output),
-              "demo: " + std::string(c.output.find(".wav") != std::string::npos ? "--wav: " : "") + "cannot write " +
-                  c.output + ": File too large\n")
-        << c.arguments;
+    EXPECT_EQ(withoutBankLine(r.output), c.line) << c.arguments;
     EXPECT_EQ(listFolder(dir), "") << c.arguments;
   }
 }
