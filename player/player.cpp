@@ -294,16 +294,11 @@ void playerMain(const StartOptions& options) {
     // The render thread is running: leave without static destructors.
     platform::exitProcess(1);
   }
-<<<<<<< HEAD
-  if (options.renderScale < 1.0f) warmUpUpscale(state);
-  float tempo = feed.frames ? feed.tempo : kSongTempo;
-=======
   if (options.renderScale < 1.0f) {
     makePresentPrograms(state);
     warmUpPresent(state, state.framebuffers[0]);
   }
-  const float tempo = feed.frames ? feed.tempo : kSongTempo;
->>>>>>> main
+  float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
   waitForRenderLead(state, feed, audio.startFrame, renderStartNs);

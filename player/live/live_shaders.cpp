@@ -1,6 +1,6 @@
 // Program rebuilds for live shader edits: one worker thread at a time, with a
-// shared context of its own past the start-up workers' (the main thread
-// builds where none can be had).
+// shared context of its own past every other (the main thread builds where
+// none can be had).
 #include "player/live/live_shaders.h"
 
 #include <algorithm>
@@ -53,10 +53,7 @@ void build(BuildJob& job) {
 }
 
 void start(std::unique_ptr<BuildJob> job) {
-  if (contextIndex == -2) {
-    const int index = player::defaultBuildWorkers();
-    contextIndex = platform::createSharedContexts(index + 1) > index ? index : -1;
-  }
+  if (contextIndex == -2) contextIndex = platform::createOwnSharedContext();
   running = std::move(job);
   finished.store(false);
   if (contextIndex < 0) {
