@@ -43,7 +43,9 @@ bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song) {
 }
 
 bool loadSongFile(const std::string& path, synth::SongBlock* song) {
-  platform::InputFile file = platform::readInputFile(path, kMaxScoreBytes + 1);
+  // A pipe is waited for as long as its writer takes; Ctrl-C ends the wait.
+  platform::InputFile file =
+      platform::readInputFile(path, kMaxScoreBytes + 1, {true, "demo: --song: waiting for data on " + path});
   if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be read: " + file.reason;
   if (file.state != platform::InputState::kRead) {
     usageError("--song", "'" + path + "' " + file.reason);
