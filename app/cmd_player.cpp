@@ -87,8 +87,7 @@ int runStill(const Args& args) {
 int runProgramSource(const Args& args) {
   int program = 0;
   if (!parseInt(args, "--program-source", 0, player::kProgramCount - 1, &program)) return kUsageError;
-  const std::string source = player::programSource(program);
-  std::fwrite(source.data(), 1, source.size(), stdout);
+  printOut(player::programSource(program));
   return stdoutWritten("--program-source") ? 0 : kRunFailure;
 }
 
