@@ -44,6 +44,7 @@ bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* 
 
 int createSharedContexts(int count) { return opened && backend.shareContexts ? backend.shareContexts(count) : 0; }
 bool bindSharedContext(int index) { return backend.bindShared && backend.bindShared(index); }
+bool bindMainContext() { return backend.bindMain && backend.bindMain(); }
 
 // Without an open display every call is a no-op: nothing to show, no window
 // to close, no key down.

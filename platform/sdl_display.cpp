@@ -104,6 +104,8 @@ bool bindSdl(int index) {
   return index < static_cast<int>(sharedContexts.size()) && SDL_GL_MakeCurrent(window, sharedContexts[index]) == 0;
 }
 
+bool bindMainSdl() { return SDL_GL_MakeCurrent(window, mainContext) == 0; }
+
 bool escapeSdl() {
   SDL_PumpEvents();
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -258,7 +260,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   info->width = width;
   info->height = height;
   info->windowFramebuffer = 0;
-  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl, keysSdl, titleSdl, shareSdl, bindSdl};
+  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl, keysSdl, titleSdl, shareSdl, bindSdl, bindMainSdl};
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "player/programs.h"
 #include "player/render_scale.h"
 #include "player/render_targets.h"
+#include "player/scene_contexts.h"
 #include "player/song_feed.h"
 #include "player/timeline.h"
 #include "player/viewer_controls.h"
@@ -35,6 +36,8 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
   state.clientWidth = opened.width;
   state.clientHeight = opened.height;
   state.framebuffers[0] = opened.windowFramebuffer;
+  state.windowFramebuffer = opened.windowFramebuffer;
+  state.windowRenderbuffer = opened.windowRenderbuffer;
   if (info) *info = opened;
   return true;
 }
@@ -293,7 +296,10 @@ void playerMain(const StartOptions& options) {
     // The render thread is running: leave without static destructors.
     platform::exitProcess(1);
   }
-  if (options.renderScale < 1.0f) warmUpUpscale(state);
+  if (options.renderScale < 1.0f) {
+    makePresentPrograms(state);
+    warmUpPresent(state, state.framebuffers[0]);
+  }
   const float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
@@ -308,16 +314,20 @@ void playerMain(const StartOptions& options) {
   }
 
   FramePacing pacing(options.renderScale);
+  SceneContexts scenes;
+  scenes.start(state, options.startBeat);
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
     handleViewerKeys(tempo);
     keepRenderAhead();
     const float seconds = playbackSeconds();
     const float beats = state.beatsPerSecond * seconds;
+    double waited = 0.0;
+    if (const int section = findSection(beats); section >= 0) waited = scenes.use(state, section);
     if (!drawFrame(state, seconds, beats)) platform::exitProcess(0);
     presentFrame(state);
     platform::swapWindow();
-    pacing.frameShown(state, beats);
+    pacing.frameShown(state, beats, waited);
     if (platform::escapePressed()) platform::exitProcess(0);
   }
 }

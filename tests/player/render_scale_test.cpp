@@ -134,7 +134,7 @@ TEST(RenderScale, AnotherScaleAndBackGivesTheSameFrame) {
     ASSERT_TRUE(applyRenderSize(state, w, h, &error)) << error;
     const std::vector<uint8_t> other = shownFrame(state, 12.0f);
     EXPECT_GT(differingPixels(before, other), kWidth * kHeight / 10) << "scale " << scale;
-    EXPECT_EQ(state.scaledFramebuffer != 0, scale < 1.0f);
+    EXPECT_EQ(state.renderWidth != 0, scale < 1.0f);
   }
   ASSERT_TRUE(applyRenderSize(state, kHalfWidth, kHalfHeight, &error)) << error;
   EXPECT_EQ(differingPixels(before, shownFrame(state, 12.0f)), 0);
