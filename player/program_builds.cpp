@@ -18,13 +18,6 @@ constexpr int kMaxBuildWorkers = 8;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// First texture number of each target (index = target).
-int firstTexture(int target) {
-  int j = 0;
-  for (int t = 1; t < target; ++t) j += renderTarget(t).drawBuffers;
-  return j;
-}
-
 }  // namespace
 
 int defaultBuildWorkers() {
