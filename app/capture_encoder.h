@@ -12,17 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/song_audio.h"
 #include "platform/video_file.h"
 
 namespace app {
-
-// The song buffer as the render thread fills it.
-struct SongAudio {
-  const float* frames = nullptr;    // interleaved stereo
-  int64_t songFrames = 0;           // frames of the song; the file holds silence after them
-  int64_t (*rendered)() = nullptr;  // frames final so far (acquire)
-  int64_t firstSample = 0;          // song frame at the start of the file
-};
 
 class CaptureEncoder {
  public:
@@ -49,7 +42,6 @@ class CaptureEncoder {
     int64_t audioEnd;
   };
   void run();
-  bool writeAudio(int64_t end, std::string* error);
 
   platform::VideoFile* file_;
   SongAudio audio_;

@@ -26,6 +26,7 @@ int runSheets(const Args& args);
 int runPlotKeys(const Args& args);
 int runContact(const Args& args);
 int runCapture(const Args& args);
+int runJoin(const Args& args);
 
 // Prints "demo: FLAG: MESSAGE" and ends the process with kRunFailure
 // (removing its temporary files).

@@ -25,6 +25,9 @@ std::string valueName(const FlagInfo& f) {
 std::string usage(const FlagInfo& f) {
   if (f.value == ValueKind::Required) return std::string(f.name) + " " + valueName(f);
   if (f.value == ValueKind::Optional) return std::string(f.name) + " [" + valueName(f) + "]";
+  // A list's values are named up to the form's first ", ", e.g. "OUT PART...".
+  if (f.value == ValueKind::List)
+    return std::string(f.name) + " " + std::string(f.form).substr(0, std::string(f.form).find(", "));
   return f.name;
 }
 

@@ -10,11 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "tests/capture/decoded_media.h"
 #include "tests/support/run_command.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -32,32 +33,11 @@ const std::string kSong = DEMO_SOURCE_DIR "/tests/capture/click.song";
 
 using testcmd::Result;
 using testcmd::run;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testmedia::decodeAudio;
+using testmedia::decodePictures;
+using testmedia::psnr;
 
 std::string dir() { return testing::TempDir() + "capture_test_" + std::to_string(getpid()) + "/"; }
-
-// The decoded pictures of a file (or a PNG) as packed 8-bit pixels.
-std::string decodePictures(const std::string& path, const char* pixelFormat = "rgb24") {
-  const std::string raw = path + "." + pixelFormat;
-  run("ffmpeg -v error -y -i '" + path + "' -map 0:v -f rawvideo -pix_fmt " + pixelFormat + " '" + raw + "'");
-  return readFile(raw);
-}
-
-// The decoded audio of a file as interleaved stereo floats.
-std::vector<float> decodeAudio(const std::string& path) {
-  const std::string raw = path + ".f32";
-  run("ffmpeg -v error -y -i '" + path + "' -map 0:a -f f32le -ac 2 '" + raw + "'");
-  const std::string bytes = readFile(raw);
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  return samples;
-}
 
 // Seconds at which each stream of the file ends (last packet's time + duration).
 std::vector<double> streamEnds(const std::string& path) {
@@ -84,15 +64,6 @@ std::string still(const std::string& beat) {
 }
 
 std::string picture(const std::string& pictures, int n) { return pictures.substr(n * kPictureBytes, kPictureBytes); }
-
-double psnr(const std::string& a, const std::string& b) {
-  double squares = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const double d = static_cast<uint8_t>(a[i]) - static_cast<uint8_t>(b[i]);
-    squares += d * d;
-  }
-  return squares == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * a.size() / squares);
-}
 
 // First audio frame whose left or right sample exceeds a tenth of the peak.
 int64_t onsetFrame(const std::vector<float>& samples) {
@@ -141,7 +112,7 @@ TEST_F(Capture, LosslessFileHoldsTheStillsAndTheWavSamples) {
   for (const auto& c : cases) EXPECT_TRUE(picture(pictures, c.picture) == still(c.beat)) << "picture " << c.picture;
 
   ASSERT_EQ(wav.exitCode, 0) << wav.output;
-  const std::string wavBytes = readFile(dir() + "click.wav");
+  const std::string wavBytes = testfiles::readText(dir() + "click.wav");
   const size_t data = wavBytes.find("data") + 8;
   const std::vector<float> audio = decodeAudio(dir() + "l.mkv");
   ASSERT_EQ(static_cast<int64_t>(audio.size()), 2 * kAudioFrames);
