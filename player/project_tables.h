@@ -61,8 +61,8 @@ extern const PassRecord kPassTable[kPassCount];
 extern const PassInputRecord kPassInputs[kPassCount];
 extern const PassUniformRecord kPassUniforms[kPassCount];
 extern const int kPassList[kPassListSize];
-extern const int kSectionPassList[kSectionCount];    // position in kPassList
-extern const int kSectionTracks[kSectionCount][2];   // {first UniformTrack, count}
+extern const int kSectionPassList[kSectionCount];   // position in kPassList
+extern const int kSectionTracks[kSectionCount][2];  // {first UniformTrack, count}
 
 // Animation data: the tracks of every section in section order, and the key
 // floats. KeyTable offsets 0..6 hold the pass constants.
