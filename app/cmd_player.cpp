@@ -43,7 +43,9 @@ bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song) {
 }
 
 bool loadSongFile(const std::string& path, synth::SongBlock* song) {
-  platform::InputFile file = platform::readInputFile(path, kMaxScoreBytes + 1);
+  // A pipe is waited for as long as its writer takes; Ctrl-C ends the wait.
+  platform::InputFile file =
+      platform::readInputFile(path, kMaxScoreBytes + 1, {true, "demo: --song: waiting for data on " + path});
   if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be read: " + file.reason;
   if (file.state != platform::InputState::kRead) {
     usageError("--song", "'" + path + "' " + file.reason);
@@ -85,8 +87,7 @@ int runStill(const Args& args) {
 int runProgramSource(const Args& args) {
   int program = 0;
   if (!parseInt(args, "--program-source", 0, player::kProgramCount - 1, &program)) return kUsageError;
-  const std::string source = player::programSource(program);
-  std::fwrite(source.data(), 1, source.size(), stdout);
+  printOut(player::programSource(program));
   return stdoutWritten("--program-source") ? 0 : kRunFailure;
 }
 

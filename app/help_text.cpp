@@ -143,8 +143,6 @@ std::string commandUsages() {
   return text;
 }
 
-void printHelp() { std::fputs(helpText().c_str(), stdout); }
-
 std::string flagTableMarkdown() {
   std::string table = "| flag | value | used with | what it does |\n|---|---|---|---|\n";
   for (const FlagInfo& f : kFlags)

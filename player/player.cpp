@@ -137,16 +137,18 @@ bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) 
 bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, StartUpTimes* times,
                      std::string* error) {
   const Clock::time_point start = Clock::now();
-  // One loading step per program taken; true when any was.
+  // One loading step per program taken; true when any was. Between steps
+  // the user may end the presentation.
   auto showTaken = [&](bool wait) {
     const size_t fresh = builds.take(state, wait).size();
     for (size_t i = 0; i < fresh; ++i) advanceLoading(state);
+    endIfUserQuits();
     return fresh > 0;
   };
   // Waits for `program`, and builds it here when no worker is left to.
   auto await = [&](int program) {
     while (!builds.taken(program))
-      if (!showTaken(true) && !builds.taken(program)) {
+      if (!showTaken(true) && !builds.taken(program) && builds.idle()) {
         builds.buildHere(state, program);
         advanceLoading(state);
       }

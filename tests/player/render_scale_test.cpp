@@ -94,8 +94,7 @@ TEST(RenderScale, HalfScaleFrameIsTheHalfSizeStillScaledUp) {
   // Every window-sized target, the lens dirt's included, is made at the render size.
   for (int t = 1; t <= kRenderTargetCount; ++t) {
     if (renderTarget(t).width != 0) continue;
-    int first = 0;
-    for (int u = 1; u < t; ++u) first += renderTarget(u).drawBuffers;
+    const int first = firstTexture(t);
     int w = 0, h = 0;
     gl.BindTexture(GL_TEXTURE_2D, state.textures[first]);
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
