@@ -19,6 +19,14 @@ const std::vector<FlagInfo> kFlags = {
      "play in a window instead of full screen; closing the window ends it",
      nullptr,
      {kPresentation}},
+    {"--live",
+     ValueKind::Optional,
+     "DIR, a source tree of this program (default: the checkout it was built from)",
+     "with --window: watch DIR's shader texts, key sources and score (or the --song file) and apply each saved "
+     "change while the window plays, compiled as the build compiles it; an error prints FILE:LINE and keeps the "
+     "last good version",
+     nullptr,
+     {kPresentation}},
     {"--start",
      ValueKind::Required,
      "BEAT, a number with 0 <= BEAT < 440",

@@ -300,7 +300,7 @@ void playerMain(const StartOptions& options) {
     makePresentPrograms(state);
     warmUpPresent(state, state.framebuffers[0]);
   }
-  const float tempo = feed.frames ? feed.tempo : kSongTempo;
+  float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
   waitForRenderLead(state, feed, audio.startFrame, renderStartNs);
@@ -318,6 +318,7 @@ void playerMain(const StartOptions& options) {
   scenes.start(state, options.startBeat);
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
+    if (options.betweenFrames) options.betweenFrames(state, &tempo);
     handleViewerKeys(tempo);
     keepRenderAhead();
     const float seconds = playbackSeconds();

@@ -52,6 +52,8 @@ TEST(CommandLine, BadInvocationsExitTwoWithOneLineAndWriteNothing) {
       {"--still 10 --out " + png + " --size 640xx360", "demo: --size: '640xx360' is not a size"},
       {"--contact 1 --out " + png + " --size 10x10", "demo: --size: '10x10' is out of range"},
       {"--window 10x10", "demo: --window: '10x10' is out of range"},
+      {"--live", "demo: --live: needs --window"},
+      {"--window 64x64 --live /nonexistent-folder", "demo: --live: '/nonexistent-folder' is not a source tree"},
       // Empty values.
       {"--still 10 --out " + png + " --size ''", "demo: --size: the value is empty (expected WxH"},
       {"--contact 10,20 --out " + png + " --size ''", "demo: --size: the value is empty"},
