@@ -35,10 +35,13 @@ void choir(ScoreWriter& s) {
   for (int bar = 68; bar <= 70; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 44, 4);
   chord(s, 11, beatOf(71), {61, 65, 68, 77}, 44, 4);
   s.comment(11, beatOf(96), "the climax: chord stabs between the beats, where kick and snare leave room");
+  // From bar 98 the bell and the slow lead's loudest notes are past, so the
+  // stabs take the lead's place and keep the climax up to the outro.
   for (int bar = 96; bar <= 103; ++bar) {
+    const bool carry = bar >= 98;
     for (double at : {0.5, 1.5, 3.5}) {
-      chord(s, 11, beatOf(bar, at), voicing(chordOfBar(bar), 68, 3, 56, 76), at == 0.5 ? 116 : 102,
-            at == 1.5 ? 1.5 : 0.75);
+      chord(s, 11, beatOf(bar, at), voicing(chordOfBar(bar), 68, 3, 56, 76),
+            at == 0.5 ? (carry ? 127 : 116) : (carry ? 120 : 102), at == 1.5 ? 1.5 : 0.75);
     }
   }
   s.comment(11, beatOf(108), "the close: C# major, released at 434; its 4 s release has died away by the stop at 440");
@@ -130,17 +133,28 @@ void bell(Song& song) {
   struct Strike {
     double beat, beats;
     int key, velocity;
+    bool slowFall;  // the filter falls in a line, not an exponential decay
     const char* what;
   };
-  const Strike strikes[] = {{74, 5, 81, 110, "the title appears"},
-                            {112, 14, 88, 60, "the gate opens: the tone holds to the morph hall"},
-                            {128, 4, 76, 100, "the morph hall"},
-                            {288, 6, 64, 110, "the core sphere"},
-                            {384, 4, 100, 127, "the climax"}};
+  const Strike strikes[] = {
+      {74, 5, 81, 110, false, "the title appears"},
+      {112, 14, 88, 60, false, "the gate opens: the tone holds to the morph hall"},
+      {128, 17, 76, 60, true, "the morph hall: the tone carries its bare first bars to the second lead"},
+      {288, 6, 64, 110, false, "the core sphere"},
+      {384, 4, 100, 104, false, "the climax"}};
+  // The bell holds full level while its note is on and stops dead at the
+  // note-off, so the filter falls through each strike and shuts over its last
+  // beat or two: the strike dies away instead of being cut off.
   for (const Strike& k : strikes) {
     s.comment(8, k.beat, k.what);
     s.note(8, k.beat, k.key, k.velocity, k.beats);
-    cutoff.span("decay", k.beat, 60, k.beat + k.beats + 1, 118);
+    const double close = k.beat + k.beats - std::min(2.0, k.beats * 0.25);
+    if (k.slowFall) {
+      cutoff.span("line", k.beat, 118, close, 60);
+    } else {
+      cutoff.span("decay", k.beat, 60, close, 118);
+    }
+    cutoff.span("ease", close + 0.01, 60, k.beat + k.beats, 0);
     width.span("sine", k.beat, 0, k.beat + k.beats + 1, 60, 2);
     fm.span("decay", k.beat, 10, k.beat + k.beats + 1, 80);
   }
