@@ -122,9 +122,12 @@ int runSheets(const Args& args) {
   bool linked = false;
   if (!player::prepareSheetPasses(state, &linked, &error)) failCommand("--sheets", error);
   player::runSheetPasses(state, &times);
-  for (const player::SheetPassTime& t : times)
-    std::printf("pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program, t.target, t.width,
-                t.height, t.milliseconds);
+  for (const player::SheetPassTime& t : times) {
+    char line[96];
+    std::snprintf(line, sizeof line, "pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program,
+                  t.target, t.width, t.height, t.milliseconds);
+    printOut(line);
+  }
 
   bool written = true;
   for (const player::SheetTexture& sheet : player::kSheetTextures) {
@@ -139,7 +142,7 @@ int runSheets(const Args& args) {
       written = false;
       break;
     }
-    std::printf("%s.png%s\n", stem.c_str(), sheet.alphaHasData ? " (+ _alpha.png)" : "");
+    printOut(stem + ".png" + (sheet.alphaHasData ? " (+ _alpha.png)" : "") + "\n");
     platform::testSignalPoint("work");
   }
   if (!linked) std::fprintf(stderr, "demo: --sheets: a texture program did not link (see the driver log above)\n");

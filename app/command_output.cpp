@@ -15,12 +15,21 @@ void failCommand(const std::string& flag, const std::string& message) {
   platform::exitProcess(kRunFailure);
 }
 
+namespace {
+
+int stdoutError = 0;  // errno of the first failed write to stdout
+
+}  // namespace
+
+void printOut(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && stdoutError == 0) stdoutError = errno;
+}
+
 bool stdoutWritten(const std::string& flag) {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  const int error = errno;
+  if (std::fflush(stdout) != 0 && stdoutError == 0) stdoutError = errno;
+  if (stdoutError == 0 && !std::ferror(stdout)) return true;
   std::fprintf(stderr, "demo: %s: cannot write to stdout: %s\n", flag.c_str(),
-               error ? std::strerror(error) : "write error");
+               stdoutError ? std::strerror(stdoutError) : "write error");
   return false;
 }
 

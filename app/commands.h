@@ -32,6 +32,9 @@ int runJoin(const Args& args);
 // (removing its temporary files).
 [[noreturn]] void failCommand(const std::string& flag, const std::string& message);
 
+// Writes text to stdout, remembering why a write failed for stdoutWritten.
+void printOut(const std::string& text);
+
 // Flushes stdout; when anything printed there was lost (a full disk, a
 // closed pipe) prints "demo: FLAG: cannot write to stdout: REASON" and
 // returns false (the command then exits with kRunFailure).

@@ -10,7 +10,6 @@ namespace app {
 // The --help text: usage, what the program is, then every flag with its
 // value form and the commands it is used with, wrapped to 80 columns.
 std::string helpText();
-void printHelp();
 
 // Every command with its value, and the --out file where it writes one:
 // "--wav FILE.wav, --still BEAT --out FILE.png, ... or --sheets DIR".

@@ -42,6 +42,11 @@ bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* 
 // driver cannot share; callers then do the work on the main thread).
 int createSharedContexts(int count);
 
+// Main thread, after openDisplay: makes one more shared context, past every
+// one createSharedContexts has made so far, for a worker of its own; returns
+// its index, or -1 where none can be made.
+int createOwnSharedContext();
+
 // Worker thread: makes shared context `index` current on the calling thread
 // (it draws only into framebuffers of its own), or with -1 releases it.
 bool bindSharedContext(int index);

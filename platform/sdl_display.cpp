@@ -230,7 +230,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   if (!windowed) {
     SDL_ShowCursor(SDL_DISABLE);
   }
-  watchX11Window(window);
+  watchX11Window(window, windowed);
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   mainContext = context;

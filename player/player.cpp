@@ -137,16 +137,18 @@ bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) 
 bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, StartUpTimes* times,
                      std::string* error) {
   const Clock::time_point start = Clock::now();
-  // One loading step per program taken; true when any was.
+  // One loading step per program taken; true when any was. Between steps
+  // the user may end the presentation.
   auto showTaken = [&](bool wait) {
     const size_t fresh = builds.take(state, wait).size();
     for (size_t i = 0; i < fresh; ++i) advanceLoading(state);
+    endIfUserQuits();
     return fresh > 0;
   };
   // Waits for `program`, and builds it here when no worker is left to.
   auto await = [&](int program) {
     while (!builds.taken(program))
-      if (!showTaken(true) && !builds.taken(program)) {
+      if (!showTaken(true) && !builds.taken(program) && builds.idle()) {
         builds.buildHere(state, program);
         advanceLoading(state);
       }
@@ -298,7 +300,10 @@ void playerMain(const StartOptions& options) {
     makePresentPrograms(state);
     warmUpPresent(state, state.framebuffers[0]);
   }
-  const float tempo = feed.frames ? feed.tempo : kSongTempo;
+  // The scale levels' sizes need code of their own where a target side
+  // becomes a power of two; the later scenes get it in their own contexts.
+  if (options.renderScale == 0.0f) warmUpScaleLevels(state, kSectionPassList[0]);
+  float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
   waitForRenderLead(state, feed, audio.startFrame, renderStartNs);
@@ -316,6 +321,7 @@ void playerMain(const StartOptions& options) {
   scenes.start(state, options.startBeat);
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
+    if (options.betweenFrames) options.betweenFrames(state, &tempo);
     handleViewerKeys(tempo);
     keepRenderAhead();
     const float seconds = playbackSeconds();

@@ -3,6 +3,7 @@
 #include "synth/render_thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "synth/aligned_alloc.h"
@@ -19,6 +20,8 @@ namespace {
 alignas(16) float songFrames[kSongBufferFrames * 2];
 std::atomic<int64_t> framesDone;
 std::atomic<bool> finished;
+std::atomic<bool> stopRequested{false};
+std::atomic<bool> threadRunning{false};
 
 }  // namespace
 
@@ -50,6 +53,10 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
   voiceBlocksOn = header.samplesPerTick % kControlPeriod == 0;
   int64_t frames = 0;
   for (int32_t b = 0; b < header.totalSamples; b += header.samplesPerTick) {
+    if (stopRequested.load(std::memory_order_relaxed)) {
+      voiceBlocksOn = false;
+      return;
+    }
     renderBlock(static_cast<uint32_t>(b), header.samplesPerTick, buffer + 2 * frames);
     // Published once per block: the whole block is final from here on.
     frames += header.samplesPerTick;
@@ -60,10 +67,20 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
   finished.store(true, std::memory_order_release);
 }
 
-void startRenderThread(const SongBlock& song) {
+void startRenderThread(const SongBlock& song, float* buffer) {
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
-  std::thread([&song] { renderSong(song, songFrames); }).detach();
+  threadRunning.store(true, std::memory_order_release);
+  std::thread([&song, buffer] {
+    renderSong(song, buffer ? buffer : songFrames);
+    threadRunning.store(false, std::memory_order_release);
+  }).detach();
+}
+
+void stopRenderThread() {
+  stopRequested.store(true, std::memory_order_relaxed);
+  while (threadRunning.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stopRequested.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace synth

@@ -102,6 +102,8 @@ TEST_F(Capture, LosslessFileHoldsTheStillsAndTheWavSamples) {
   EXPECT_EQ(progress.size(), 20u) << lossless.output;
   EXPECT_EQ(progress.back().rfind("capture: 138/138 frames (100%)", 0), 0u) << progress.back();
   EXPECT_NE(progress.back().find("ETA 0:00"), std::string::npos) << progress.back();
+  // The summary keeps the wait for the song's render apart from the encoding.
+  EXPECT_NE(lossless.output.find("% and waiting for the song "), std::string::npos) << lossless.output;
   const std::string pictures = decodePictures(dir() + "l.mkv");
   ASSERT_EQ(pictures.size(), kPictures * kPictureBytes);
   // Picture n shows beat n * 7 / 120; these beats are exact in binary.
@@ -171,7 +173,9 @@ TEST(CaptureFailure, AWriteFailureOrCtrlCLeavesNoFile) {
   // The file may grow to 64 KiB: the write fails as on a full disk.
   const Result full = run("bash -c \"trap '' XFSZ; ulimit -f 64; exec " + capture + "\"");
   EXPECT_EQ(full.exitCode, 1) << full.output;
-  EXPECT_NE(full.output.find("cannot write"), std::string::npos) << full.output;
+  // The line names the target, not the temporary file.
+  EXPECT_NE(full.output.find("demo: --capture: cannot write " + out + ": File too large\n"), std::string::npos)
+      << full.output;
   EXPECT_EQ(leftovers(), "");
 
   // Ctrl-C once the first progress line is out.

@@ -1,7 +1,7 @@
 // A write that fails while the output is being written (here past a
 // file-size limit; a full disk takes the same way, with "No space left on
 // device"): one line naming the file and the cause, exit code 1 for the WAV
-// and the PNG paths alike, and nothing left in the folder.
+// and the PNG paths alike, and nothing left in the folder; and a full stdout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,17 @@ TEST(WriteFailure, TheCauseIsNamedAndNothingIsLeft) {
     EXPECT_EQ(r.exitCode, 1) << c.arguments;
     EXPECT_EQ(withoutBankLine(r.output), c.line) << c.arguments;
     EXPECT_EQ(listFolder(dir), "") << c.arguments;
+  }
+}
+
+// What a command prints on stdout is checked as well: a full disk behind
+// stdout is a failure (exit 1, one line on stderr), not a silent success.
+TEST(WriteFailure, AFullStdoutIsAFailure) {
+  for (const char* flag : {"--program-source 3", "--help", "--version"}) {
+    const testcmd::Result r = testcmd::run(testcmd::demoCommand(flag) + " 2>&1 >/dev/full", 30);
+    const std::string name = std::string(flag).substr(0, std::string(flag).find(' '));
+    EXPECT_EQ(r.exitCode, 1) << flag << "\n" << r.output;
+    EXPECT_EQ(r.output, "demo: " + name + ": cannot write to stdout: No space left on device\n") << flag;
   }
 }
 

@@ -25,6 +25,18 @@ Result runDemo(const std::string& arguments, const std::string& environment = ""
 // The command line runDemo runs, for runAll.
 std::string demoCommand(const std::string& arguments, const std::string& environment = "");
 
+// A command started in the background, as run() starts it.
+struct Running {
+  int pid = -1;
+  std::string log;     // where its output goes
+  double started = 0;  // steady-clock seconds
+};
+Running startCommand(const std::string& command);
+// What it has printed so far.
+std::string outputSoFar(const Running& running);
+// Waits until it ends, killing it (and what it started) after `seconds` from its start.
+Result finishCommand(const Running& running, double seconds);
+
 // Runs the commands, at most `jobs` at once, each as run() would; the
 // results in the commands' order.
 std::vector<Result> runAll(const std::vector<std::string>& commands, int jobs, double seconds = 120);
