@@ -11,6 +11,8 @@
 #include "synth/sequencer.h"
 #include "synth/synth_node.h"
 #include "synth/voice_blocks.h"
+#include "synth/voice_manager.h"
+#include "synth/voice_workers.h"
 
 namespace synth {
 
@@ -27,6 +29,7 @@ int64_t renderedFrames() { return framesDone.load(std::memory_order_acquire); }
 bool renderFinished() { return finished.load(std::memory_order_acquire); }
 
 void renderFrame(float* out) {
+  if (isControlTick() && voiceWorkerCount() > 0) offerVoiceBlocks();
   SynthNode* root = nodeTable[kRootWord];
   root->process(root);
   _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(root->output.v));
@@ -47,7 +50,8 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
   // Events arrive between control periods when a block is whole periods long.
-  voiceBlocksOn = header.samplesPerTick % kControlPeriod == 0;
+  voiceBlocksOn = voiceBlocksAllowed && header.samplesPerTick % kControlPeriod == 0;
+  if (voiceBlocksOn) startVoiceWorkers();
   int64_t frames = 0;
   for (int32_t b = 0; b < header.totalSamples; b += header.samplesPerTick) {
     renderBlock(static_cast<uint32_t>(b), header.samplesPerTick, buffer + 2 * frames);
@@ -56,6 +60,8 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
     framesDone.store(frames, std::memory_order_release);
     if (afterBlock) afterBlock(frames);
   }
+  finishVoiceBlocks();
+  stopVoiceWorkers();
   voiceBlocksOn = false;
   finished.store(true, std::memory_order_release);
 }
@@ -63,7 +69,13 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
 void startRenderThread(const SongBlock& song) {
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
-  std::thread([&song] { renderSong(song, songFrames); }).detach();
+  // The engine's sample counter is per thread: the render thread carries on
+  // from the tick synthInit left on this one.
+  const uint32_t tick = sampleTick;
+  std::thread([&song, tick] {
+    sampleTick = tick;
+    renderSong(song, songFrames);
+  }).detach();
 }
 
 }  // namespace synth

@@ -14,8 +14,9 @@
 namespace synth {
 
 bool voiceBlocksOn;
+bool voiceBlocksAllowed = true;
 uint64_t voiceBlocksRendered;
-PullGuard pullGuard;
+thread_local constinit PullGuard pullGuard = {};
 
 namespace {
 
