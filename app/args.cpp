@@ -43,6 +43,14 @@ const std::vector<FlagInfo> kFlags = {
      "real-time factor at the end",
      runWav},
     {"--mute", ValueKind::None, "", "no audio device: the picture runs on the wall clock", nullptr, {kPresentation}},
+    {"--render-scale",
+     ValueKind::Required,
+     "S, a number 0.1..1, or auto (the default)",
+     "draw the frames at S times the window's size and scale them up into the window; auto lowers the scale while "
+     "frames take longer than 1/30 s and raises it again when they are quick (the window title then shows the scale "
+     "and the frame rate). Stills, contact sheets and captures are always drawn at full size",
+     nullptr,
+     {kPresentation}},
     {"--still", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
      "headless: start-up without the loading hold, the precalculation run, then the one frame at BEAT written into "
      "the --out PNG (8-bit RGB)",
@@ -205,18 +213,31 @@ bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int 
   return true;
 }
 
-bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd) {
-  const std::string& text = args.get(flag);
+namespace {
+
+// A decimal number as a person writes it; false with the error line printed
+// when `text` is none. *beyondDouble: too large or small for a double.
+bool parseDecimal(const std::string& flag, const std::string& text, double* exact, bool* beyondDouble) {
   char* end = nullptr;
   errno = 0;
-  const double exact = std::strtod(text.c_str(), &end);
-  const bool beyondDouble = errno == ERANGE;
+  *exact = std::strtod(text.c_str(), &end);
+  *beyondDouble = errno == ERANGE;
   // strtod would also take hexadecimal, "inf", "nan" and leading blanks.
-  if (text.empty() || *end != '\0' || (!beyondDouble && !std::isfinite(exact)) ||
+  if (text.empty() || *end != '\0' || (!*beyondDouble && !std::isfinite(*exact)) ||
       text.find_first_of("xXpPnN \t\n\v\f\r") != std::string::npos) {
     usageError(flag, "'" + text + "' is not a number");
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd) {
+  const std::string& text = args.get(flag);
+  double exact = 0.0;
+  bool beyondDouble = false;
+  if (!parseDecimal(flag, text, &exact, &beyondDouble)) return false;
   // Beats are single precision: the value used is the nearest float.
   const float value = static_cast<float>(exact);
   auto inRange = [&](double v) { return v >= 0.0 && (v < 440.0 || (allowEnd && v == 440.0)); };
@@ -233,6 +254,23 @@ bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allo
     return false;
   }
   *beat = value;
+  return true;
+}
+
+bool parseRenderScale(const Args& args, const std::string& flag, float* scale) {
+  const std::string& text = args.get(flag);
+  if (text == "auto") {
+    *scale = 0.0f;
+    return true;
+  }
+  double exact = 0.0;
+  bool beyondDouble = false;
+  if (!parseDecimal(flag, text, &exact, &beyondDouble)) return false;
+  if (beyondDouble || !(exact >= 0.1 && exact <= 1.0)) {
+    usageError(flag, "'" + text + "' is out of range");
+    return false;
+  }
+  *scale = static_cast<float>(exact);
   return true;
 }
 

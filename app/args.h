@@ -73,6 +73,8 @@ int usageError(const std::string& flag, const std::string& message);
 bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int defaultHeight, int* width, int* height);
 // allowEnd also accepts 440, the end of the show.
 bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd = false);
+// --render-scale: a number 0.1..1, or "auto" (*scale 0).
+bool parseRenderScale(const Args& args, const std::string& flag, float* scale);
 bool parseInt(const Args& args, const std::string& flag, int low, int high, int* value);
 // The output file's folder must exist and be writable; nothing is created.
 bool checkOutputPath(const Args& args, const std::string& flag, const std::string& extension);

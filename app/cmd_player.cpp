@@ -22,6 +22,8 @@ int runPresentation(const Args& args) {
   }
   if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
   options.audio.mute = args.has("--mute");
+  options.renderScale = 0.0f;  // automatic unless fixed
+  if (args.has("--render-scale") && !parseRenderScale(args, "--render-scale", &options.renderScale)) return kUsageError;
   // A bad score stops here, before any window opens.
   if (!loadSongFlag(args, &options.song)) return kUsageError;
   if (const std::string problem = platform::displayProblem(); !problem.empty()) {

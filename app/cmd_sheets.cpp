@@ -77,7 +77,11 @@ int runSheets(const Args& args) {
   }
 
   std::vector<player::SheetPassTime> times;
-  const bool linked = player::prepareSheetPasses(state);
+  bool linked = false;
+  if (!player::prepareSheetPasses(state, &linked, &error)) {
+    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    return 1;
+  }
   player::runSheetPasses(state, &times);
   for (const player::SheetPassTime& t : times)
     std::printf("pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program, t.target, t.width,

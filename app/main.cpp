@@ -7,6 +7,7 @@
 #include "app/help_text.h"
 #include "app/synth_threads.h"
 #include "platform/display.h"
+#include "player/product_name.h"
 
 int main(int argc, char** argv) {
   using namespace app;
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.has("--version")) {
-    std::printf("demo %s\n", DEMO_VERSION);
+    std::printf("%s %s\n", player::kProductName, player::kProductVersion);
     return 0;
   }
   const FlagInfo* command = findCommand(args);

@@ -2,6 +2,8 @@
 # Builds one GoogleTest executable. By default every test case becomes its own
 # CTest entry; WHOLE registers the executable as one entry, so tests that share
 # an expensive fixture (a GL context with the precalculated sheets) build it once.
+# A test with more than one label must be WHOLE: the discovered tests' property
+# lists do not keep a list value together.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 

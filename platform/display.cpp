@@ -2,6 +2,9 @@
 #include "platform/display.h"
 
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +73,11 @@ void exitProcess(int code) {
   if (opened && backend.restore) backend.restore();
   std::fflush(stdout);
   std::fflush(stderr);
+#if defined(__SANITIZE_ADDRESS__)
+  // _exit skips the leak check the sanitizer runs at a normal exit; this one
+  // ends the process with the sanitizer's exit code when it finds a leak.
+  __lsan_do_leak_check();
+#endif
   _exit(code);
 }
 

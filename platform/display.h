@@ -20,6 +20,7 @@ struct DisplayRequest {
   DisplayMode mode = DisplayMode::FullScreen;
   int width = 1280;
   int height = 720;
+  const char* title = "";  // the window's title; the headless display has none
 };
 
 struct DisplayInfo {

@@ -202,10 +202,10 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
   if (windowed) {
-    window = SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width, request.height,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    window = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width,
+                              request.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   } else {
-    window = SDL_CreateWindow("", 0, 0, 1280, 720,
+    window = SDL_CreateWindow(request.title, 0, 0, 1280, 720,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN);
     // Where the display did not switch to 1280x720 (no such mode, or the
     // change was refused) the window covers the desktop at its own size. It

@@ -9,9 +9,11 @@
 #include "player/animation.h"
 #include "player/audio_clock.h"
 #include "player/code_warm_up.h"
+#include "player/frame_pacing.h"
 #include "player/loading_screen.h"
 #include "player/program_builds.h"
 #include "player/programs.h"
+#include "player/render_scale.h"
 #include "player/render_targets.h"
 #include "player/song_feed.h"
 #include "player/timeline.h"
@@ -37,6 +39,12 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
 
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
   if (!openPlayerDisplay(state, options.display, error)) return false;
+  if (options.renderScale > 0.0f && options.renderScale < 1.0f) {
+    // A fixed scale: everything is made at the render size from the start.
+    int width = 0, height = 0;
+    renderSizeFor(state.clientWidth, state.clientHeight, options.renderScale, &width, &height);
+    if (!applyRenderSize(state, width, height, error)) return false;
+  }
   return runStartUp(state, options.holdLoading, nullptr, options.buildWorkers, options.realTime, error);
 }
 
@@ -75,7 +83,9 @@ std::vector<int> buildOrder() {
 
 void prepareSection0(PlayerState& state, int section) {
   evaluateSectionTracks(state, section, 0.0f - kSectionBeats[section][0]);
-  buildFrustum(state, state.clientWidth, state.clientHeight);
+  int width = 0, height = 0;
+  frameSize(state, &width, &height);
+  buildFrustum(state, width, height);
 }
 
 // The 47 programs one after another, then the targets and the precalculation run.
@@ -230,7 +240,9 @@ bool drawFrame(PlayerState& state, float seconds, float beats) {
   if (section < 0) return false;
   const float localBeat = beats - kSectionBeats[section][0];
   evaluateSectionTracks(state, section, localBeat);
-  buildFrustum(state, state.clientWidth, state.clientHeight);
+  int width = 0, height = 0;
+  frameSize(state, &width, &height);
+  buildFrustum(state, width, height);
   runPassList(state, section, PassRunMode::Frame, seconds, beats);
   return true;
 }
@@ -272,6 +284,7 @@ void playerMain(const StartOptions& options) {
     // The render thread is running: leave without static destructors.
     platform::exitProcess(1);
   }
+  if (options.renderScale < 1.0f) warmUpUpscale(state);
   const float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
@@ -285,6 +298,7 @@ void playerMain(const StartOptions& options) {
   while (platform::takeViewerKeys(ignored, 64) > 0) {
   }
 
+  FramePacing pacing(options.renderScale);
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
     handleViewerKeys(tempo);
@@ -292,7 +306,9 @@ void playerMain(const StartOptions& options) {
     const float seconds = playbackSeconds();
     const float beats = state.beatsPerSecond * seconds;
     if (!drawFrame(state, seconds, beats)) platform::exitProcess(0);
+    presentFrame(state);
     platform::swapWindow();
+    pacing.frameShown(state, beats);
     if (platform::escapePressed()) platform::exitProcess(0);
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "player/audio_output.h"
 #include "player/player_state.h"
+#include "player/product_name.h"
 #include "synth/song.h"
 
 namespace player {
@@ -17,13 +18,14 @@ namespace player {
 inline constexpr float kSongTempo = 105.0f;  // beats per minute of the built-in song
 
 struct StartOptions {
-  platform::DisplayRequest display;
+  platform::DisplayRequest display{platform::DisplayMode::FullScreen, 1280, 720, kProductName};
   bool holdLoading = true;                 // the one-second loading hold (skipped for stills)
   AudioOptions audio;                      // start frame and mute
   float startBeat = 0.0f;                  // --start: converted to a start frame with the song's tempo
   std::shared_ptr<synth::SongBlock> song;  // --song: a compiled score instead of the built-in song
   int buildWorkers = -1;                   // program build threads; -1: as many as suit the machine, 0: none
   bool realTime = true;                    // frames are shown as drawn: scenes' code is made ahead at start-up
+  float renderScale = 1.0f;                // --render-scale: 0.1..1 fixed, 0 follows the frame time
 };
 
 // Seconds of the start-up steps, for benchmarks. With worker threads the

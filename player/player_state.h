@@ -9,6 +9,19 @@ namespace player {
 struct PlayerState {
   int clientWidth = 0;  // real drawable size, read once after the context is made
   int clientHeight = 0;
+  // The size the frame is drawn at when the render scale is below 1 (0: the
+  // client size): the base of window-sized frame targets, the frustum's
+  // aspect and the final pass, which then draws into scaledFramebuffer for
+  // the upscale into the window (player/render_scale).
+  int renderWidth = 0;
+  int renderHeight = 0;
+  // The base of window-sized precalculated targets when it is not the client
+  // size: the render size at start-up (they are not redrawn when it changes).
+  int sheetWidth = 0;
+  int sheetHeight = 0;
+  unsigned scaledFramebuffer = 0;  // RGBA8 stand-in of the window at the render size; 0 at scale 1
+  unsigned scaledTexture = 0;
+  unsigned upscaleProgram = 0;  // made with the first render size below the client's
   unsigned programs[kProgramCount] = {};
   unsigned framebuffers[kRenderTargetCount + 1] = {};  // entry 0: the window's framebuffer
   unsigned textures[kTextureCount] = {};

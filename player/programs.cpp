@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/gl_api.h"
-#include "shaders/string_table.h"
 
 namespace player {
 namespace {
@@ -26,12 +25,27 @@ const char* const* slotTexts() {
   return table.texts;
 }
 
+// Program p's texts taken from `stringTable`: the embedded table's slots as
+// they are, any other table's gathered into `storage`.
+const char* const* programTextsFrom(int program, const char* const* stringTable, std::vector<const char*>* storage) {
+  const ProgramRecord& row = kProgramTable[program];
+  if (stringTable == shaders::kStringTable) return slotTexts() + row.firstSlot;
+  for (int entry : programTexts(program)) storage->push_back(stringTable[entry]);
+  return storage->data();
+}
+
 }  // namespace
 
-std::string programSource(int program) {
+std::vector<int> programTexts(int program) {
   const ProgramRecord& row = kProgramTable[program];
+  return std::vector<int>(kFragmentSlots + row.firstSlot, kFragmentSlots + row.firstSlot + row.fragmentCount);
+}
+
+std::string programSource(int program, const char* const* stringTable) {
+  std::vector<const char*> storage;
+  const char* const* texts = programTextsFrom(program, stringTable, &storage);
   std::string source;
-  for (int i = 0; i < row.fragmentCount; ++i) source += slotTexts()[row.firstSlot + i];
+  for (int i = 0; i < kProgramTable[program].fragmentCount; ++i) source += texts[i];
   return source;
 }
 
@@ -54,10 +68,11 @@ unsigned buildProgramFromTexts(const char* const* texts, int count, const char* 
   return handle;
 }
 
-unsigned compileProgram(int program, bool* linked) {
-  const ProgramRecord& row = kProgramTable[program];
+unsigned compileProgram(int program, bool* linked, const char* const* stringTable) {
   const std::string label = "program " + std::to_string(program);
-  return buildProgramFromTexts(slotTexts() + row.firstSlot, row.fragmentCount, label.c_str(), linked);
+  std::vector<const char*> storage;
+  return buildProgramFromTexts(programTextsFrom(program, stringTable, &storage), kProgramTable[program].fragmentCount,
+                               label.c_str(), linked);
 }
 
 bool buildProgram(PlayerState& state, int program) {

@@ -1,19 +1,26 @@
 // Program assembly: every program is its fragment texts concatenated in slot
-// order, built as one separable fragment program.
+// order, built as one separable fragment program. The texts come from a
+// string table: the embedded one, or one read from the sources at run time.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "player/player_state.h"
+#include "shaders/string_table.h"
 
 namespace player {
 
-// The source text of program p exactly as it is handed to the driver.
-std::string programSource(int program);
+// The string-table entries program p is made of, in slot order.
+std::vector<int> programTexts(int program);
+
+// The source text of program p exactly as it is handed to the driver, made
+// from `stringTable` (kStringTableSize entries).
+std::string programSource(int program, const char* const* stringTable = shaders::kStringTable);
 
 // Compiles and links program p from its fragment slots and returns its
 // handle (any thread with a current context); says on stderr when it fails.
-unsigned compileProgram(int program, bool* linked);
+unsigned compileProgram(int program, bool* linked, const char* const* stringTable = shaders::kStringTable);
 
 // Builds program p from its fragment slots. A program that fails to compile
 // or link is still stored and used, but its driver log is printed once to

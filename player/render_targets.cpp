@@ -53,15 +53,24 @@ void drawRectangle(int width, int height) {
 
 }  // namespace
 
+void frameSize(const PlayerState& state, int* width, int* height) {
+  *width = state.renderWidth ? state.renderWidth : state.clientWidth;
+  *height = state.renderWidth ? state.renderHeight : state.clientHeight;
+}
+
 void targetSize(const PlayerState& state, int target, int* width, int* height) {
-  if (target == 0) {
-    *width = state.clientWidth;
-    *height = state.clientHeight;
-    return;
-  }
+  if (target == 0) return frameSize(state, width, height);
   const RenderTargetRecord& row = renderTarget(target);
-  int w = row.width ? row.width : state.clientWidth;
-  int h = row.width ? row.height : state.clientHeight;
+  int w = 0, h = 0;
+  if (row.width) {
+    w = row.width;
+    h = row.height;
+  } else if (row.precalc && state.sheetWidth) {
+    w = state.sheetWidth;
+    h = state.sheetHeight;
+  } else {
+    frameSize(state, &w, &h);
+  }
   *width = w / row.divisor;
   *height = h / row.divisor;
 }
@@ -132,12 +141,34 @@ bool createRenderTargets(PlayerState& state, std::string* error) {
   return false;
 }
 
+bool resizeFrameTargets(PlayerState& state, std::string* error) {
+  while (gl.GetError() != GL_NO_ERROR) {
+  }
+  int j = 0;
+  for (int t = 1; t <= kRenderTargetCount; ++t) {
+    const RenderTargetRecord& row = renderTarget(t);
+    int width = 0, height = 0;
+    targetSize(state, t, &width, &height);
+    for (int k = 0; k < row.drawBuffers; ++k, ++j) {
+      if (row.width != 0 || row.precalc != 0) continue;
+      gl.BindTexture(GL_TEXTURE_2D, state.textures[j]);
+      gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+  }
+  if (gl.GetError() != GL_OUT_OF_MEMORY) return true;
+  int width = 0, height = 0;
+  frameSize(state, &width, &height);
+  *error = "out of graphics memory for the render targets at " + std::to_string(width) + "x" + std::to_string(height);
+  return false;
+}
+
 void executePass(PlayerState& state, int pass, int section, PassRunMode mode, float seconds, float beats) {
   if (passSkipped(pass, mode)) return;
   const int target = kPassTable[pass].target;
   const GLuint program = state.programs[kPassTable[pass].program];
   gl.UseProgram(program);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, state.framebuffers[target]);
+  const bool scaled = target == 0 && state.scaledFramebuffer;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, scaled ? state.scaledFramebuffer : state.framebuffers[target]);
   int width = 0, height = 0;
   if (target >= 1) gl.DrawBuffers(renderTarget(target).drawBuffers, kAttachments);
   targetSize(state, target, &width, &height);

@@ -38,15 +38,14 @@ bool drawsSheet(const PassRecord& pass) { return pass.target >= 1 && renderTarge
 
 }  // namespace
 
-bool prepareSheetPasses(PlayerState& state) {
+bool prepareSheetPasses(PlayerState& state, bool* linked, std::string* error) {
   const int list = kSectionPassList[kSection];
-  bool linked = true;
+  *linked = true;
   for (int i = 1; i <= kPassList[list]; ++i) {
     const PassRecord& pass = kPassTable[kPassList[list + i]];
-    if (drawsSheet(pass)) linked = buildProgram(state, pass.program) && linked;
+    if (drawsSheet(pass)) *linked = buildProgram(state, pass.program) && *linked;
   }
-  createRenderTargets(state);
-  return linked;
+  return createRenderTargets(state, error);
 }
 
 void runSheetPasses(PlayerState& state, std::vector<SheetPassTime>* times) {

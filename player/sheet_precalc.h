@@ -3,6 +3,7 @@
 // written out and timed without drawing any scene. Main thread, GL current.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "player/player_state.h"
@@ -28,8 +29,9 @@ struct SheetPassTime {
 };
 
 // Builds the programs of the texture passes of section 0 and creates all
-// render targets. Returns false if a program did not link.
-bool prepareSheetPasses(PlayerState& state);
+// render targets; *linked tells whether every program linked. False, with the
+// reason in *error, when the targets cannot be made: nothing can be drawn then.
+bool prepareSheetPasses(PlayerState& state, bool* linked, std::string* error);
 
 // Runs the passes of section 0 that draw precalculated targets, in list order
 // and as the start-up's precalculation run does, timing each one until

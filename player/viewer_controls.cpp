@@ -6,6 +6,7 @@
 
 #include "player/audio_clock.h"
 #include "player/audio_output.h"
+#include "player/product_name.h"
 #include "player/project_tables.h"
 #include "player/timeline.h"
 
@@ -15,7 +16,8 @@ namespace {
 constexpr int64_t kSeekTitleNs = 2000000000;  // the title shows the position this long after a seek
 
 int64_t lastSeekNs = -kSeekTitleNs;
-std::string shownTitle = "demo";
+std::string shownTitle = kProductName;  // the title the window is opened with
+std::string titleNote;
 
 }  // namespace
 
@@ -47,12 +49,14 @@ bool viewerSeekBeat(platform::ViewerKey key, float beat, float* target) {
 }
 
 std::string viewerTitle(float beat, bool paused, bool seeking) {
-  if (!paused && !seeking) return "demo";
+  if (!paused && !seeking) return kProductName;
   char text[96];
-  std::snprintf(text, sizeof text, "demo | beat %.2f | section %d%s", beat, findSection(beat),
+  std::snprintf(text, sizeof text, "%s | beat %.2f | section %d%s", kProductName, beat, findSection(beat),
                 paused ? " | paused" : "");
   return text;
 }
+
+void setTitleNote(const std::string& note) { titleNote = note; }
 
 void handleViewerKeys(float tempo) {
   platform::ViewerKey keys[16];
@@ -71,7 +75,8 @@ void handleViewerKeys(float tempo) {
     lastSeekNs = steadyNowNs();
   }
   const bool seeking = steadyNowNs() - lastSeekNs < kSeekTitleNs;
-  const std::string title = viewerTitle(beatsPerSecond * playbackSeconds(), playbackPaused(), seeking);
+  std::string title = viewerTitle(beatsPerSecond * playbackSeconds(), playbackPaused(), seeking);
+  if (!titleNote.empty()) title.insert(std::min(title.find(" | "), title.size()), " | " + titleNote);
   if (title != shownTitle) {
     shownTitle = title;
     platform::setWindowTitle(title);

@@ -16,8 +16,13 @@ inline constexpr float kSeekBeats = 4.0f;
 // (Space) or would leave the timeline (past its end).
 bool viewerSeekBeat(platform::ViewerKey key, float beat, float* target);
 
-// "demo | beat 12.25 | section 0 | paused"; plain "demo" when there is nothing to show.
+// "Nightloom | beat 12.25 | section 0 | paused"; the plain name when there is
+// nothing to show.
 std::string viewerTitle(float beat, bool paused, bool seeking);
+
+// A note shown in the title after the name (e.g. the render scale and frame
+// rate); empty for none.
+void setTitleNote(const std::string& note);
 
 // Once per frame, before the clock is read: applies the keys pressed since
 // the last frame and keeps the title current. `tempo` in beats per minute.

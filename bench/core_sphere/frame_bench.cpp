@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bench/support/scene_bench.h"
+#include "harness/gl_harness.h"
 #include "platform/gl_api.h"
 #include "player/programs.h"
-#include "tests/support/gl_harness.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/support/scene_bench.h"
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "harness/gl_harness.h"
 #include "platform/gl_api.h"
 #include "player/player.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
-#include "tests/support/gl_harness.h"
 
 namespace {
 

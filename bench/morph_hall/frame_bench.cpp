@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bench/support/scene_bench.h"
+#include "harness/gl_harness.h"
 #include "platform/gl_api.h"
-#include "tests/support/gl_harness.h"
 
 namespace {
 

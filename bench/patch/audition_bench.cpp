@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/patch/audition_render.h"
+#include "harness/audition_render.h"
 
 namespace {
 

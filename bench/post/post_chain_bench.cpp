@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/post_fixture.h"
 #include "platform/display.h"
 #include "platform/gl_api.h"
 #include "platform/png_writer.h"
-#include "tests/post/post_fixture.h"
 
 namespace {
 

@@ -41,7 +41,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sheet_times_bench: %s\n", error.c_str());
     return 1;
   }
-  if (!player::prepareSheetPasses(state)) std::fprintf(stderr, "sheet_times_bench: a texture program did not link\n");
+  bool linked = false;
+  if (!player::prepareSheetPasses(state, &linked, &error)) {
+    std::fprintf(stderr, "sheet_times_bench: %s\n", error.c_str());
+    return 1;
+  }
+  if (!linked) std::fprintf(stderr, "sheet_times_bench: a texture program did not link\n");
 
   std::vector<std::vector<player::SheetPassTime>> all(runs);
   for (auto& run : all) player::runSheetPasses(state, &run);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/golden_hash.h"
 #include "platform/display.h"
 #include "platform/gl_api.h"
 #include "player/animation.h"
@@ -191,8 +192,7 @@ int runFrameHashes(int buildWorkers, const std::vector<float>& beats) {
   for (float beat : beats) {
     player::drawBeat(state, beat);
     if (!platform::readWindowPixels(state.clientWidth, state.clientHeight, &rgb)) return 1;
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the 8-bit RGB window image
-    for (uint8_t byte : rgb) hash = (hash ^ byte) * 1099511628211ull;
+    const uint64_t hash = test_support::fnv1a(rgb.data(), rgb.size());  // the 8-bit RGB window image
     std::printf("    beat %6.2f: %016llx\n", beat, static_cast<unsigned long long>(hash));
   }
   return 0;

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "harness/audition_render.h"
 #include "synth/voice_workers.h"
-#include "tests/patch/audition_render.h"
 
 using namespace patch_audition;
 

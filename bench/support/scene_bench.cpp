@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "harness/gl_harness.h"
 #include "platform/gl_api.h"
 #include "player/player.h"
-#include "tests/support/gl_harness.h"
 
 namespace scenebench {
 

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "synth/numeric_mode.h"
 
 namespace synth::test {

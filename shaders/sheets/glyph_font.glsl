@@ -26,7 +26,7 @@ const vec2 GLYPHVERTICES[12] = vec2[12](
 // written with the letter O (glyph 14). No stroke ever has zero length.
 const int GLYPHINDICES[245] = int[245](
     17, 9, 13, 21, 3, 0, 0,     //  0 A
-    5, 21, 17, 1, 5, 15, 7,     //  1 B, a box with its waist bar (8 has a pointed top)
+    1, 17, 21, 15, 7, 13, 3,    //  1 B, a straight back and a narrower top bowl
     5, 1, 17, 21, 0, 0, 0,      //  2 C
     1, 17, 19, 15, 3, 0, 0,     //  3 D, a pentagon: both right corners cut
     5, 1, 7, 13, 7, 17, 21,     //  4 E
@@ -43,7 +43,7 @@ const int GLYPHINDICES[245] = int[245](
     1, 17, 7, 13, 3, 0, 0,      // 15 P
     5, 21, 9, 21, 17, 1, 3,     // 16 Q, its tail reaching far into the bowl
     13, 7, 21, 23, 17, 23, 3,   // 17 R, its leg from the waist's left end
-    5, 1, 9, 13, 21, 17, 0,     // 18 S, its spine slanted
+    5, 3, 7, 15, 19, 17, 0,     // 18 S, both ends slanted: no corner where 5 has its stem
     1, 5, 3, 19, 0, 0, 0,       // 19 T
     23, 17, 21, 5, 0, 0, 0,     // 20 U
     23, 19, 5, 0, 0, 0, 0,      // 21 V
@@ -52,13 +52,13 @@ const int GLYPHINDICES[245] = int[245](
     23, 11, 5, 11, 19, 0, 0,    // 24 Y
     23, 5, 17, 21, 0, 0, 0,     // 25 Z
     9, 3, 19, 17, 21, 0, 0,     // 26 1
-    23, 5, 15, 17, 21, 0, 0,    // 27 2
+    23, 5, 15, 7, 17, 21, 0,    // 27 2, a waist bar and a short foot stem where Z runs diagonal
     23, 5, 15, 9, 15, 21, 17,   // 28 3
     7, 15, 5, 21, 0, 0, 0,      // 29 4, an open diagonal top
     5, 1, 7, 11, 21, 17, 0,     // 30 5, a straight stem and a diagonal bowl
     7, 17, 21, 15, 7, 0, 0,     // 31 6
     23, 5, 19, 0, 0, 0, 0,      // 32 7
-    9, 15, 21, 17, 7, 13, 3,    // 33 8
+    9, 21, 17, 13, 3, 0, 0,     // 33 8, crossed below the waist: no straight side as B has
     5, 1, 7, 15, 5, 15, 19);    // 34 9
 
 // xy of distanceAndOffset is minus the pen position, z the running distance.

@@ -45,12 +45,12 @@ float FooterState(vec2 p)
     GLYF_OUT
 }
 
-// "AN F3C632F7 PRODUCTION"
+// "A NIGHTLOOM PRODUCTION": the product's name (a test checks it).
 float CreditsHeading(vec2 p)
 {
     uLineThickness = 0.08;
     GLYF_IN(0.082, 0.425, 0.02)
-    W(0) W(13) X W(5) W(28) W(2) W(31) W(28) W(27) W(5) W(32) X W(15) W(17) W(14) W(3) W(20) W(2) W(19) W(8) W(14) W(13)
+    W(0) X W(13) W(8) W(6) W(7) W(19) W(11) W(14) W(14) W(12) X W(15) W(17) W(14) W(3) W(20) W(2) W(19) W(8) W(14) W(13)
     GLYF_OUT
 }
 

@@ -30,13 +30,19 @@ float Title(vec2 p)
     GLYF_OUT
 }
 
-// "PRESSUREHULLZONE14": eighteen glyphs fill the gap in the hairline at
-// y = 0.9885 (x 0.5 to 0.65) exactly, so the words run on without spaces.
+// "PRESSURE HULL ZONE 14": eighteen glyphs in the gap in the hairline at
+// y = 0.9885 (x 0.5 to 0.65). Glyphs advance 1.3 and words 0.7 more, so the
+// words stand apart and the last glyph still ends by x = 0.645.
 float FinePrint(vec2 p)
 {
     uLineThickness = 0.10;
+    uCharSpacing = 1.3;
     GLYF_IN(0.521, 0.991, 0.005)
-    W(15) W(17) W(4) W(18) W(18) W(20) W(17) W(4) W(7) W(20) W(11) W(11) W(25) W(14) W(13) W(4) W(26) W(29)
+    W(15) W(17) W(4) W(18) W(18) W(20) W(17) W(4) p.x -= 0.7;
+    W(7) W(20) W(11) W(11) p.x -= 0.7;
+    W(25) W(14) W(13) W(4) p.x -= 0.7;
+    W(26) W(29)
+    uCharSpacing = 1.4;  // the other texts use the default advance
     GLYF_OUT
 }
 

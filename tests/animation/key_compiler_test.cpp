@@ -244,6 +244,26 @@ TEST(KeyPacker, SharesIdenticalRunsLeadingKeysAndNeighbouringFloats) {
   EXPECT_GE(packer.place({5, 0, 2, 5}), 3) << "the pass constants are never shared";
 }
 
+TEST(KeyPacker, PlacesAllRunsLongestFirstThenByTailOverlap) {
+  // In the order given, the constant would be appended before the run that
+  // holds its floats, and the last run would find no tail to overlap.
+  const std::vector<std::vector<float>> runs = {
+      {0, 1, 2, 0},              // a constant: time 1, value 2
+      {9, 5, 1, 2, 7, 3, 4, 8},  // holds the constant's floats at offset 3 + 1
+      {6, 3, 4, 8, 1, 6, 6, 6},  // its head overlaps the longer run's tail
+  };
+  keys::KeyPacker packer({1, 0, 2});
+  int overflowAt = 0;
+  const std::vector<int> offsets = packer.placeAll(runs, 3 + 11, &overflowAt);
+  ASSERT_EQ(offsets.size(), runs.size());
+  for (size_t r = 0; r < runs.size(); ++r)
+    for (size_t i = 1; i + 1 < runs[r].size(); ++i)
+      EXPECT_EQ(packer.floats()[offsets[r] + i], runs[r][i]) << "run " << r << " float " << i;
+  EXPECT_EQ(offsets[0], 3 + 1);
+  EXPECT_EQ(packer.size(), 3 + 8 + 4) << "the third run shares three floats with the second";
+  EXPECT_EQ(overflowAt, 2) << "the third run is the one that passed the limit";
+}
+
 TEST(KeyCompiler, LineTangentsMakeStraightSegments) {
   std::vector<keys::SourceKey> k(3);
   k[0].time = 0, k[0].value = 1, k[0].out.line = true;

@@ -2,6 +2,7 @@
 // section, run limits, the telling rows' curves, and what the packing shares.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "player/animation.h"
 #include "player/project_tables.h"
 #include "shaders/string_table.h"
+#include "tools/key_compiler/key_files.h"
 #include "tools/key_compiler/key_layout.h"
 
 namespace {
@@ -43,6 +45,36 @@ TEST(KeyData, RecordsFollowTheSectionLayout) {
   }
   const float constants[7] = {1.0f, 0.0f, 2.0f, 0.0f, 1.0f, 3.0f, 0.2f};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(kKeyTable[i], constants[i]) << "offset " << i;
+}
+
+// The key compiler library run on the source files at run time gives exactly
+// the tables the build linked.
+TEST(KeyData, CompilingTheSourcesAgainGivesTheLinkedTables) {
+  std::vector<std::string> files;
+  for (int s = 0; s < player::kSectionCount; ++s) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/data/keys/section_%02d.keys", s);
+    files.push_back(DEMO_SOURCE_DIR + std::string(name));
+  }
+  keys::CompiledKeys compiled;
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_TRUE(keys::compileKeyFiles(DEMO_SOURCE_DIR "/shaders/string_table.txt", files, &compiled, &names, &error))
+      << error;
+  ASSERT_EQ(compiled.tracks.size(), static_cast<size_t>(player::kUniformTrackCount));
+  for (int r = 0; r < player::kUniformTrackCount; ++r) {
+    const player::UniformTrack& t = kUniformTracks[r];
+    EXPECT_EQ(compiled.tracks[r].name, t.name) << "record " << r;
+    EXPECT_EQ(compiled.tracks[r].components, t.components) << "record " << r;
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(compiled.tracks[r].runs[c][i], t.runs[c][i]) << "record " << r;
+  }
+  ASSERT_EQ(compiled.keyTable.size(), static_cast<size_t>(player::kKeyTableSize));
+  for (int i = 0; i < player::kKeyTableSize; ++i) ASSERT_EQ(compiled.keyTable[i], kKeyTable[i]) << "float " << i;
+
+  files.back() = DEMO_SOURCE_DIR "/data/keys/no_such_section.keys";
+  EXPECT_FALSE(keys::compileKeyFiles(DEMO_SOURCE_DIR "/shaders/string_table.txt", files, &compiled, &names, &error));
+  EXPECT_EQ(error, files.back() + ": cannot be read");
 }
 
 TEST(KeyData, RunsRespectTheEvaluatorsLimits) {

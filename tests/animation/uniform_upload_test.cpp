@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "harness/gl_harness.h"
 #include "platform/gl_api.h"
 #include "player/animation.h"
 #include "player/player.h"
 #include "player/timeline.h"
 #include "shaders/string_table.h"
-#include "tests/support/gl_harness.h"
 
 namespace {
 

@@ -82,6 +82,8 @@ TEST(FlagTable, OptionsGoWithTheirCommandsOnly) {
       {{"--capture", "a.mkv", "--lossless", "--song", "s", "--bank", "b"}, true},
       {{"--wav", "a.wav", "--song", "s", "--bank", "b"}, true},
       {{"--window", "--start", "3", "--mute", "--song", "s", "--bank", "b"}, true},
+      {{"--window", "--render-scale", "auto"}, true},
+      {{"--capture", "a.mp4", "--render-scale", "0.5"}, false},
       {{"--sheets", "dir", "--out", "a.png"}, false},
       {{"--plot-keys", "3", "--size", "64x64"}, false},
       {{"--wav", "a.wav", "--size", "64x64"}, false},

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/frame_checks.h"
-#include "tests/support/gl_harness.h"
+#include "harness/frame_checks.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

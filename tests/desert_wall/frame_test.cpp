@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "harness/gl_harness.h"
 #include "platform/display.h"
 #include "player/player.h"
-#include "tests/support/gl_harness.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // neither black nor white.
 #include <gtest/gtest.h>
 
-#include "tests/support/frame_checks.h"
-#include "tests/support/gl_harness.h"
+#include "harness/frame_checks.h"
+#include "harness/gl_harness.h"
 
 namespace {
 

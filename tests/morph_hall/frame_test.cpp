@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "harness/gl_harness.h"
 #include "platform/display.h"
 #include "platform/gl_api.h"
 #include "player/player.h"
-#include "tests/support/gl_harness.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/patch/audition_render.h"
-#include "tests/support/golden_hash.h"
+#include "harness/audition_render.h"
+#include "harness/golden_hash.h"
 
 namespace patch_audition {
 namespace {

@@ -85,6 +85,10 @@ TEST(CommandLine, BadInvocationsExitTwoWithAMessageAndWriteNothing) {
       {"--capture " + video + " --out " + out, "--out: cannot be used with --capture"},
       {"--fps 30", "--fps: cannot be used without a command flag"},
       {"--lossless --window", "--lossless: cannot be used without a command flag"},
+      {"--render-scale 0.05", "--render-scale: '0.05' is out of range (expected S, a number 0.1..1, or auto"},
+      {"--window --render-scale 1.5", "--render-scale: '1.5' is out of range"},
+      {"--render-scale half", "--render-scale: 'half' is not a number"},
+      {"--still 10 --out " + out + " --render-scale 0.5", "--render-scale: cannot be used with --still"},
   };
   for (const auto& c : cases) {
     for (const std::string& file : {out, video, master}) std::remove(file.c_str());

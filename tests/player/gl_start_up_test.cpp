@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "harness/gl_harness.h"
 #include "platform/display.h"
 #include "platform/gl_api.h"
 #include "player/loading_screen.h"
 #include "player/program_builds.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
-#include "tests/support/gl_harness.h"
 
 using namespace platform;
 using namespace player;

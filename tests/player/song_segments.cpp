@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "harness/golden_hash.h"
+
 namespace {
 
 constexpr int kWindow = 4;  // frames that identify a song position
@@ -28,12 +30,7 @@ std::vector<float> readFloats(const std::string& path, size_t skipBytes) {
   return samples;
 }
 
-uint64_t windowHash(const float* frames) {
-  uint64_t hash = 1469598103934665603ull;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(frames);
-  for (size_t i = 0; i < kWindow * 2 * sizeof(float); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  return hash;
-}
+uint64_t windowHash(const float* frames) { return test_support::fnv1a(frames, kWindow * 2 * sizeof(float)); }
 
 bool sameFrame(const float* a, const float* b) { return std::memcmp(a, b, 2 * sizeof(float)) == 0; }
 

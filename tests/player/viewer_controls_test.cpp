@@ -76,9 +76,9 @@ TEST(ViewerKeys, PauseHoldsAndSeeksStayWithinTheRenderedFrames) {
 }
 
 TEST(ViewerKeys, TitleShowsBeatAndSectionOnlyWhenPausedOrSeeking) {
-  EXPECT_EQ(player::viewerTitle(40.0f, false, false), "demo");
-  EXPECT_EQ(player::viewerTitle(40.0f, true, false), "demo | beat 40.00 | section 1 | paused");
-  EXPECT_EQ(player::viewerTitle(47.996f, false, true), "demo | beat 48.00 | section 1");
+  EXPECT_EQ(player::viewerTitle(40.0f, false, false), "Nightloom");
+  EXPECT_EQ(player::viewerTitle(40.0f, true, false), "Nightloom | beat 40.00 | section 1 | paused");
+  EXPECT_EQ(player::viewerTitle(47.996f, false, true), "Nightloom | beat 48.00 | section 1");
 }
 
 TEST(MusicClockRestart, GoesBackOnceThenMovesOnFromTheNewFrame) {

@@ -7,11 +7,12 @@
 set -u
 if [ "${1:-}" = --drive ]; then  # under Xvfb: $2 demo, $3 song, $4 work folder
   demo="$2" work="$4"
+  name=$("$demo" --version | cut -d' ' -f1)  # the window's title: the product's name
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" "$demo" --window 320x180 --start 20 --song "$3" \
     >"$work/log" 2>&1 &
   pid=$!
   for i in $(seq 300); do sleep 0.1; [ -s "$work/device.raw" ] && break; done
-  w=$(xdotool search --onlyvisible --name demo | head -1)
+  w=$(xdotool search --onlyvisible --name "$name" | head -1)
   [ -n "$w" ] || { echo "no window"; kill $pid; exit 1; }
   sleep 1.5
   previous=""
@@ -34,7 +35,7 @@ if [ "${1:-}" = --drive ]; then  # under Xvfb: $2 demo, $3 song, $4 work folder
   step right Right ""
   step left Left ""
   step left2 Left ""
-  step resume space "^demo( [|] beat [0-9.]+ [|] section [0-9]+)?$"
+  step resume space "^$name( [|] scale [0-9.]+, [0-9]+ fps)?( [|] beat [0-9.]+ [|] section [0-9]+)?$"
   sleep 1.5
   step up Up "section 1$"
   sleep 1.5
@@ -65,9 +66,10 @@ timeout 200 xvfb-run -a -s "-screen 0 640x480x24" bash "$0" --drive "$demo" "$he
 
 echo "titles:"; cat "$work/titles"; echo "device segments (device frame, song frame, length):"; cat "$work/segments"
 
-# The beat a title shows ("demo | beat 22.61 | section 0 | paused").
+# The beat a title shows ("Nightloom | beat 22.61 | section 0 | paused").
 beat() { grep "^$1|" "$work/titles" | sed -n 's/.*beat \([0-9.]*\).*/\1/p'; }
-title() { grep "^$1|" "$work/titles" | cut -d'|' -f2-; }
+# The title without the render scale's note ("| scale 0.50, 14 fps"), whose rate changes.
+title() { grep "^$1|" "$work/titles" | cut -d'|' -f2- | sed 's/ | scale [0-9.]*, [0-9]* fps//'; }
 near() {  # $1 $2 within $3
   awk -v a="$1" -v b="$2" -v d="$3" 'BEGIN { exit !(a - b <= d && b - a <= d) }'
 }

@@ -3,6 +3,7 @@
 # exit code 0 at beat 440 (started near the end with --start) and when Escape is pressed.
 set -u
 demo="$1"
+name=$("$demo" --version | cut -d' ' -f1)  # the window's title: the product's name
 # A 60-second test song: a start near beat 440 then waits only for its short
 # render, not for the built-in song's.
 song="$(dirname "$0")/../support/short.song"
@@ -27,21 +28,21 @@ start_shown="
   '$demo' --window 320x180 --start 10 --mute --song '$song' & pid=\$!
   for i in \$(seq 1 100); do
     sleep 0.3
-    if xdotool search --sync --onlyvisible --name demo >/dev/null 2>&1; then break; fi
+    if xdotool search --sync --onlyvisible --name $name >/dev/null 2>&1; then break; fi
   done
   sleep 2"
 
 # Escape once the show is running.
 run "ends on Escape" "
   $start_shown
-  xdotool search --name demo windowactivate --sync key Escape 2>/dev/null || xdotool key Escape
+  xdotool search --name $name windowactivate --sync key Escape 2>/dev/null || xdotool key Escape
   wait \$pid"
 
 # A window destroyed by another client (as a window manager's kill does)
 # ends the show as closing it does: exit code 0, no X error.
 run "ends when the window is destroyed from outside" "
   $start_shown
-  xdotool search --name demo windowclose
+  xdotool search --name $name windowclose
   wait \$pid"
 
 # Full screen on a display that offers no 1280x720 mode: the window covers

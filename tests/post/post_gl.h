@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/post/post_fixture.h"
+#include "harness/post_fixture.h"
 
 #define REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
 

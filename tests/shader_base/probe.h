@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 // Skips the test when no headless GL context can be opened.
 #define SHBASE_REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()

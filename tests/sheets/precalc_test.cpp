@@ -7,8 +7,8 @@
 
 #include <cmath>
 
+#include "harness/gl_harness.h"
 #include "player/sheet_precalc.h"
-#include "tests/support/gl_harness.h"
 
 namespace {
 
@@ -62,7 +62,8 @@ class PrecalcSheets : public ::testing::Test {
     std::string reason;
     if (!testgl::ensureContext(&reason)) return;
     state_ = &player::playerState();
-    linked_ = player::prepareSheetPasses(*state_);
+    std::string error;
+    if (!player::prepareSheetPasses(*state_, &linked_, &error)) ADD_FAILURE() << error;
     player::runSheetPasses(*state_, nullptr);
   }
   void SetUp() override {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 namespace sheets_test {
 

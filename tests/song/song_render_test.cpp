@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "tests/support/golden_hash.h"
+#include "harness/golden_hash.h"
 #include "tools/wav_plots/loudness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #define SCENE_REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "synth/node_types.h"
 
 namespace synth::test {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "response.h"
 #include "synth/node_types.h"
 

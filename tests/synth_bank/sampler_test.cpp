@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "synth/node_types.h"
 #include "synth/sample_bank.h"
 

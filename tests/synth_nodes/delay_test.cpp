@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "synth/dsp_math.h"
 #include "synth/nodes/delay_lines.h"
 

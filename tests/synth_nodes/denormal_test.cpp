@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "synth/numeric_mode.h"
 
 namespace synth::test {

@@ -7,7 +7,7 @@
 
 #include <complex>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "response.h"
 #include "synth/dsp_math.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "synth/node_types.h"
 #include "synth/stereo_pair.h"
 

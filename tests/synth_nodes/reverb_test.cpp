@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "synth/dsp_math.h"
 
 namespace synth::test {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "response.h"
 #include "synth/dsp_math.h"
 

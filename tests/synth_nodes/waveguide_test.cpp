@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "node_rig.h"
+#include "harness/node_rig.h"
 #include "synth/dsp_math.h"
 #include "synth/nodes/read_frame_linear.h"
 

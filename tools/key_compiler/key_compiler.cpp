@@ -1,6 +1,7 @@
 // Checks and packing of the key sources, and the text of the generated tables.
 #include "tools/key_compiler/key_compiler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -148,8 +149,16 @@ bool compileKeys(const std::vector<SectionSource>& sections, const std::vector<s
     }
   }
 
-  KeyPacker packer(passConstants());
-  std::string overflow;
+  // Runs are resolved and checked in record order, then packed together: a
+  // short run (above all a one-key constant) then usually finds its floats
+  // inside a longer one, and appended runs overlap the table's tail.
+  struct PendingRun {
+    size_t track;
+    int component;
+    std::vector<float> floats;
+    std::string where;  // the run's first key, for the overflow message
+  };
+  std::vector<PendingRun> runs;
   *out = CompiledKeys{};
   for (int s = 0; s < kSectionCount; ++s) {
     const SectionSource& source = *bySection[s];
@@ -176,13 +185,19 @@ bool compileKeys(const std::vector<SectionSource>& sections, const std::vector<s
                    "take the curve to " + number(static_cast<float>(lowest)) + " in the segment ending here";
           return false;
         }
-        record.runs[c][0] = packer.place(run);
         record.runs[c][1] = static_cast<int>(run.size());
-        if (packer.size() > kKeyTableFloats && overflow.empty()) overflow = where(source, track->keys[c][0].line);
+        runs.push_back({out->tracks.size(), c, run, where(source, track->keys[c][0].line)});
       }
       out->tracks.push_back(record);
     }
   }
+  std::vector<std::vector<float>> floats;
+  for (const PendingRun& run : runs) floats.push_back(run.floats);
+  KeyPacker packer(passConstants());
+  int overflowAt = -1;
+  const std::vector<int> offsets = packer.placeAll(floats, kKeyTableFloats, &overflowAt);
+  for (size_t r = 0; r < runs.size(); ++r) out->tracks[runs[r].track].runs[runs[r].component][0] = offsets[r];
+  const std::string overflow = overflowAt < 0 ? std::string() : runs[overflowAt].where;
   out->usedFloats = packer.size();
   if (!overflow.empty()) {
     *error = overflow + "the key table is full here: the runs need " + std::to_string(packer.size()) +

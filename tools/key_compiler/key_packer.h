@@ -18,11 +18,19 @@ class KeyPacker {
   // Places a run of 4 * K floats and returns its offset.
   int place(const std::vector<float>& run);
 
+  // Places every run and returns their offsets, in the order given. Longest
+  // runs go first; after each append, every waiting run that now lies wholly
+  // inside the table takes its place there, and the next run appended is the
+  // one whose head overlaps the table's tail most (ties: longer, then earlier).
+  // *overflowAt: index of the first run that took the table past `limit`, or -1.
+  std::vector<int> placeAll(const std::vector<std::vector<float>>& runs, int limit, int* overflowAt);
+
   int size() const { return static_cast<int>(floats_.size()); }
   const std::vector<float>& floats() const { return floats_; }
 
  private:
   bool fits(int offset, const std::vector<float>& run) const;
+  int tailOverlap(const std::vector<float>& run) const;
 
   std::vector<float> floats_;
   int firstRunOffset_;

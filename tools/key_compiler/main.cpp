@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
-#include "tools/key_compiler/key_compiler.h"
+#include "tools/key_compiler/key_files.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -17,22 +16,8 @@ int main(int argc, char** argv) {
   }
   std::string error;
   std::vector<std::string> names;
-  if (!keys::readStringNames(argv[1], &names, &error)) {
-    std::cerr << error << "\n";
-    return 1;
-  }
-  std::vector<keys::SectionSource> sections(argc - 3);
-  for (int i = 3; i < argc; ++i) {
-    std::ifstream in(argv[i]);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || !keys::parseKeySource(argv[i], text.str(), &sections[i - 3], &error)) {
-      std::cerr << (in ? error : std::string(argv[i]) + ": cannot be read") << "\n";
-      return 1;
-    }
-  }
   keys::CompiledKeys compiled;
-  if (!keys::compileKeys(sections, names, &compiled, &error)) {
+  if (!keys::compileKeyFiles(argv[1], std::vector<std::string>(argv + 3, argv + argc), &compiled, &names, &error)) {
     std::cerr << error << "\n";
     return 1;
   }

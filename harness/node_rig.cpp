@@ -1,5 +1,5 @@
 // Test rig for driving one node directly, without a patch.
-#include "node_rig.h"
+#include "harness/node_rig.h"
 
 #include "synth/aligned_alloc.h"
 #include "synth/dsp_math.h"

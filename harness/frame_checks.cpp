@@ -1,4 +1,4 @@
-#include "tests/support/frame_checks.h"
+#include "harness/frame_checks.h"
 
 #include <cmath>
 

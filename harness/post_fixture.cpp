@@ -1,4 +1,4 @@
-#include "tests/post/post_fixture.h"
+#include "harness/post_fixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The block loop of the audition render and the score's window lines.
-#include "tests/patch/audition_render.h"
+#include "harness/audition_render.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,10 @@
-// Golden hashes of rendered audio: an FNV-1a hash over the bit patterns of
-// the floats, kept as hex text in a file of the source tree. With
-// DEMO_UPDATE_GOLDEN=1 in the environment the test rewrites the file instead.
+// Golden hashes of rendered audio and frames: an FNV-1a hash over the bytes
+// (for floats, their little-endian bit patterns), kept as hex text in a file
+// of the source tree. With DEMO_UPDATE_GOLDEN=1 in the environment the test
+// rewrites the file instead.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +14,17 @@
 
 namespace test_support {
 
-inline std::string hashFloats(const float* data, size_t count) {
+// 64-bit FNV-1a over `size` bytes.
+inline uint64_t fnv1a(const void* data, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
   uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t bits;
-    std::memcpy(&bits, &data[i], 4);
-    for (int b = 0; b < 4; ++b) h = (h ^ ((bits >> (8 * b)) & 0xFF)) * 1099511628211ull;
-  }
+  for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+inline std::string hashFloats(const float* data, size_t count) {
+  static_assert(std::endian::native == std::endian::little, "golden hashes hash little-endian floats");
+  const uint64_t h = fnv1a(data, count * sizeof(float));
   std::ostringstream hex;
   hex << std::hex << h;
   return hex.str();

@@ -1,4 +1,4 @@
-#include "tests/support/gl_harness.h"
+#include "harness/gl_harness.h"
 
 #include <unistd.h>
 

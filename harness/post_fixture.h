@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/gl_harness.h"
 #include "player/player_state.h"
-#include "tests/support/gl_harness.h"
 
 namespace posttest {
 
