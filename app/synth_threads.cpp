@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "synth/voice_workers.h"
@@ -16,9 +17,12 @@ bool parseSynthThreads(const char* value, unsigned cores, int* threads, std::str
     *threads = synth::defaultSynthThreads(cores);
     return true;
   }
-  char* end = nullptr;
-  const long n = std::strtol(value, &end, 10);
-  if (*end != '\0' || end == value || value[0] == '-' || value[0] == '+' || n < 1 || n > kMaxSynthThreads) {
+  // Digits only, at most three of them (strtol alone would take spaces and signs).
+  const size_t length = std::strlen(value);
+  bool digits = length <= 3;
+  for (size_t i = 0; i < length && digits; ++i) digits = value[i] >= '0' && value[i] <= '9';
+  const long n = digits ? std::strtol(value, nullptr, 10) : 0;
+  if (n < 1 || n > kMaxSynthThreads) {
     *problem = "'" + std::string(value) + "' is not a thread count from 1 to " + std::to_string(kMaxSynthThreads);
     return false;
   }
