@@ -149,6 +149,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
   bool conditional = false;  // a per-voice node that reads its inputs only sometimes
   reach->holds[0] = nullptr;
   reach->globals[0] = nullptr;
+  reach->sharedController = 0;
   stack[top++] = root;
   while (top > 0) {
     SynthNode* node = stack[--top];
@@ -159,14 +160,17 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
     if (seenCount == kMaxWalk) return false;
     seen[seenCount++] = node;
     if (node->isGlobal != 0) {
-      // A Controller reads the song's controller table, which changes only
-      // between control periods, times a constant it never evaluates.
-      if (node->type == kController) {
-        if (node->inputs[0] != nullptr && node->inputs[0]->process == processConstant) continue;
-        return false;
-      }
       const bool owned = static_cast<size_t>(node->wordIndex) < privateOwner.size() &&
                          privateOwner[static_cast<size_t>(node->wordIndex)] == manager->wordIndex;
+      // A Controller reads the song's controller table, which changes only
+      // between control periods, times a constant it never evaluates. It
+      // stores its product at every read, so two managers' voices on two
+      // threads must not share one.
+      if (node->type == kController) {
+        if (node->inputs[0] == nullptr || node->inputs[0]->process != processConstant) return false;
+        if (!owned) reach->sharedController = 1;
+        continue;
+      }
       if (!owned || !privateGlobalType(node) || globalCount == kMaxVoiceGlobals) return false;
       reach->globals[globalCount++] = node;
       reach->globals[globalCount] = nullptr;

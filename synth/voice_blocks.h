@@ -50,6 +50,7 @@ constexpr int kMaxVoiceGlobals = 8;
 struct VoiceReach {
   SynthNode* holds[kMaxVoiceHolds + 1];      // its RandomHold nodes, null-terminated
   SynthNode* globals[kMaxVoiceGlobals + 1];  // global nodes private to the manager, null-terminated
+  int32_t sharedController;                  // it reads a Controller another manager's voices read too
 };
 
 // True when a voice's sub-graph can run a whole control period on its own:

@@ -5,8 +5,6 @@
 // starts (its sub-graph).
 #include "synth/voice_manager.h"
 
-#include <atomic>
-
 #include "synth/dsp_math.h"
 #include "synth/graph_builder.h"
 #include "synth/node_families.h"
@@ -337,7 +335,7 @@ int listedCount;
 void listManager(SynthNode* node, VoicePool* pool) {
   if (pool->listed != 0 || listedCount == kMaxListed) return;
   pool->listed = 1;
-  std::atomic_ref<int32_t>(pool->blockTask.owner).store(listedCount % renderThreadCount(), std::memory_order_relaxed);
+  pool->blockTask.owner = listedCount % renderThreadCount();
   listedManagers[listedCount++] = node;
 }
 
@@ -349,6 +347,7 @@ bool offerable(SynthNode* node, VoicePool* pool, const ManagerWork* w) {
   if (pool->guardKnown == 0 || w->onCount != 0 || w->offCount != 0 || pool->heldDirty != 0) return false;
   if (!blockAllowed(node, pool, pool->guard)) return false;
   for (int i = 0; i < pool->voiceCount; ++i) {
+    if (pool->reach[pool->activeList[i]].sharedController != 0) return false;
     // A global node's first control tick may draw noise: it must have run.
     for (SynthNode* const* g = pool->reach[pool->activeList[i]].globals; *g != nullptr; ++g) {
       if ((*g)->lastTick == 0) return false;
@@ -439,6 +438,8 @@ void offerVoiceBlocks() {
     pool->blockPending = offerTask(&pool->blockTask) ? 1 : 0;
     if (pool->blockPending == 0) return;  // no workers
   }
+  wakeWorkers();
+  runOwnTasks();
 }
 
 void finishVoiceBlocks() {

@@ -1,7 +1,8 @@
-// The voice-block workers: a ring of offered tasks that every thread scans
-// from its own cursor, claiming a task by moving its state from offered to
-// running. Idle workers spin for a while (a control period lasts about 20 us
-// of render time) and then sleep until the next offer.
+// The voice-block workers: a ring of offered tasks that every thread reads
+// from its own cursor, claiming its own tasks by moving their state from
+// offered to running. Between offers a worker reads only the offer count
+// (one cache line); it spins for a while (a control period lasts about 20 us
+// of render time) and then sleeps until the next period's offers.
 #include "synth/voice_workers.h"
 
 #include <emmintrin.h>
@@ -18,19 +19,18 @@ namespace synth {
 namespace {
 
 constexpr uint64_t kRingSize = 256;      // more than the voice managers of one period
-constexpr uint64_t kScanWindow = 64;     // the latest offers, more than one period's
-constexpr int kSpinsBeforeSleep = 4000;  // pause loops, about 0.1-0.5 ms
+constexpr int kSpinsBeforeSleep = 4000;  // pause loops, some 0.1 ms
 
 int threadSetting = 1;
 std::vector<std::thread> workers;
 std::atomic<WorkerTask*> ring[kRingSize];
-std::atomic<uint64_t> offered;  // tasks offered so far; ring[i % kRingSize] holds task i
-std::atomic<uint32_t> wakeSequence;
+alignas(64) std::atomic<uint64_t> offered;  // tasks offered so far; ring[i % kRingSize] holds task i
+alignas(64) std::atomic<uint32_t> wakeSequence;
 std::atomic<int> sleepers;
 std::atomic<bool> stopping;
+thread_local uint64_t cursor;  // offers this thread has looked at
 
 std::atomic_ref<int32_t> stateOf(WorkerTask* task) { return std::atomic_ref<int32_t>(task->state); }
-std::atomic_ref<int32_t> ownerOf(WorkerTask* task) { return std::atomic_ref<int32_t>(task->owner); }
 
 void runClaimed(WorkerTask* task) {
   task->run(task->arg);
@@ -42,26 +42,26 @@ bool claim(WorkerTask* task) {
   return stateOf(task).compare_exchange_strong(expected, 2, std::memory_order_acquire);
 }
 
-// Claims and runs one offered task of this thread's from the latest offers.
-// False: none left.
-bool runOneOffered(int32_t self) {
+// Runs the tasks of this thread's among the offers since the cursor. A
+// thread that fell a whole ring behind skips the oldest: the render thread
+// runs whatever nobody took when it needs it.
+bool runNewOffers(int32_t self) {
   const uint64_t end = offered.load(std::memory_order_acquire);
-  for (uint64_t i = end > kScanWindow ? end - kScanWindow : 0; i < end; ++i) {
-    WorkerTask* task = ring[i % kRingSize].load(std::memory_order_acquire);
-    if (task != nullptr && ownerOf(task).load(std::memory_order_relaxed) == self &&
-        stateOf(task).load(std::memory_order_relaxed) == 1 && claim(task)) {
-      runClaimed(task);
-      return true;
-    }
+  if (end == cursor) return false;
+  if (end - cursor > kRingSize) cursor = end - kRingSize;
+  for (; cursor < end; ++cursor) {
+    WorkerTask* task = ring[cursor % kRingSize].load(std::memory_order_acquire);
+    if (task != nullptr && task->owner == self && claim(task)) runClaimed(task);
   }
-  return false;
+  return true;
 }
 
 void workerLoop(int32_t self) {
   RenderNumericMode mode;
+  cursor = offered.load(std::memory_order_acquire);
   int idle = 0;
   while (!stopping.load(std::memory_order_acquire)) {
-    if (runOneOffered(self)) {
+    if (runNewOffers(self)) {
       idle = 0;
       continue;
     }
@@ -69,21 +69,14 @@ void workerLoop(int32_t self) {
       _mm_pause();
       continue;
     }
-    // The sequence is read before the check, so an offer after the check
+    // The sequence is read before the check, so a wake after the check
     // changes it and the wait returns at once.
     const uint32_t seen = wakeSequence.load();
-    const uint64_t before = offered.load();
     sleepers.fetch_add(1);
-    if (offered.load() == before && !stopping.load()) wakeSequence.wait(seen);
+    if (offered.load() == cursor && !stopping.load()) wakeSequence.wait(seen);
     sleepers.fetch_sub(1);
     idle = 0;
   }
-}
-
-void wakeSleepers() {
-  if (sleepers.load() == 0) return;
-  wakeSequence.fetch_add(1);
-  wakeSequence.notify_all();
 }
 
 }  // namespace
@@ -95,6 +88,7 @@ int defaultSynthThreads(unsigned cores) { return cores >= 4 ? 2 : 1; }
 
 void startVoiceWorkers() {
   stopping.store(false);
+  cursor = offered.load();
   for (int i = 1; i < threadSetting; ++i) workers.emplace_back(workerLoop, i);
 }
 
@@ -116,10 +110,17 @@ bool offerTask(WorkerTask* task) {
   stateOf(task).store(1, std::memory_order_release);
   const uint64_t i = offered.load(std::memory_order_relaxed);
   ring[i % kRingSize].store(task, std::memory_order_release);
-  offered.store(i + 1);
-  wakeSleepers();
+  offered.store(i + 1, std::memory_order_release);
   return true;
 }
+
+void wakeWorkers() {
+  if (sleepers.load() == 0) return;
+  wakeSequence.fetch_add(1);
+  wakeSequence.notify_all();
+}
+
+void runOwnTasks() { runNewOffers(0); }
 
 void awaitTask(WorkerTask* task) {
   // The render thread takes a task whose owner has not begun it (waiting
@@ -128,9 +129,7 @@ void awaitTask(WorkerTask* task) {
     runClaimed(task);
     return;
   }
-  while (stateOf(task).load(std::memory_order_acquire) != 0) {
-    if (!runOneOffered(0)) _mm_pause();
-  }
+  while (stateOf(task).load(std::memory_order_acquire) != 0) _mm_pause();
 }
 
 }  // namespace synth

@@ -12,9 +12,10 @@ namespace synth {
 
 // A piece of work the render thread offers. `state` is shared with the
 // workers through std::atomic_ref: 0 done (or never offered), 1 offered, 2 running.
-// `owner` is the thread that ran it last (0 the render thread, 1.. the
-// workers): a thread takes only its own tasks, so that a voice's nodes stay
-// in one core's cache, unless it waits for a task its owner has not begun.
+// `owner` is the thread that runs it (0 the render thread, 1.. the workers),
+// fixed before its first offer, so that a voice's nodes stay in one core's
+// cache; the render thread also takes a task it waits for that its owner has
+// not begun.
 struct WorkerTask {
   void (*run)(void* arg);
   void* arg;
@@ -42,8 +43,13 @@ int renderThreadCount();
 // Offers the task to the workers. False when there are none: the caller runs
 // it itself. The task record must stay where it is until awaited.
 bool offerTask(WorkerTask* task);
+// Wakes sleeping workers after a period's offers (one wake per period).
+void wakeWorkers();
+// Runs the offered tasks the render thread owns (after offering a period's,
+// so that it does its share while the workers do theirs).
+void runOwnTasks();
 // Returns once the offered task has run, running it here if no worker has
-// taken it; while it waits it runs other offered tasks.
+// taken it.
 void awaitTask(WorkerTask* task);
 
 }  // namespace synth
