@@ -19,6 +19,14 @@ const std::vector<FlagInfo> kFlags = {
      "play in a window instead of full screen; closing the window ends it",
      nullptr,
      {kPresentation}},
+    {"--live",
+     ValueKind::Optional,
+     "DIR, a source tree of this program (default: the checkout it was built from)",
+     "with --window: watch DIR's shader texts, key sources and score (or the --song file) and apply each saved "
+     "change while the window plays, compiled as the build compiles it; an error prints FILE:LINE and keeps the "
+     "last good version",
+     nullptr,
+     {kPresentation}},
     {"--start",
      ValueKind::Required,
      "BEAT, a number with 0 <= BEAT < 440",
@@ -31,13 +39,13 @@ const std::vector<FlagInfo> kFlags = {
      "play or render this score instead of the built-in song (checked as the build checks the built-in one; errors "
      "give FILE:LINE and exit code 2)",
      nullptr,
-     {kPresentation, "--wav", "--capture"}},
+     {kPresentation, "--wav", "--capture", "--join"}},
     {"--bank",
      ValueKind::Required,
      "FILE, a DLS sound bank",
      "take the sampled waveforms from FILE (else DEMO_SOUND_BANK, else the built-in bank)",
      nullptr,
-     {kPresentation, "--wav", "--capture"}},
+     {kPresentation, "--wav", "--capture", "--join"}},
     {"--wav", ValueKind::Required, "FILE.wav, in an existing writable folder",
      "render the whole song without window or GL into a 32-bit float stereo WAV, with a progress bar and the "
      "real-time factor at the end",
@@ -77,6 +85,13 @@ const std::vector<FlagInfo> kFlags = {
      "or Ctrl-C leaves no file",
      runCapture},
     {"--fps", ValueKind::Required, "N, an integer 1..240", "frames per second (default 60)", nullptr, {"--capture"}},
+    {"--part",
+     ValueKind::Required,
+     "I/N, integers with 1 <= I <= N <= 10000",
+     "write only part I of the span's frames split by frame number into N runs, picture only, with what it is in "
+     "its metadata, for --join (the span must have at least N frames)",
+     nullptr,
+     {"--capture"}},
     {"--from",
      ValueKind::Required,
      "BEAT, a number with 0 <= BEAT < 440",
@@ -102,6 +117,12 @@ const std::vector<FlagInfo> kFlags = {
      "Matroska",
      nullptr,
      {"--capture"}},
+    {"--join", ValueKind::List,
+     "OUT PART..., OUT.mp4 (OUT.mkv for --lossless parts) in an existing writable folder, each PART a --part file",
+     "copy the pictures of the --capture --part files PART..., which must be the N parts of one capture, into OUT "
+     "without re-encoding, with the song for their span as --capture adds it, and a progress line. Parts that are "
+     "not one whole span are refused before anything is written",
+     runJoin},
     {"--program-source", ValueKind::Required, "N, an integer 0..46",
      "print the assembled source text of program N exactly as it is handed to the driver", runProgramSource},
     {"--plot-keys", ValueKind::Required, "SECTION, an integer 0..23",
@@ -159,6 +180,20 @@ bool parseArgs(int argc, char** argv, Args* args) {
       value = argv[++i];
     } else if (entry->value == ValueKind::Optional && next) {
       value = argv[++i];
+    } else if (entry->value == ValueKind::List) {
+      std::vector<std::string>& list = args->lists[name];
+      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) list.push_back(argv[++i]);
+      if (list.empty()) {
+        usageError(name, "needs a value");
+        return false;
+      }
+      for (const std::string& item : list)
+        if (item.empty()) {
+          usageError(name, "a value is empty");
+          return false;
+        }
+      args->values[name] = list.front();
+      continue;
     }
     // A value given empty (--size "") is refused for every flag: it is never
     // meant as the default. argv[i] is the value when one was taken.
@@ -321,6 +356,10 @@ bool checkOutputPath(const Args& args, const std::string& flag, const std::strin
   const platform::PathKind kind = platform::pathKind(path);
   if (kind == platform::PathKind::Folder || (kind == platform::PathKind::Other && !platform::isWritable(path))) {
     usageError(flag, "'" + path + "' cannot be written");
+    return false;
+  }
+  if (const std::string problem = platform::outputPathProblem(path); !problem.empty()) {
+    usageError(flag, "'" + path + "' " + problem);
     return false;
   }
   return true;

@@ -12,7 +12,8 @@
 
 namespace app {
 
-enum class ValueKind { None, Required, Optional };
+// List: one or more values, up to the next flag (Args::lists holds them all).
+enum class ValueKind { None, Required, Optional, List };
 
 struct Args;
 
@@ -37,7 +38,8 @@ struct FlagInfo {
 extern const std::vector<FlagInfo> kFlags;
 
 struct Args {
-  std::map<std::string, std::string> values;  // flag -> value ("" when none)
+  std::map<std::string, std::string> values;              // flag -> value ("" when none; a list's first value)
+  std::map<std::string, std::vector<std::string>> lists;  // flag -> every value of a List flag
   bool has(const std::string& flag) const { return values.count(flag) != 0; }
   const std::string& get(const std::string& flag) const { return values.at(flag); }
 };

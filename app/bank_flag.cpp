@@ -16,10 +16,14 @@ bool prepareSoundBank(const FlagInfo* command, const Args& args) {
   synth::BankChoice choice = synth::chooseBank(flag, std::getenv("DEMO_SOUND_BANK"));
   if (choice.origin != synth::BankOrigin::kSubstitute) {
     // Read here, once: the bank may be a pipe that cannot be read twice.
-    platform::InputFile file = platform::readInputFile(choice.path, synth::kBankImageBytes);
+    // A bank named by --bank is waited for as long as its writer takes (Ctrl-C
+    // ends the wait); the environment's is never waited for beyond a second.
+    const bool named = choice.origin == synth::BankOrigin::kFlag;
+    platform::InputFile file = platform::readInputFile(choice.path, synth::kBankImageBytes,
+                                                       {named, "demo: --bank: waiting for data on " + choice.path});
     if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be opened: " + file.reason;
     // An explicit --bank must give bytes; the environment's bank is used as it reads.
-    if (choice.origin == synth::BankOrigin::kFlag && file.state != platform::InputState::kRead) {
+    if (named && file.state != platform::InputState::kRead) {
       usageError("--bank", "'" + choice.path + "' " + file.reason);
       return false;
     }

@@ -1,15 +1,13 @@
 #include "app/capture_encoder.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "player/audio_clock.h"
 
 namespace app {
 namespace {
 
-constexpr int kPictureBuffers = 3;     // one being filled, one queued, one encoding
-constexpr int64_t kAudioChunk = 4096;  // audio frames per write
+constexpr int kPictureBuffers = 3;  // one being filled, one queued, one encoding
 
 }  // namespace
 
@@ -81,10 +79,11 @@ void CaptureEncoder::run() {
       queue_.pop_front();
     }
     const int64_t start = player::steadyNowNs();
+    const int64_t songWaitBefore = songWaitNs_;
     std::string error;
-    const bool ok =
-        platform::writeVideoFrame(file_, buffers_[job.buffer].data(), &error) && writeAudio(job.audioEnd, &error);
-    busyNs_ += player::steadyNowNs() - start;
+    const bool ok = platform::writeVideoFrame(file_, buffers_[job.buffer].data(), &error) &&
+                    writeSongAudio(file_, audio_, job.audioEnd, &audioWritten_, &songWaitNs_, &error);
+    busyNs_ += player::steadyNowNs() - start - songWaitNs_ + songWaitBefore;
     {
       std::lock_guard lock(mutex_);
       free_.push_back(job.buffer);
@@ -96,25 +95,6 @@ void CaptureEncoder::run() {
     changed_.notify_all();
     if (!ok) return;
   }
-}
-
-bool CaptureEncoder::writeAudio(int64_t end, std::string* error) {
-  static const std::vector<float> silence(2 * kAudioChunk, 0.0f);
-  while (audioWritten_ < end) {
-    const int64_t songFrame = audio_.firstSample + audioWritten_;
-    int64_t count = std::min(kAudioChunk, end - audioWritten_);
-    const float* source = silence.data();
-    if (songFrame < audio_.songFrames) {
-      count = std::min(count, audio_.songFrames - songFrame);
-      // The render thread runs far ahead of any capture; wait in the rare case it is not.
-      while (audio_.rendered && audio_.rendered() < songFrame + count)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      source = audio_.frames + 2 * songFrame;
-    }
-    if (!platform::writeAudioFrames(file_, source, count, error)) return false;
-    audioWritten_ += count;
-  }
-  return true;
 }
 
 }  // namespace app

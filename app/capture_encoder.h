@@ -12,17 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/song_audio.h"
 #include "platform/video_file.h"
 
 namespace app {
-
-// The song buffer as the render thread fills it.
-struct SongAudio {
-  const float* frames = nullptr;    // interleaved stereo
-  int64_t songFrames = 0;           // frames of the song; the file holds silence after them
-  int64_t (*rendered)() = nullptr;  // frames final so far (acquire)
-  int64_t firstSample = 0;          // song frame at the start of the file
-};
 
 class CaptureEncoder {
  public:
@@ -39,8 +32,9 @@ class CaptureEncoder {
   // it. Returns false with one line in *error when anything failed.
   bool finish(bool keep, std::string* error);
 
-  double busySeconds() const { return busyNs_ * 1e-9; }    // time spent encoding and muxing
-  double waitedSeconds() const { return waitNs_ * 1e-9; }  // main thread waiting for a free buffer
+  double busySeconds() const { return busyNs_ * 1e-9; }          // time spent encoding and muxing
+  double songWaitSeconds() const { return songWaitNs_ * 1e-9; }  // time waiting for the song's render
+  double waitedSeconds() const { return waitNs_ * 1e-9; }        // main thread waiting for a free buffer
 
  private:
   struct Job {
@@ -48,7 +42,6 @@ class CaptureEncoder {
     int64_t audioEnd;
   };
   void run();
-  bool writeAudio(int64_t end, std::string* error);
 
   platform::VideoFile* file_;
   SongAudio audio_;
@@ -61,8 +54,9 @@ class CaptureEncoder {
   bool failed_ = false;
   std::string error_;
   int64_t audioWritten_ = 0;
-  int64_t busyNs_ = 0;  // encoder thread only until joined
-  int64_t waitNs_ = 0;  // main thread only
+  int64_t busyNs_ = 0;      // encoder thread only until joined
+  int64_t songWaitNs_ = 0;  // the same
+  int64_t waitNs_ = 0;      // main thread only
   std::thread thread_;
 };
 

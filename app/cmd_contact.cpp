@@ -9,6 +9,7 @@
 #include "app/contact_grid.h"
 #include "platform/display.h"
 #include "platform/png_writer.h"
+#include "platform/signal_cleanup.h"
 #include "player/player.h"
 
 namespace app {
@@ -23,11 +24,9 @@ int runContact(const Args& args) {
   platform::OutputFile out;
   if (!createOutput(args, "--out", &out)) return kUsageError;
 
+  platform::testSignalPoint("start");
   player::PlayerState& state = player::playerState();
-  if (!player::startHeadless(state, width, height, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    platform::exitProcess(1);
-  }
+  if (!player::startHeadless(state, width, height, &error)) failCommand("--contact", error);
 
   // Frames are drawn in ascending beat order, as playback reaches them: a
   // uniform that a section leaves unset then holds what playback gives it.
@@ -39,16 +38,12 @@ int runContact(const Args& args) {
   std::vector<uint8_t> frame;
   for (int index : order) {
     const float beat = beats[index];
-    if (!player::drawBeat(state, beat) || !platform::readWindowPixels(width, height, &frame)) {
-      std::fprintf(stderr, "demo: the frame at beat %s could not be drawn\n", beatLabel(beat).c_str());
-      platform::exitProcess(1);
-    }
+    if (!player::drawBeat(state, beat) || !platform::readWindowPixels(width, height, &frame))
+      failCommand("--contact", "the frame at beat " + beatLabel(beat) + " could not be drawn");
     placeFrame(&grid, index, frame, beatLabel(beat));
+    platform::testSignalPoint("work");
   }
-  if (!platform::writePng(&out, grid.width, grid.height, 3, grid.rgb, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    platform::exitProcess(1);
-  }
+  if (!platform::writePng(&out, grid.width, grid.height, 3, grid.rgb, &error)) failCommand("--contact", error);
   platform::exitProcess(0);
 }
 

@@ -5,14 +5,50 @@
 #include "app/commands.h"
 #include "app/help_text.h"
 #include "platform/display.h"
+#include "platform/file_system.h"
 #include "platform/input_file.h"
 #include "platform/png_writer.h"
+#include "platform/signal_cleanup.h"
+#include "player/live/live_session.h"
 #include "player/player.h"
 #include "player/programs.h"
 #include "player/project_tables.h"
 #include "synth/score/song_loader.h"
 
 namespace app {
+
+namespace {
+
+// --window --live [DIR]: the source tree checked and watched, the frame
+// loop's hook set. Prints one line and returns false when DIR cannot be used.
+bool startLiveFlag(const Args& args, player::StartOptions* options) {
+  if (options->display.mode != platform::DisplayMode::Window) {
+    usageError("--live", "needs --window");
+    return false;
+  }
+  live::LiveOptions live;
+  live.root = args.get("--live");
+  if (live.root.empty()) {
+    live.root = DEMO_CHECKOUT_DIR;
+    if (platform::pathKind(live.root) != platform::PathKind::Folder) {
+      usageError("--live", "the checkout it was built from (" + live.root + ") is not there; name a source tree");
+      return false;
+    }
+  }
+  while (live.root.size() > 1 && live.root.back() == '/') live.root.pop_back();
+  live.songPath = args.has("--song") ? args.get("--song") : live.root + "/data/song/builtin.song";
+  live.songName = args.has("--song") ? args.get("--song") : "data/song/builtin.song";
+  live.maxScoreBytes = kMaxScoreBytes;
+  std::string error;
+  if (!live::startLive(live, &error)) {
+    usageError("--live", error);
+    return false;
+  }
+  options->betweenFrames = live::applyLiveEdits;
+  return true;
+}
+
+}  // namespace
 
 int runPresentation(const Args& args) {
   player::StartOptions options;
@@ -26,6 +62,7 @@ int runPresentation(const Args& args) {
   if (args.has("--render-scale") && !parseRenderScale(args, "--render-scale", &options.renderScale)) return kUsageError;
   // A bad score stops here, before any window opens.
   if (!loadSongFlag(args, &options.song)) return kUsageError;
+  if (args.has("--live") && !startLiveFlag(args, &options)) return kUsageError;
   if (const std::string problem = platform::displayProblem(); !problem.empty()) {
     std::fprintf(stderr, "demo: %s; headless use: demo %s\n", problem.c_str(), commandUsages().c_str());
     return 1;
@@ -42,7 +79,9 @@ bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song) {
 }
 
 bool loadSongFile(const std::string& path, synth::SongBlock* song) {
-  platform::InputFile file = platform::readInputFile(path, kMaxScoreBytes + 1);
+  // A pipe is waited for as long as its writer takes; Ctrl-C ends the wait.
+  platform::InputFile file =
+      platform::readInputFile(path, kMaxScoreBytes + 1, {true, "demo: --song: waiting for data on " + path});
   if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be read: " + file.reason;
   if (file.state != platform::InputState::kRead) {
     usageError("--song", "'" + path + "' " + file.reason);
@@ -71,12 +110,12 @@ int runStill(const Args& args) {
   if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
   platform::OutputFile out;
   if (!createOutput(args, "--out", &out)) return kUsageError;
+  platform::testSignalPoint("start");
   std::vector<uint8_t> rgb;
   std::string error;
   if (!player::renderStill(beat, width, height, &rgb, &error) ||
-      !platform::writePng(&out, width, height, 3, rgb, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    platform::exitProcess(1);
+      (platform::testSignalPoint("work"), !platform::writePng(&out, width, height, 3, rgb, &error))) {
+    failCommand("--still", error);
   }
   platform::exitProcess(0);
 }
@@ -84,9 +123,8 @@ int runStill(const Args& args) {
 int runProgramSource(const Args& args) {
   int program = 0;
   if (!parseInt(args, "--program-source", 0, player::kProgramCount - 1, &program)) return kUsageError;
-  const std::string source = player::programSource(program);
-  std::fwrite(source.data(), 1, source.size(), stdout);
-  return 0;
+  printOut(player::programSource(program));
+  return stdoutWritten("--program-source") ? 0 : kRunFailure;
 }
 
 }  // namespace app

@@ -142,8 +142,8 @@ int runPlotKeys(const Args& args) {
   }
   std::string error;
   if (!platform::writePng(args.get("--out"), canvas.width, canvas.height, 3, canvas.rgb, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    return 1;
+    std::fprintf(stderr, "demo: --plot-keys: %s\n", error.c_str());
+    return kRunFailure;
   }
   return 0;
 }

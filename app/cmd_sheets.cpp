@@ -1,7 +1,8 @@
 // --sheets DIR: runs the texture passes headless and writes every
 // precalculated texture as a PNG named after its content (colour, and alpha
 // as a second grey image where it carries data) into DIR, created when it
-// does not exist, with the time per sheet.
+// does not exist, with the time per sheet. A signal that ends the command
+// removes the images it wrote and the folder it made.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +10,10 @@
 #include "app/commands.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
+#include "platform/output_file.h"
 #include "platform/png_writer.h"
+#include "platform/signal_cleanup.h"
+#include "player/address_space.h"
 #include "player/player.h"
 #include "player/project_tables.h"
 #include "player/sheet_precalc.h"
@@ -37,6 +41,34 @@ void toImages(const std::vector<float>& rgba, int width, int height, std::vector
     }
 }
 
+// The file stem of a sheet's images in DIR.
+std::string sheetStem(const std::string& dir, const player::SheetTexture& sheet) {
+  return dir + "/" + std::to_string(sheet.texture) + "_" + sheet.name;
+}
+
+// Every image name must be one the folder can take (checked before any work).
+bool checkImagePaths(const std::string& dir) {
+  for (const player::SheetTexture& sheet : player::kSheetTextures)
+    for (const char* suffix : {".png", "_alpha.png"}) {
+      if (suffix[1] == 'a' && !sheet.alphaHasData) continue;
+      const std::string path = sheetStem(dir, sheet) + suffix;
+      if (const std::string problem = platform::outputPathProblem(path); !problem.empty()) {
+        usageError("--sheets", "'" + path + "' " + problem);
+        return false;
+      }
+    }
+  return true;
+}
+
+// Writes one image and, when it is new, enters it in the signal cleanup.
+bool writeImage(const std::string& path, int width, int height, int channels, const std::vector<uint8_t>& pixels,
+                std::string* error) {
+  const bool fresh = platform::pathKind(path) == platform::PathKind::Missing;
+  if (!platform::writePng(path, width, height, channels, pixels, error)) return false;
+  if (fresh) platform::addCleanupPath(platform::CleanupKind::kFile, path);
+  return true;
+}
+
 // DIR is created when it does not exist (its parent must), as --out writes a
 // new file; only what cannot be created or written is refused.
 bool prepareFolder(const std::string& dir) {
@@ -49,10 +81,19 @@ bool prepareFolder(const std::string& dir) {
     usageError("--sheets", "'" + dir + "' is not a folder");
     return false;
   }
-  std::string reason;
-  if (kind == platform::PathKind::Missing && !platform::makeFolder(dir, &reason)) {
-    usageError("--sheets", "folder '" + dir + "' cannot be created: " + reason);
+  if (kind == platform::PathKind::Folder && !platform::isWritable(dir)) {
+    usageError("--sheets", "folder '" + dir + "' is not writable");
     return false;
+  }
+  if (!checkImagePaths(dir)) return false;
+  std::string reason;
+  if (kind == platform::PathKind::Missing) {
+    platform::installSignalCleanup();
+    if (!platform::makeFolder(dir, &reason)) {
+      usageError("--sheets", "folder '" + dir + "' cannot be created: " + reason);
+      return false;
+    }
+    platform::addCleanupPath(platform::CleanupKind::kFolder, dir);
   }
   if (!platform::isWritable(dir)) {
     usageError("--sheets", "folder '" + dir + "' is not writable");
@@ -71,21 +112,22 @@ int runSheets(const Args& args) {
 
   player::PlayerState& state = player::playerState();
   std::string error;
-  if (!player::openPlayerDisplay(state, {platform::DisplayMode::Headless, width, height}, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    return 1;
-  }
+  platform::testSignalPoint("start");
+  // Before the driver runs: under too small a limit its compiler crashes.
+  if (error = player::addressSpaceProblem(width, height); !error.empty()) failCommand("--sheets", error);
+  if (!player::openPlayerDisplay(state, {platform::DisplayMode::Headless, width, height}, &error))
+    failCommand("--sheets", error);
 
   std::vector<player::SheetPassTime> times;
   bool linked = false;
-  if (!player::prepareSheetPasses(state, &linked, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
-    return 1;
-  }
+  if (!player::prepareSheetPasses(state, &linked, &error)) failCommand("--sheets", error);
   player::runSheetPasses(state, &times);
-  for (const player::SheetPassTime& t : times)
-    std::printf("pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program, t.target, t.width,
-                t.height, t.milliseconds);
+  for (const player::SheetPassTime& t : times) {
+    char line[96];
+    std::snprintf(line, sizeof line, "pass %2d  program %2d  target %2d  %4d x %-4d  %9.1f ms\n", t.pass, t.program,
+                  t.target, t.width, t.height, t.milliseconds);
+    printOut(line);
+  }
 
   bool written = true;
   for (const player::SheetTexture& sheet : player::kSheetTextures) {
@@ -93,18 +135,19 @@ int runSheets(const Args& args) {
     const std::vector<float> rgba = player::readTexture(state, sheet.texture, &w, &h);
     std::vector<uint8_t> rgb, alpha;
     toImages(rgba, w, h, &rgb, &alpha);
-    const std::string stem = dir + "/" + std::to_string(sheet.texture) + "_" + sheet.name;
-    if (!platform::writePng(stem + ".png", w, h, 3, rgb, &error) ||
-        (sheet.alphaHasData && !platform::writePng(stem + "_alpha.png", w, h, 1, alpha, &error))) {
-      std::fprintf(stderr, "demo: %s\n", error.c_str());
+    const std::string stem = sheetStem(dir, sheet);
+    if (!writeImage(stem + ".png", w, h, 3, rgb, &error) ||
+        (sheet.alphaHasData && !writeImage(stem + "_alpha.png", w, h, 1, alpha, &error))) {
+      std::fprintf(stderr, "demo: --sheets: %s\n", error.c_str());
       written = false;
       break;
     }
-    std::printf("%s.png%s\n", stem.c_str(), sheet.alphaHasData ? " (+ _alpha.png)" : "");
+    printOut(stem + ".png" + (sheet.alphaHasData ? " (+ _alpha.png)" : "") + "\n");
+    platform::testSignalPoint("work");
   }
-  if (!linked) std::fprintf(stderr, "demo: a texture program did not link (see the driver log above)\n");
-  std::fflush(stdout);
-  platform::exitProcess(linked && written ? 0 : 1);
+  if (!linked) std::fprintf(stderr, "demo: --sheets: a texture program did not link (see the driver log above)\n");
+  const bool printed = stdoutWritten("--sheets");
+  platform::exitProcess(linked && written && printed ? 0 : kRunFailure);
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "platform/file_system.h"
+#include "platform/signal_cleanup.h"
 #include "player/audio_clock.h"
 #include "synth/render_thread.h"
 #include "synth/score/song_loader.h"
@@ -49,6 +50,7 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
   // Fail on an output that cannot be created before spending the render time.
   platform::OutputFile out;
   if (!createOutput("--wav", path, &out)) return kUsageError;
+  platform::testSignalPoint("start");
   const auto start = std::chrono::steady_clock::now();
   if (std::string problem = synth::startSynth(std::move(song)); !problem.empty()) {
     platform::discardOutputFile(&out);
@@ -60,6 +62,7 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
   }
   const int64_t total = synth::activeSongHeader().totalSamples > 0 ? synth::activeSongHeader().totalSamples : 0;
   while (!synth::renderFinished()) {
+    platform::testSignalPoint("work");
     if (showProgress) drawProgress(synth::renderedFrames(), total);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

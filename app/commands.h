@@ -26,6 +26,19 @@ int runSheets(const Args& args);
 int runPlotKeys(const Args& args);
 int runContact(const Args& args);
 int runCapture(const Args& args);
+int runJoin(const Args& args);
+
+// Prints "demo: FLAG: MESSAGE" and ends the process with kRunFailure
+// (removing its temporary files).
+[[noreturn]] void failCommand(const std::string& flag, const std::string& message);
+
+// Writes text to stdout, remembering why a write failed for stdoutWritten.
+void printOut(const std::string& text);
+
+// Flushes stdout; when anything printed there was lost (a full disk, a
+// closed pipe) prints "demo: FLAG: cannot write to stdout: REASON" and
+// returns false (the command then exits with kRunFailure).
+bool stdoutWritten(const std::string& flag);
 
 // --song FILE: compiles the score into *song (nothing without the flag).
 // Prints the FILE:LINE errors and returns false on a bad score.

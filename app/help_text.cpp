@@ -1,6 +1,7 @@
 #include "app/help_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +25,9 @@ std::string valueName(const FlagInfo& f) {
 std::string usage(const FlagInfo& f) {
   if (f.value == ValueKind::Required) return std::string(f.name) + " " + valueName(f);
   if (f.value == ValueKind::Optional) return std::string(f.name) + " [" + valueName(f) + "]";
+  // A list's values are named up to the form's first ", ", e.g. "OUT PART...".
+  if (f.value == ValueKind::List)
+    return std::string(f.name) + " " + std::string(f.form).substr(0, std::string(f.form).find(", "));
   return f.name;
 }
 
@@ -83,14 +87,35 @@ std::string markFlags(const std::string& text) {
   return out;
 }
 
+// What the program is, in --help and the manual page.
+constexpr const char* kAbout[] = {
+    "A self-running real-time audiovisual presentation: ray-marched scenes",
+    "driven by the play position of a song the program synthesizes itself.",
+    "With no flags it plays full screen; Escape ends it.",
+};
+
+// Text for a manual-page line: backslashes and minus signs escaped, and a
+// leading '.' or '\'' kept from reading as a request.
+std::string roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else
+      out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+  return out;
+}
+
 }  // namespace
 
 std::string helpText() {
-  std::string text =
-      "usage: demo [flags]\n"
-      "A self-running real-time audiovisual presentation: ray-marched scenes\n"
-      "driven by the play position of a song the program synthesizes itself.\n"
-      "With no flags it plays full screen; Escape ends it.\n\n";
+  std::string text = "usage: demo [flags]\n";
+  for (const char* line : kAbout) text += std::string(line) + "\n";
+  text += "\n";
   for (const FlagInfo& f : kFlags) {
     std::string head = "  " + usage(f);
     head.resize(std::max<size_t>(head.size() + 1, kTextColumn), ' ');
@@ -120,14 +145,46 @@ std::string commandUsages() {
   return text;
 }
 
-void printHelp() { std::fputs(helpText().c_str(), stdout); }
-
 std::string flagTableMarkdown() {
   std::string table = "| flag | value | used with | what it does |\n|---|---|---|---|\n";
   for (const FlagInfo& f : kFlags)
     table += "| `" + usage(f) + "` | " + markFlags(f.form) + " | " + commandList(f, true) + " | " + markFlags(f.help) +
              " |\n";
   return table;
+}
+
+std::string manPage(const std::string& program, const std::string& product, const std::string& version) {
+  std::string upper = program;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string page = ".\\\" Generated from the program's flag table; do not edit.\n";
+  page += ".TH " + upper + " 1 \"\" \"" + product + " " + version + "\" \"User Commands\"\n";
+  page += ".SH NAME\n" + program + " \\- a self\\-running real\\-time audiovisual presentation\n";
+  page += ".SH SYNOPSIS\n.B " + program + "\n[\\fIflags\\fR]\n";
+  page += ".SH DESCRIPTION\n";
+  for (const char* line : kAbout) page += roff(line) + "\n";
+  page += ".SH OPTIONS\n";
+  for (const FlagInfo& f : kFlags) {
+    page += ".TP\n\\fB" + roff(f.name) + "\\fR";
+    if (f.value == ValueKind::Required) page += " \\fI" + roff(valueName(f)) + "\\fR";
+    if (f.value == ValueKind::Optional) page += " [\\fI" + roff(valueName(f)) + "\\fR]";
+    page += "\n" + roff(f.help) + "\n";
+    if (f.form[0]) page += ".br\n" + roff(f.form) + "\n";
+    if (!f.usedWith.empty()) page += ".br\nWith " + roff(commandList(f, false)) + ".\n";
+  }
+  page +=
+      ".SH EXIT STATUS\n"
+      "0 when the work is done, and whenever the presentation ends.\n"
+      ".br\n"
+      "2 for a bad command line: a flag or value, a score, a sound bank or an output file that cannot be used, "
+      "all found before any work.\n"
+      ".br\n"
+      "1 for a failure while working: no display or GL context, too little memory, a write that fails.\n"
+      ".br\n"
+      "130 and 143 when Ctrl\\-C or SIGTERM stops a command that writes a file.\n"
+      ".SH ENVIRONMENT\n"
+      ".TP\n.B DEMO_SOUND_BANK\n"
+      "A DLS sound bank to take the sampled waveforms from when \\fB\\-\\-bank\\fR is not given.\n";
+  return page;
 }
 
 }  // namespace app

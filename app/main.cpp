@@ -15,12 +15,12 @@ int main(int argc, char** argv) {
   if (!parseArgs(argc, argv, &args)) return kUsageError;
   // --help and --version answer whatever else is given.
   if (args.has("--help")) {
-    printHelp();
-    return 0;
+    printOut(helpText());
+    return stdoutWritten("--help") ? 0 : kRunFailure;
   }
   if (args.has("--version")) {
-    std::printf("%s %s\n", player::kProductName, player::kProductVersion);
-    return 0;
+    printOut(std::string(player::kProductName) + " " + player::kProductVersion + "\n");
+    return stdoutWritten("--version") ? 0 : kRunFailure;
   }
   const FlagInfo* command = findCommand(args);
   if (!checkCommandFlags(args, command)) return kUsageError;

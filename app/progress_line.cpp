@@ -20,19 +20,20 @@ std::string clockText(double seconds) {
 
 }  // namespace
 
-ProgressLine startProgress(int64_t total, bool terminal) {
+ProgressLine startProgress(int64_t total, bool terminal, const std::string& label) {
   ProgressLine progress;
+  progress.label = label;
   progress.total = total;
   progress.terminal = terminal;
   progress.startNs = player::steadyNowNs();
   return progress;
 }
 
-std::string progressText(int64_t done, int64_t total, double elapsedSeconds) {
+std::string progressText(int64_t done, int64_t total, double elapsedSeconds, const std::string& label) {
   const double fps = elapsedSeconds > 0.0 ? static_cast<double>(done) / elapsedSeconds : 0.0;
   const std::string eta = fps > 0.0 ? clockText(static_cast<double>(total - done) / fps) : "?";
   char text[160];
-  std::snprintf(text, sizeof text, "capture: %lld/%lld frames (%d%%), %.1f fps, elapsed %s, ETA %s",
+  std::snprintf(text, sizeof text, "%s: %lld/%lld frames (%d%%), %.1f fps, elapsed %s, ETA %s", label.c_str(),
                 static_cast<long long>(done), static_cast<long long>(total),
                 total > 0 ? static_cast<int>(done * 100 / total) : 100, fps, clockText(elapsedSeconds).c_str(),
                 eta.c_str());
@@ -46,12 +47,13 @@ void updateProgress(ProgressLine& progress, int64_t done) {
   if (progress.terminal) {
     if (!last && now - progress.lastDrawNs < kRedrawNs) return;
     progress.lastDrawNs = now;
-    std::fprintf(progress.out, "\r%s\033[K%s", progressText(done, progress.total, elapsed).c_str(), last ? "\n" : "");
+    std::fprintf(progress.out, "\r%s\033[K%s", progressText(done, progress.total, elapsed, progress.label).c_str(),
+                 last ? "\n" : "");
   } else {
     const int step = progress.total > 0 ? static_cast<int>(done * 100 / progress.total) / kStepPercent : 0;
     if (step <= progress.lastStep) return;
     progress.lastStep = step;
-    std::fprintf(progress.out, "%s\n", progressText(done, progress.total, elapsed).c_str());
+    std::fprintf(progress.out, "%s\n", progressText(done, progress.total, elapsed, progress.label).c_str());
   }
   std::fflush(progress.out);
 }

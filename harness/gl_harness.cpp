@@ -43,6 +43,32 @@ bool ensureContext(std::string* reason, int windowWidth, int windowHeight) {
 
 std::string entry(int index) { return shaders::kStringTable[index]; }
 
+std::vector<std::string> entries(const std::vector<int>& indexes) {
+  std::vector<std::string> texts;
+  for (int i : indexes) texts.push_back(entry(i));
+  return texts;
+}
+
+std::vector<std::string> programTexts(int program, int through) {
+  std::vector<std::string> texts;
+  for (int index : player::programTexts(program)) {
+    texts.push_back(entry(index));
+    if (index == through) return texts;
+  }
+  if (through >= 0) std::fprintf(stderr, "programTexts: program %d has no entry %d\n", program, through);
+  return texts;
+}
+
+std::vector<std::string> programTextsBefore(int program, int before) {
+  std::vector<std::string> texts;
+  for (int index : player::programTexts(program)) {
+    if (index == before) return texts;
+    texts.push_back(entry(index));
+  }
+  std::fprintf(stderr, "programTextsBefore: program %d has no entry %d\n", program, before);
+  return texts;
+}
+
 Program compileProgram(const std::vector<std::string>& texts) {
   std::vector<const char*> pointers;
   for (const std::string& t : texts) pointers.push_back(t.c_str());

@@ -27,8 +27,18 @@ namespace testgl {
 // instead, so a machine without GL cannot pass the GL tests by skipping them.
 bool ensureContext(std::string* reason = nullptr, int windowWidth = 320, int windowHeight = 180);
 
-// Text of string-table entry i.
+// Text of string-table entry i (name it by its generated constant,
+// shaders/string_table_names.h).
 std::string entry(int index);
+
+// Texts of the given string-table entries, in order.
+std::vector<std::string> entries(const std::vector<int>& indexes);
+
+// The texts of program `program` in slot order, as the program table lists
+// them, up to and including the first slot holding string-table entry
+// `through` (all of them when -1), or up to but not including `before`.
+std::vector<std::string> programTexts(int program, int through = -1);
+std::vector<std::string> programTextsBefore(int program, int before);
 
 struct Program {
   unsigned handle = 0;

@@ -6,6 +6,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -42,8 +43,22 @@ bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* 
   return ok;
 }
 
-int createSharedContexts(int count) { return opened && backend.shareContexts ? backend.shareContexts(count) : 0; }
+namespace {
+int sharedMade = 0;  // the most shared contexts made so far
+}  // namespace
+
+int createSharedContexts(int count) {
+  const int made = opened && backend.shareContexts ? backend.shareContexts(count) : 0;
+  sharedMade = std::max(sharedMade, made);
+  return made;
+}
+
+int createOwnSharedContext() {
+  const int index = sharedMade;
+  return createSharedContexts(index + 1) > index ? index : -1;
+}
 bool bindSharedContext(int index) { return backend.bindShared && backend.bindShared(index); }
+bool bindMainContext() { return backend.bindMain && backend.bindMain(); }
 
 // Without an open display every call is a no-op: nothing to show, no window
 // to close, no key down.

@@ -26,7 +26,8 @@ struct DisplayRequest {
 struct DisplayInfo {
   int width = 0;  // real drawable size in pixels, never 0
   int height = 0;
-  unsigned windowFramebuffer = 0;  // GL framebuffer name that shows as the window
+  unsigned windowFramebuffer = 0;   // GL framebuffer name that shows as the window
+  unsigned windowRenderbuffer = 0;  // headless: the renderbuffer behind it, for other contexts' framebuffers
   std::string glVersion;
   std::string glRenderer;
 };
@@ -41,9 +42,18 @@ bool openDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* 
 // driver cannot share; callers then do the work on the main thread).
 int createSharedContexts(int count);
 
+// Main thread, after openDisplay: makes one more shared context, past every
+// one createSharedContexts has made so far, for a worker of its own; returns
+// its index, or -1 where none can be made.
+int createOwnSharedContext();
+
 // Worker thread: makes shared context `index` current on the calling thread
 // (it draws only into framebuffers of its own), or with -1 releases it.
 bool bindSharedContext(int index);
+
+// Main thread: makes the main context current again after a shared one was
+// made current on the main thread (to draw the frames there).
+bool bindMainContext();
 
 // Shows the drawn frame (a flush for the headless backend).
 void swapWindow();

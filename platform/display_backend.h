@@ -15,6 +15,7 @@ struct DisplayBackend {
   void (*title)(const char* text);
   int (*shareContexts)(int count);  // null: the backend cannot share
   bool (*bindShared)(int index);    // -1 releases
+  bool (*bindMain)();
 };
 
 bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::string* error, DisplayBackend* backend);

@@ -48,6 +48,8 @@ bool bindHeadless(int index) {
          eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, sharedContexts[index]);
 }
 
+bool bindMainHeadless() { return eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, mainContext); }
+
 bool readHeadless(int width, int height, std::vector<uint8_t>* rgb) {
   rgb->assign(static_cast<size_t>(width) * height * 3, 0);
   std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
@@ -117,8 +119,9 @@ bool openEglDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   info->width = request.width;
   info->height = request.height;
   info->windowFramebuffer = windowFbo;
+  info->windowRenderbuffer = renderbuffer;
   *backend = {swapHeadless, pumpHeadless, escapeHeadless, readHeadless, restoreHeadless,
-              nullptr,      nullptr,      shareHeadless,  bindHeadless};
+              nullptr,      nullptr,      shareHeadless,  bindHeadless, bindMainHeadless};
   return true;
 }
 

@@ -22,6 +22,12 @@ bool makeFolder(const std::string& path, std::string* error) {
   return false;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool stderrIsTerminal() { return isatty(2) != 0; }
 
 }  // namespace platform

@@ -18,6 +18,9 @@ bool isWritable(const std::string& path);
 // system's reason in *error.
 bool makeFolder(const std::string& path, std::string* error);
 
+// True when both paths name one existing file (the same device and inode).
+bool sameFile(const std::string& a, const std::string& b);
+
 // True when stderr goes to a terminal (progress lines are redrawn in place).
 bool stderrIsTerminal();
 

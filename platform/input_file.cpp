@@ -16,9 +16,14 @@ namespace platform {
 
 namespace {
 
-// Reads until `limit`, the end of the data, or (for a device) no data ready now.
-bool readAll(int fd, bool isPipe, size_t limit, std::vector<uint8_t>* bytes, int* error) {
+constexpr int kSilenceMs = 1000;  // a writer silent this long is waited for no more, or announced
+
+// Reads until `limit`, the end of the data, or (for a device) no data ready
+// now. *stalled is set when an impatient read gave up on a silent writer.
+bool readAll(int fd, bool isPipe, size_t limit, const InputWait& wait, std::vector<uint8_t>* bytes, int* error,
+             bool* stalled) {
   constexpr size_t kChunk = 1 << 16;
+  bool announced = false;
   while (bytes->size() < limit) {
     const size_t have = bytes->size();
     bytes->resize(have + std::min(kChunk, limit - have));
@@ -37,18 +42,28 @@ bool readAll(int fd, bool isPipe, size_t limit, std::vector<uint8_t>* bytes, int
     // EAGAIN: a pipe whose writer has not written yet (a pipe without any
     // writer reads as end of data instead), or a device with nothing ready.
     if (!isPipe) return true;
-    pollfd wait{fd, POLLIN, 0};
-    if (poll(&wait, 1, -1) < 0 && errno != EINTR) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, wait.patient && announced ? -1 : kSilenceMs);
+    if (polled < 0 && errno != EINTR) {
       *error = errno;
       return false;
     }
+    if (polled != 0) continue;
+    if (!wait.patient) {
+      *stalled = true;
+      return true;
+    }
+    const std::string line = wait.waiting + "\n";
+    const ssize_t ignored = write(2, line.data(), line.size());
+    (void)ignored;
+    announced = true;
   }
   return true;
 }
 
 }  // namespace
 
-InputFile readInputFile(const std::string& path, size_t limit) {
+InputFile readInputFile(const std::string& path, size_t limit, const InputWait& wait) {
   InputFile file;
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
@@ -69,11 +84,16 @@ InputFile readInputFile(const std::string& path, size_t limit) {
   // A regular file blocks only on the disk: read it the ordinary way.
   if (!isPipe && !isDevice) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   int error = 0;
-  const bool ok = readAll(fd, isPipe, limit, &file.bytes, &error);
+  bool stalled = false;
+  const bool ok = readAll(fd, isPipe, limit, wait, &file.bytes, &error, &stalled);
   close(fd);
   if (!ok) {
     file.state = InputState::kCannotOpen;
     file.reason = std::strerror(error);
+  } else if (stalled) {
+    file.reason = file.bytes.empty() ? "is a pipe whose writer gave no data for a second"
+                                     : "is a pipe whose writer stopped for a second (what was read may be cut short)";
+    if (file.bytes.empty()) file.state = InputState::kNoData;
   } else if (file.bytes.empty() && (isPipe || isDevice)) {
     file.state = InputState::kNoData;
     file.reason = isPipe ? "is a pipe with no writer" : "is a device with nothing to read";

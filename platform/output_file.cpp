@@ -1,87 +1,22 @@
-// The temporary files of outputs, and the signal handler that removes them.
-// Open temporary names are kept in a fixed table the handler can read
-// without allocating; a handler is installed only where the signal still
-// has its default action (a command with its own handling keeps it).
+// The temporary files of outputs: created new beside the target, entered in
+// the signal handler's table (signal_cleanup.h) while they exist, renamed
+// over the target when complete.
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/signal_cleanup.h"
+
 namespace platform {
 namespace {
-
-constexpr int kMaxPending = 8;
-constexpr size_t kMaxPath = 4096;
-
-struct Pending {
-  char temporary[kMaxPath];
-  char target[kMaxPath];
-  volatile std::sig_atomic_t used;
-};
-Pending pending[kMaxPending];
-
-void copyPath(char* out, const std::string& path) {
-  const size_t n = std::min(path.size(), kMaxPath - 1);
-  std::memcpy(out, path.data(), n);
-  out[n] = '\0';
-}
-
-void registerPending(const OutputFile& file) {
-  for (Pending& p : pending) {
-    if (p.used) continue;
-    copyPath(p.temporary, file.temporary);
-    copyPath(p.target, file.path);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    p.used = 1;
-    return;
-  }
-}
-
-void unregisterPending(const OutputFile& file) {
-  for (Pending& p : pending)
-    if (p.used && file.temporary == p.temporary) p.used = 0;
-}
-
-void say(const char* text) {
-  const ssize_t ignored = write(2, text, std::strlen(text));
-  (void)ignored;
-}
-
-void onSignal(int signal) {
-  for (Pending& p : pending) {
-    if (!p.used) continue;
-    unlink(p.temporary);
-    if (isatty(2)) say("\n");  // ends a progress line left open on a terminal
-    say("demo: interrupted; ");
-    say(p.target);
-    say(" was not written\n");
-  }
-  _exit(128 + signal);
-}
-
-void installHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int signal : {SIGINT, SIGTERM}) {
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-  std::atexit(discardPendingOutputs);
-}
 
 // The first bytes of the target's name, cut at a character boundary, so
 // that the temporary name stays short whatever the target's length.
@@ -118,14 +53,14 @@ bool createOutputFile(const std::string& path, OutputFile* file, std::string* er
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  installHandlers();
+  installSignalCleanup();
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temporary = folder + shortStem(name) + "." + randomTag() + ".part";
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       file->temporary = temporary;
       file->fd = fd;
-      registerPending(*file);
+      file->cleanupSlot = addCleanupPath(CleanupKind::kTemporary, temporary, path);
       return true;
     }
     if (errno != EEXIST) break;
@@ -159,7 +94,8 @@ bool commitOutputFile(OutputFile* file, std::string* error) {
     discardOutputFile(file);
     return false;
   }
-  unregisterPending(*file);
+  dropCleanupPath(file->cleanupSlot);
+  file->cleanupSlot = -1;
   file->temporary.clear();
   return true;
 }
@@ -169,16 +105,32 @@ void discardOutputFile(OutputFile* file) {
   file->fd = -1;
   if (file->temporary.empty()) return;
   unlink(file->temporary.c_str());
-  unregisterPending(*file);
+  dropCleanupPath(file->cleanupSlot);
+  file->cleanupSlot = -1;
   file->temporary.clear();
 }
 
-void discardPendingOutputs() {
-  for (Pending& p : pending) {
-    if (!p.used) continue;
-    unlink(p.temporary);
-    p.used = 0;
+void discardPendingOutputs() { removeUnfinished(); }
+
+std::string outputPathProblem(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (path.size() >= PATH_MAX) return "is longer than " + std::to_string(PATH_MAX - 1) + " bytes";
+  const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0 && name.size() > static_cast<size_t>(nameMax))
+    return "has a name of " + std::to_string(name.size()) + " bytes; the folder allows at most " +
+           std::to_string(nameMax);
+  // In a sticky folder only the owner of a file (or of the folder) may
+  // replace it, and root through CAP_FOWNER, taken here as user 0.
+  struct stat dir {
+  }, target{};
+  if (stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && lstat(path.c_str(), &target) == 0) {
+    const uid_t user = geteuid();
+    if (user != 0 && target.st_uid != user && dir.st_uid != user)
+      return "belongs to another user in a sticky folder and cannot be replaced";
   }
+  return "";
 }
 
 }  // namespace platform

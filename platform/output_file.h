@@ -2,8 +2,8 @@
 // is created exclusively under a short new name (never through a symbolic
 // link, never over an existing file) and renamed over the target only when
 // complete. Until then it is removed on failure, at exitProcess, at a normal
-// exit, and on SIGINT or SIGTERM, which then end the process with 130 or
-// 143. Main thread only.
+// exit, and on every signal that ends the process (signal_cleanup.h). Main
+// thread only.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,8 @@ struct OutputFile {
   std::string path;       // the target
   std::string temporary;  // the file being written; empty when none is open
   int fd = -1;
-  int writeError = 0;  // errno of the first failed write, 0 while all went well
+  int writeError = 0;    // errno of the first failed write, 0 while all went well
+  int cleanupSlot = -1;  // the temporary's place in the signal handler's table
 };
 
 // Creates the temporary file for `path`. On failure returns false with the
@@ -35,5 +36,10 @@ void discardOutputFile(OutputFile* file);
 
 // Removes every temporary file still open; exitProcess calls it.
 void discardPendingOutputs();
+
+// Why `path` cannot be made the target of an output, found before any work
+// (a name longer than the folder allows, a file in a sticky folder that
+// another user owns); empty when nothing is known against it.
+std::string outputPathProblem(const std::string& path);
 
 }  // namespace platform

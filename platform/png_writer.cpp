@@ -24,7 +24,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 bool writePng(OutputFile* file, int width, int height, int channels, const std::vector<uint8_t>& pixels,
               std::string* error) {
-  if ((channels != 1 && channels != 3) || width <= 0 || height <= 0 ||
+  if ((channels != 1 && channels != 3 && channels != 4) || width <= 0 || height <= 0 ||
       pixels.size() != static_cast<size_t>(width) * height * channels) {
     discardOutputFile(file);
     *error = file->path + ": bad image dimensions";
@@ -43,7 +43,10 @@ bool writePng(OutputFile* file, int width, int height, int channels, const std::
     return commitOutputFile(file, error);  // reports the write's cause and removes the file
   }
   png_set_write_fn(png, file, writeBytes, flushNothing);
-  png_set_IHDR(png, info, width, height, 8, channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY,
+  png_set_IHDR(png, info, width, height, 8,
+               channels == 4   ? PNG_COLOR_TYPE_RGB_ALPHA
+               : channels == 3 ? PNG_COLOR_TYPE_RGB
+                               : PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   const size_t stride = static_cast<size_t>(width) * channels;

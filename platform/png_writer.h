@@ -1,4 +1,4 @@
-// Writes 8-bit RGB or grey PNG images, top row first.
+// Writes 8-bit RGB, RGBA or grey PNG images, top row first.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace platform {
 
-// channels: 1 (grey) or 3 (RGB). Encodes into the open output file and
+// channels: 1 (grey), 3 (RGB) or 4 (RGBA, alpha not premultiplied). Encodes into the open output file and
 // commits it (see output_file.h), so a failed write leaves no file under the
 // target's name. Returns false with one line naming the path and the cause,
 // e.g. "cannot write x.png: No space left on device".

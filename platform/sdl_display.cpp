@@ -104,6 +104,8 @@ bool bindSdl(int index) {
   return index < static_cast<int>(sharedContexts.size()) && SDL_GL_MakeCurrent(window, sharedContexts[index]) == 0;
 }
 
+bool bindMainSdl() { return SDL_GL_MakeCurrent(window, mainContext) == 0; }
+
 bool escapeSdl() {
   SDL_PumpEvents();
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -228,7 +230,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   if (!windowed) {
     SDL_ShowCursor(SDL_DISABLE);
   }
-  watchX11Window(window);
+  watchX11Window(window, windowed);
 
   SDL_GLContext context = SDL_GL_CreateContext(window);
   mainContext = context;
@@ -258,7 +260,7 @@ bool openSdlDisplay(const DisplayRequest& request, DisplayInfo* info, std::strin
   info->width = width;
   info->height = height;
   info->windowFramebuffer = 0;
-  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl, keysSdl, titleSdl, shareSdl, bindSdl};
+  *backend = {swapSdl, pumpSdl, escapeSdl, readSdl, restoreSdl, keysSdl, titleSdl, shareSdl, bindSdl, bindMainSdl};
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/video_file.h"
 
 #include "platform/output_file.h"
+#include "platform/video_source_data.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -47,12 +48,6 @@ namespace {
 constexpr int kPcmChunkFrames = 1024;
 constexpr int kAacBitRate = 256000;
 
-std::string avText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
 const AVCodec* videoCodec(bool lossless) {
   return lossless ? avcodec_find_encoder(AV_CODEC_ID_FFV1) : avcodec_find_encoder_by_name("libx264");
 }
@@ -93,7 +88,7 @@ bool encode(VideoFile* file, AVCodecContext* codec, AVStream* stream, AVFrame* f
     file->packet->stream_index = stream->index;
     result = av_interleaved_write_frame(file->format, file->packet);
     if (result < 0 || file->format->pb->error < 0) {
-      *error = "cannot write " + file->temporary + ": " + avText(result < 0 ? result : file->format->pb->error);
+      *error = "cannot write " + file->settings.path + ": " + avText(result < 0 ? result : file->format->pb->error);
       return false;
     }
   }
@@ -125,6 +120,9 @@ bool openVideoStream(VideoFile* file, std::string* error) {
     c->colorspace = AVCOL_SPC_BT709;
     c->color_range = AVCOL_RANGE_MPEG;
     c->color_trc = AVCOL_TRC_BT709;
+    // Closed GOPs (x264's default, made explicit): a capture part refers to no
+    // frame outside itself, so parts can be joined packet by packet.
+    c->flags |= AV_CODEC_FLAG_CLOSED_GOP;
     av_opt_set(c->priv_data, "preset", "medium", 0);
     av_opt_set(c->priv_data, "crf", std::to_string(s.crf).c_str(), 0);
   }
@@ -154,6 +152,19 @@ bool openVideoStream(VideoFile* file, std::string* error) {
     const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(file->scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
   }
+  return true;
+}
+
+bool openCopiedStream(VideoFile* file, const VideoSource* model, std::string* error) {
+  const AVStream* from = model->format->streams[model->stream];
+  file->videoStream = avformat_new_stream(file->format, nullptr);
+  if (!file->videoStream || avcodec_parameters_copy(file->videoStream->codecpar, from->codecpar) < 0) {
+    *error = "out of memory for the picture stream";
+    return false;
+  }
+  file->videoStream->codecpar->codec_tag = 0;  // the output container picks its own
+  file->videoStream->time_base = AVRational{1, file->settings.fps};
+  file->videoStream->avg_frame_rate = AVRational{file->settings.fps, 1};
   return true;
 }
 
@@ -206,7 +217,10 @@ std::string videoEncodersMissing(bool lossless) {
   return {};
 }
 
-VideoFile* openVideoFile(const VideoFileSettings& settings, std::string* error) {
+namespace {
+
+// The picture stream is encoded, or copied from `model` when it is given.
+VideoFile* openFile(const VideoFileSettings& settings, const VideoSource* model, std::string* error) {
   // The encoders' statistics would mix with the progress line; errors are ours to report.
   av_log_set_level(AV_LOG_ERROR);
   auto* file = new VideoFile;
@@ -221,21 +235,26 @@ VideoFile* openVideoFile(const VideoFileSettings& settings, std::string* error) 
   file->descriptor = "/proc/self/fd/" + std::to_string(file->output.fd);
   avformat_alloc_output_context2(&file->format, nullptr, muxerName(settings.lossless), file->descriptor.c_str());
   file->packet = av_packet_alloc();
-  bool ok = file->format && openVideoStream(file, error) && openAudioStream(file, error);
+  bool ok = file->format && (model ? openCopiedStream(file, model, error) : openVideoStream(file, error)) &&
+            (!settings.audio || openAudioStream(file, error));
+  if (ok)
+    for (const auto& [key, value] : settings.tags) av_dict_set(&file->format->metadata, key.c_str(), value.c_str(), 0);
   if (ok) {
     if (int result = avio_open(&file->format->pb, file->descriptor.c_str(), AVIO_FLAG_WRITE); result < 0) {
-      *error = "cannot create " + file->temporary + ": " + avText(result);
+      *error = "cannot create " + file->settings.path + ": " + avText(result);
       ok = false;
     }
   }
   if (ok) {
     AVDictionary* options = nullptr;
     // MP4 for delivery: the index goes to the front so playback can start at once.
-    if (!settings.lossless) av_dict_set(&options, "movflags", "+faststart", 0);
+    // MP4 writes keys of its own choosing (a capture part's) only when asked to.
+    if (!settings.lossless)
+      av_dict_set(&options, "movflags", settings.tags.empty() ? "+faststart" : "+faststart+use_metadata_tags", 0);
     const int result = avformat_write_header(file->format, &options);
     av_dict_free(&options);
     if (result < 0) {
-      *error = "cannot write " + file->temporary + ": " + avText(result);
+      *error = "cannot write " + file->settings.path + ": " + avText(result);
       ok = false;
     }
   }
@@ -245,6 +264,41 @@ VideoFile* openVideoFile(const VideoFileSettings& settings, std::string* error) 
     return nullptr;
   }
   return file;
+}
+
+}  // namespace
+
+VideoFile* openVideoFile(const VideoFileSettings& settings, std::string* error) {
+  return openFile(settings, nullptr, error);
+}
+
+VideoFile* openCopyVideoFile(const VideoFileSettings& settings, const VideoSource* model, std::string* error) {
+  return openFile(settings, model, error);
+}
+
+bool copyVideoPacket(VideoFile* file, const VideoSource* source, int64_t frameOffset, std::string* error) {
+  const AVRational from = source->format->streams[source->stream]->time_base;
+  const AVRational frames{1, file->settings.fps};
+  av_packet_unref(file->packet);
+  if (av_packet_ref(file->packet, source->packet) < 0) {
+    *error = "out of memory for a picture";
+    return false;
+  }
+  AVPacket* p = file->packet;
+  // Source times -> frames -> the output stream's time base, each step exact for whole frames.
+  if (p->pts != AV_NOPTS_VALUE)
+    p->pts = av_rescale_q(av_rescale_q(p->pts, from, frames) + frameOffset, frames, file->videoStream->time_base);
+  if (p->dts != AV_NOPTS_VALUE)
+    p->dts = av_rescale_q(av_rescale_q(p->dts, from, frames) + frameOffset, frames, file->videoStream->time_base);
+  p->duration = av_rescale_q(1, frames, file->videoStream->time_base);
+  p->stream_index = file->videoStream->index;
+  p->pos = -1;
+  const int result = av_interleaved_write_frame(file->format, p);
+  if (result < 0 || file->format->pb->error < 0) {
+    *error = "cannot write " + file->temporary + ": " + avText(result < 0 ? result : file->format->pb->error);
+    return false;
+  }
+  return true;
 }
 
 bool writeVideoFrame(VideoFile* file, const uint8_t* rgba, std::string* error) {
@@ -289,20 +343,20 @@ bool writeAudioFrames(VideoFile* file, const float* frames, int64_t count, std::
 }
 
 bool finishVideoFile(VideoFile* file, std::string* error) {
-  bool ok = (file->audioFill == 0 || sendAudioFrame(file, error)) &&
-            encode(file, file->audio, file->audioStream, nullptr, error) &&
-            encode(file, file->video, file->videoStream, nullptr, error);
+  bool ok = !file->audio || ((file->audioFill == 0 || sendAudioFrame(file, error)) &&
+                             encode(file, file->audio, file->audioStream, nullptr, error));
+  ok = ok && (!file->video || encode(file, file->video, file->videoStream, nullptr, error));
   if (ok) {
     const int result = av_write_trailer(file->format);
     if (result < 0 || file->format->pb->error < 0) {
-      *error = "cannot write " + file->temporary + ": " + avText(result < 0 ? result : file->format->pb->error);
+      *error = "cannot write " + file->settings.path + ": " + avText(result < 0 ? result : file->format->pb->error);
       ok = false;
     }
   }
   if (ok) {
     const int result = avio_closep(&file->format->pb);
     if (result < 0) {
-      *error = "cannot write " + file->temporary + ": " + avText(result);
+      *error = "cannot write " + file->settings.path + ": " + avText(result);
       ok = false;
     }
   }

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,7 +33,7 @@ int onXError(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
-void watchX11Window(SDL_Window* window) {
+void watchX11Window(SDL_Window* window, bool escapeEnds) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -42,12 +43,14 @@ void watchX11Window(SDL_Window* window) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return;
   const Window watched = info.info.x11.window;
-  XSelectInput(display, watched, StructureNotifyMask);
+  // Key presses go to every client that selects them, SDL's connection too.
+  XSelectInput(display, watched, StructureNotifyMask | (escapeEnds ? KeyPressMask : 0));
   XFlush(display);
   std::thread([display, watched] {
     for (XEvent event;;) {
       XNextEvent(display, &event);
       if (event.type == DestroyNotify && event.xdestroywindow.window == watched) endAsClosed();
+      if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Escape) endAsClosed();
     }
   }).detach();
 }

@@ -1,5 +1,6 @@
 // A window that another client destroys (a window manager's kill, `xdotool
-// windowclose`) ends the program with exit code 0, as closing it does.
+// windowclose`) ends the program with exit code 0, as closing it does; so
+// does Escape in a window, whatever the main thread is doing.
 // Without this, Xlib's default handler ends the process with code 1 on the
 // next request that names the window, or the GL driver blocks for good.
 #pragma once
@@ -13,6 +14,10 @@ namespace platform {
 // BadDrawable errors of the program's own requests; either ends the process
 // at once (no Xlib call is allowed in the handler, and the main thread may
 // be inside the driver). Other errors go to the handler that was there before.
-void watchX11Window(SDL_Window* window);
+// With `escapeEnds` (a window, which has no display mode to restore) the
+// thread also ends the process on Escape, so that the key answers at once
+// even while the main thread waits inside the driver (a shader compile of
+// the start-up).
+void watchX11Window(SDL_Window* window, bool escapeEnds);
 
 }  // namespace platform

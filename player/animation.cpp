@@ -45,6 +45,9 @@ void writeRotation(float pitch, float yaw, float roll, float* m) {
     for (int j = 0; j < 3; ++j) m[4 * i + j] = p[i][j];
 }
 
+const UniformTrack* activeTracks = kUniformTracks;
+const float* activeKeys = kKeyTable;
+
 }  // namespace
 
 float evaluateKeyRun(const float* keys, int keyFloatCount, float t) {
@@ -94,8 +97,12 @@ void evaluateTracks(PlayerState& state, const UniformTrack* tracks, int count, c
 
 void evaluateSectionTracks(PlayerState& state, int section, float localBeat) {
   const int first = kSectionTracks[section][0];
-  evaluateTracks(state, kUniformTracks + first, kSectionTracks[section][1], kKeyTable, shaders::kStringTable,
-                 localBeat);
+  evaluateTracks(state, activeTracks + first, kSectionTracks[section][1], activeKeys, shaders::kStringTable, localBeat);
+}
+
+void useKeyTables(const UniformTrack* tracks, const float* keys) {
+  activeTracks = tracks ? tracks : kUniformTracks;
+  activeKeys = keys ? keys : kKeyTable;
 }
 
 void buildFrustum(PlayerState& state, int clientWidth, int clientHeight) {

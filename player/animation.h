@@ -7,7 +7,14 @@
 
 namespace player {
 
+// Evaluates the section's records of the key tables in use (the built ones
+// unless useKeyTables replaced them).
 void evaluateSectionTracks(PlayerState& state, int section, float localBeat);
+
+// Live key edits: evaluateSectionTracks reads these records (laid out as
+// kUniformTracks) and key floats from now on; null restores the built ones.
+// The caller keeps them alive while in use.
+void useKeyTables(const UniformTrack* tracks, const float* keys);
 void buildFrustum(PlayerState& state, int clientWidth, int clientHeight);
 
 // One component of a track: the run of keyFloatCount / 4 keys at keyOffset

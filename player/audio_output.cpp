@@ -25,18 +25,22 @@ bool userPaused = false;  // the viewer's pause
 uint64_t heldFrame = 0;   // the position while userPaused
 int64_t wallStartNs = 0;
 uint64_t wallStartFrame = 0;
+SongFeed fadeFrom;  // a live switch's old song; set under the device lock
+int fadeLeft = 0;   // frames of its crossfade still to play; callback-owned after the switch
 
 void audioCallback(void*, float* out, int frames) {
   const uint64_t position = callbackPosition.load(std::memory_order_relaxed);
   fillAudio(feed, position, out, frames);
+  if (fadeLeft > 0) fadeLeft = mixSwitchFade(fadeFrom, position, fadeLeft, out, frames);
   callbackPosition.store(position + static_cast<uint64_t>(frames), std::memory_order_relaxed);
   clockCallback(clock, frames, steadyNowNs());
 }
 
 // Frames of the song the render thread has finished (all of them without a counter).
 uint64_t publishedFrames(const SongFeed& song) {
-  if (!song.rendered) return song.totalFrames;
-  return std::min<uint64_t>(static_cast<uint64_t>(song.rendered()), song.totalFrames);
+  const uint64_t limit = std::min<uint64_t>(song.totalFrames, song.renderedLimit);
+  if (!song.rendered) return limit;
+  return std::min<uint64_t>(static_cast<uint64_t>(song.rendered()), limit);
 }
 
 uint64_t playedFrames() {
@@ -87,6 +91,45 @@ int fillAudio(const SongFeed& song, uint64_t position, float* out, int frames) {
   if (copied > 0) std::memcpy(out, song.frames + position * 2, static_cast<size_t>(copied) * 2 * sizeof(float));
   std::memset(out + copied * 2, 0, static_cast<size_t>(frames - copied) * 2 * sizeof(float));
   return copied;
+}
+
+int mixSwitchFade(const SongFeed& from, uint64_t position, int left, float* out, int frames) {
+  float old[2 * 256];
+  for (int done = 0; done < frames && left > 0;) {
+    const int n = std::min({frames - done, left, 256});
+    fillAudio(from, position + static_cast<uint64_t>(done), old, n);
+    for (int i = 0; i < n; ++i, --left) {
+      const float w = static_cast<float>(left) / kSwitchFadeFrames;
+      float* frame = out + 2 * (done + i);
+      frame[0] = old[2 * i] * w + frame[0] * (1.0f - w);
+      frame[1] = old[2 * i + 1] * w + frame[1] * (1.0f - w);
+    }
+    done += n;
+  }
+  return left;
+}
+
+void holdRenderedFrames(uint64_t frames) {
+  if (useDevice) platform::lockAudioDevice(true);
+  // The render counter now counts the next song's frames.
+  feed.renderedLimit = std::min(publishedFrames(feed), frames);
+  feed.rendered = nullptr;
+  if (useDevice) platform::lockAudioDevice(false);
+}
+
+uint64_t handedOutFrame() {
+  if (userPaused) return heldFrame;
+  return useDevice ? callbackPosition.load(std::memory_order_relaxed) : playedFrames();
+}
+
+uint64_t switchSong(const SongFeed& next) {
+  if (useDevice) platform::lockAudioDevice(true);
+  fadeFrom = feed;
+  feed = next;
+  fadeLeft = useDevice ? kSwitchFadeFrames : 0;
+  const uint64_t at = handedOutFrame();
+  if (useDevice) platform::lockAudioDevice(false);
+  return at;
 }
 
 void startAudio(const SongFeed& song, const AudioOptions& options) {

@@ -14,11 +14,14 @@
 namespace player {
 
 struct SongFeed {
-  const float* frames = nullptr;    // interleaved stereo song buffer
-  uint32_t totalFrames = 0;         // frames of the song to play
-  int64_t (*rendered)() = nullptr;  // frames published so far (acquire); null: all of them
-  float tempo = 105.0f;             // beats per minute, from the song header
+  const float* frames = nullptr;        // interleaved stereo song buffer
+  uint32_t totalFrames = 0;             // frames of the song to play
+  int64_t (*rendered)() = nullptr;      // frames published so far (acquire); null: all of them
+  float tempo = 105.0f;                 // beats per minute, from the song header
+  uint64_t renderedLimit = UINT64_MAX;  // frames published at most: a render stopped early
 };
+
+inline constexpr int kSwitchFadeFrames = 441;  // a live song switch's crossfade: 10 ms
 
 struct AudioOptions {
   uint32_t startFrame = 0;  // --start: the first frame played
@@ -54,6 +57,23 @@ uint64_t seekPlayback(uint64_t frame);
 // Main thread, once per frame: pauses the device and the clock when playback
 // has caught up with rendering, resumes once the render thread is ahead.
 void keepRenderAhead();
+
+// Live score edits, main thread. The render thread has stopped rendering the
+// song being played after `frames` frames: only those count from now on.
+void holdRenderedFrames(uint64_t frames);
+
+// The next song frame the device is handed (the played position on the wall clock).
+uint64_t handedOutFrame();
+
+// Playback goes on from its position in `next`, crossfading from the song
+// played so far over kSwitchFadeFrames; every frame before the switch is the
+// old song's. Returns the song frame where the switch starts.
+uint64_t switchSong(const SongFeed& next);
+
+// The crossfade's work, exposed for tests: out holds `frames` frames of the
+// new song from `position`; mixes in `from` (the old song) with the weight
+// fadeLeft / kSwitchFadeFrames, falling by one per frame. Returns the fade left.
+int mixSwitchFade(const SongFeed& from, uint64_t position, int fadeLeft, float* out, int frames);
 
 // The audio callback's work, exposed for tests: copies published frames from
 // `position` and zero-fills the rest. Returns the frames copied.

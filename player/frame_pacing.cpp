@@ -26,7 +26,8 @@ FramePacing::FramePacing(float renderScale) : automatic_(renderScale == 0.0f), s
   }
   if (log_)
     std::fprintf(log_,
-                 "# frame BEAT MS SCALE WxH: each shown frame, MS from the previous swap\n"
+                 "# frame BEAT MS SCALE WxH [waited MS]: each shown frame, MS from the previous swap (waited: for "
+                 "its scene's code)\n"
                  "# scale BEAT FROM TO slow|quick MEDIAN_MS: a change made for the next frame\n");
 }
 
@@ -34,14 +35,16 @@ FramePacing::~FramePacing() {
   if (log_) std::fclose(log_);
 }
 
-void FramePacing::frameShown(PlayerState& state, float beats) {
+void FramePacing::frameShown(PlayerState& state, float beats, double waited) {
   const int64_t now = steadyNowNs();
   const double seconds = lastSwapNs_ ? static_cast<double>(now - lastSwapNs_) * 1e-9 : 0.0;
   lastSwapNs_ = now;
   if (log_) {
     int width = 0, height = 0;
     frameSize(state, &width, &height);
-    std::fprintf(log_, "frame %.3f %.1f %.3f %dx%d\n", beats, seconds * 1e3, scale_, width, height);
+    std::fprintf(log_, "frame %.3f %.1f %.3f %dx%d", beats, seconds * 1e3, scale_, width, height);
+    if (waited > 0.0) std::fprintf(log_, " waited %.1f", waited * 1e3);
+    std::fputc('\n', log_);
   }
   if (!rateStartNs_) rateStartNs_ = now;
   ++rateFrames_;

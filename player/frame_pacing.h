@@ -22,8 +22,9 @@ class FramePacing {
   FramePacing& operator=(const FramePacing&) = delete;
   ~FramePacing();
 
-  // Right after the swap of the frame drawn for `beats`.
-  void frameShown(PlayerState& state, float beats);
+  // Right after the swap of the frame drawn for `beats`; `waited`: seconds
+  // the frame waited for its scene's code (player/scene_contexts).
+  void frameShown(PlayerState& state, float beats, double waited = 0.0);
 
   float scale() const { return scale_; }
 

@@ -35,6 +35,11 @@ void drawLoadingScreen(PlayerState& state, float time) {
                static_cast<float>(state.clientWidth), static_cast<float>(state.clientHeight), time);
   gl.Recti(-1, -1, 1, 1);
   swapWindow();
+  endIfUserQuits();
+}
+
+void endIfUserQuits() {
+  if (pumpMessages() || escapePressed()) exitProcess(0);
 }
 
 void holdLoadingScreen(PlayerState& state) {

@@ -17,4 +17,10 @@ void drawLoadingScreen(PlayerState& state, float time);
 void holdLoadingScreen(PlayerState& state);
 void advanceLoading(PlayerState& state);
 
+// Ends the process at once (exit 0) when Escape was pressed or the window
+// was closed: the loading screen answers the user as the show does. Every
+// drawing of the loading screen asks; long waits of the start-up ask too.
+// Nothing happens headless.
+void endIfUserQuits();
+
 }  // namespace player

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "platform/gl_api.h"
+#include "platform/signal_cleanup.h"
+#include "player/address_space.h"
 #include "player/animation.h"
 #include "player/audio_clock.h"
 #include "player/code_warm_up.h"
@@ -15,6 +17,7 @@
 #include "player/programs.h"
 #include "player/render_scale.h"
 #include "player/render_targets.h"
+#include "player/scene_contexts.h"
 #include "player/song_feed.h"
 #include "player/timeline.h"
 #include "player/viewer_controls.h"
@@ -33,11 +36,16 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
   state.clientWidth = opened.width;
   state.clientHeight = opened.height;
   state.framebuffers[0] = opened.windowFramebuffer;
+  state.windowFramebuffer = opened.windowFramebuffer;
+  state.windowRenderbuffer = opened.windowRenderbuffer;
   if (info) *info = opened;
   return true;
 }
 
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error) {
+  // Before the driver runs: under too small a limit its compiler crashes.
+  *error = addressSpaceProblem(options.display.width, options.display.height);
+  if (!error->empty()) return false;
   if (!openPlayerDisplay(state, options.display, error)) return false;
   if (options.renderScale > 0.0f && options.renderScale < 1.0f) {
     // A fixed scale: everything is made at the render size from the start.
@@ -105,6 +113,7 @@ bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) 
   advanceLoading(state);
 
   t0 = Clock::now();
+  platform::testSignalPoint("precalc");
   const int section = findSection(0.0f);
   if (section >= 0) {
     prepareSection0(state, section);
@@ -128,16 +137,18 @@ bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) 
 bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, StartUpTimes* times,
                      std::string* error) {
   const Clock::time_point start = Clock::now();
-  // One loading step per program taken; true when any was.
+  // One loading step per program taken; true when any was. Between steps
+  // the user may end the presentation.
   auto showTaken = [&](bool wait) {
     const size_t fresh = builds.take(state, wait).size();
     for (size_t i = 0; i < fresh; ++i) advanceLoading(state);
+    endIfUserQuits();
     return fresh > 0;
   };
   // Waits for `program`, and builds it here when no worker is left to.
   auto await = [&](int program) {
     while (!builds.taken(program))
-      if (!showTaken(true) && !builds.taken(program)) {
+      if (!showTaken(true) && !builds.taken(program) && builds.idle()) {
         builds.buildHere(state, program);
         advanceLoading(state);
       }
@@ -149,6 +160,7 @@ bool parallelStartUp(PlayerState& state, ProgramBuilds& builds, bool realTime, S
   }
   platform::gl.Finish();
   builds.targetsReady(state);
+  platform::testSignalPoint("precalc");  // the workers still compile
   if (times) times->renderTargets = secondsSince(t0);
 
   t0 = Clock::now();
@@ -284,8 +296,11 @@ void playerMain(const StartOptions& options) {
     // The render thread is running: leave without static destructors.
     platform::exitProcess(1);
   }
-  if (options.renderScale < 1.0f) warmUpUpscale(state);
-  const float tempo = feed.frames ? feed.tempo : kSongTempo;
+  if (options.renderScale < 1.0f) {
+    makePresentPrograms(state);
+    warmUpPresent(state, state.framebuffers[0]);
+  }
+  float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);
   waitForRenderLead(state, feed, audio.startFrame, renderStartNs);
@@ -299,16 +314,21 @@ void playerMain(const StartOptions& options) {
   }
 
   FramePacing pacing(options.renderScale);
+  SceneContexts scenes;
+  scenes.start(state, options.startBeat);
   for (;;) {
     if (platform::pumpMessages()) platform::exitProcess(0);
+    if (options.betweenFrames) options.betweenFrames(state, &tempo);
     handleViewerKeys(tempo);
     keepRenderAhead();
     const float seconds = playbackSeconds();
     const float beats = state.beatsPerSecond * seconds;
+    double waited = 0.0;
+    if (const int section = findSection(beats); section >= 0) waited = scenes.use(state, section);
     if (!drawFrame(state, seconds, beats)) platform::exitProcess(0);
     presentFrame(state);
     platform::swapWindow();
-    pacing.frameShown(state, beats);
+    pacing.frameShown(state, beats, waited);
     if (platform::escapePressed()) platform::exitProcess(0);
   }
 }

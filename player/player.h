@@ -26,6 +26,9 @@ struct StartOptions {
   int buildWorkers = -1;                   // program build threads; -1: as many as suit the machine, 0: none
   bool realTime = true;                    // frames are shown as drawn: scenes' code is made ahead at start-up
   float renderScale = 1.0f;                // --render-scale: 0.1..1 fixed, 0 follows the frame time
+  // --live: called between two frames to apply saved source edits; may
+  // change the tempo (beats per minute) when a new song takes over.
+  void (*betweenFrames)(PlayerState& state, float* tempo) = nullptr;
 };
 
 // Seconds of the start-up steps, for benchmarks. With worker threads the

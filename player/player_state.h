@@ -19,9 +19,17 @@ struct PlayerState {
   // size: the render size at start-up (they are not redrawn when it changes).
   int sheetWidth = 0;
   int sheetHeight = 0;
-  unsigned scaledFramebuffer = 0;  // RGBA8 stand-in of the window at the render size; 0 at scale 1
-  unsigned scaledTexture = 0;
+  unsigned scaledFramebuffer = 0;  // RGBA8 stand-in of the window at the render size, made at the first
+  unsigned scaledTexture = 0;      // render size below the client's and kept
+  // The window in the current context: framebuffers[0] except in a scene
+  // context (player/scene_contexts), whose final pass at scale 1 draws into
+  // copyTexture for a copy into the window.
+  unsigned windowFramebuffer = 0;
+  unsigned windowRenderbuffer = 0;  // headless: the renderbuffer behind the window framebuffer
+  unsigned copyTexture = 0;
   unsigned upscaleProgram = 0;  // made with the first render size below the client's
+  unsigned copyProgram = 0;
+  int renderSizeChanges = 0;  // counts applyRenderSize calls: other contexts' framebuffers follow
   unsigned programs[kProgramCount] = {};
   unsigned framebuffers[kRenderTargetCount + 1] = {};  // entry 0: the window's framebuffer
   unsigned textures[kTextureCount] = {};

@@ -18,13 +18,6 @@ constexpr int kMaxBuildWorkers = 8;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// First texture number of each target (index = target).
-int firstTexture(int target) {
-  int j = 0;
-  for (int t = 1; t < target; ++t) j += renderTarget(t).drawBuffers;
-  return j;
-}
-
 }  // namespace
 
 int defaultBuildWorkers() {
@@ -133,7 +126,8 @@ void ProgramBuilds::drawSheets(int program, unsigned handle) {
 std::vector<int> ProgramBuilds::take(PlayerState& state, bool wait) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (wait && takenCount_ < kProgramCount)
-    changed_.wait(lock, [&] { return finished_.size() > consumed_ || running_ == 0; });
+    changed_.wait_for(lock, std::chrono::milliseconds(50),
+                      [&] { return finished_.size() > consumed_ || running_ == 0; });
   std::vector<int> fresh(finished_.begin() + static_cast<std::ptrdiff_t>(consumed_), finished_.end());
   consumed_ = finished_.size();
   for (int program : fresh) {
@@ -142,6 +136,11 @@ std::vector<int> ProgramBuilds::take(PlayerState& state, bool wait) {
     ++takenCount_;
   }
   return fresh;
+}
+
+bool ProgramBuilds::idle() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return running_ == 0 && finished_.size() == consumed_;
 }
 
 void ProgramBuilds::buildHere(PlayerState& state, int program) {

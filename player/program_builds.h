@@ -49,8 +49,13 @@ class ProgramBuilds {
   // drawn) since the last call into state.programs; returns them in the order
   // they finished. With `wait`, blocks until one more has finished, unless
   // all are taken or every worker has stopped (a worker whose context cannot
-  // be made current stops at once; the caller builds what is left).
+  // be made current stops at once; the caller builds what is left), but no
+  // longer than a twentieth of a second, so that the caller can answer the
+  // user meanwhile.
   std::vector<int> take(PlayerState& state, bool wait);
+
+  // Main thread: true when no worker is left to build what is not taken.
+  bool idle();
 
   // Main thread: builds a program no worker will, and draws its sheet passes.
   void buildHere(PlayerState& state, int program);

@@ -49,30 +49,33 @@ std::string programSource(int program, const char* const* stringTable) {
   return source;
 }
 
-unsigned buildProgramFromTexts(const char* const* texts, int count, const char* label, bool* linked) {
+unsigned buildProgramFromTexts(const char* const* texts, int count, const char* label, bool* linked, std::string* log) {
   GLuint handle = gl.CreateShaderProgramv(GL_FRAGMENT_SHADER, count, texts);
   GLint status = 0;
   if (handle) gl.GetProgramiv(handle, GL_LINK_STATUS, &status);
   if (linked) *linked = status != 0;
   if (!status) {
-    std::string log;
+    std::string text;
     GLint length = 0;
     if (handle) gl.GetProgramiv(handle, GL_INFO_LOG_LENGTH, &length);
     if (length > 1) {
-      log.resize(length);
-      gl.GetProgramInfoLog(handle, length, nullptr, log.data());
-      log.resize(length - 1);
+      text.resize(length);
+      gl.GetProgramInfoLog(handle, length, nullptr, text.data());
+      text.resize(length - 1);
     }
-    std::fprintf(stderr, "demo: %s failed to build:\n%s\n", label, log.empty() ? "(no driver log)" : log.c_str());
+    if (log)
+      *log = text;
+    else
+      std::fprintf(stderr, "demo: %s failed to build:\n%s\n", label, text.empty() ? "(no driver log)" : text.c_str());
   }
   return handle;
 }
 
-unsigned compileProgram(int program, bool* linked, const char* const* stringTable) {
+unsigned compileProgram(int program, bool* linked, const char* const* stringTable, std::string* log) {
   const std::string label = "program " + std::to_string(program);
   std::vector<const char*> storage;
   return buildProgramFromTexts(programTextsFrom(program, stringTable, &storage), kProgramTable[program].fragmentCount,
-                               label.c_str(), linked);
+                               label.c_str(), linked, log);
 }
 
 bool buildProgram(PlayerState& state, int program) {

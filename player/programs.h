@@ -19,8 +19,10 @@ std::vector<int> programTexts(int program);
 std::string programSource(int program, const char* const* stringTable = shaders::kStringTable);
 
 // Compiles and links program p from its fragment slots and returns its
-// handle (any thread with a current context); says on stderr when it fails.
-unsigned compileProgram(int program, bool* linked, const char* const* stringTable = shaders::kStringTable);
+// handle (any thread with a current context); says on stderr when it fails,
+// or with `log` puts the driver's log there instead.
+unsigned compileProgram(int program, bool* linked, const char* const* stringTable = shaders::kStringTable,
+                        std::string* log = nullptr);
 
 // Builds program p from its fragment slots. A program that fails to compile
 // or link is still stored and used, but its driver log is printed once to
@@ -28,6 +30,8 @@ unsigned compileProgram(int program, bool* linked, const char* const* stringTabl
 bool buildProgram(PlayerState& state, int program);
 
 // Builds a program from any list of texts (the loading screen, tests).
-unsigned buildProgramFromTexts(const char* const* texts, int count, const char* label, bool* linked);
+// With `log`, a failure's driver log goes there instead of to stderr.
+unsigned buildProgramFromTexts(const char* const* texts, int count, const char* label, bool* linked,
+                               std::string* log = nullptr);
 
 }  // namespace player

@@ -74,4 +74,28 @@ extern const float kKeyTable[];
 
 inline const RenderTargetRecord& renderTarget(int target) { return kRenderTargets[target - 1]; }
 
+// Texture number of the first output of `target` (1..kRenderTargetCount):
+// textures are numbered through the targets in order, one per draw buffer.
+inline int firstTexture(int target) {
+  int texture = 0;
+  for (int t = 1; t < target; ++t) texture += renderTarget(t).drawBuffers;
+  return texture;
+}
+
+// The scenes' programs by name (kProgramTable rows): each scene's ray-marching
+// scene pass and the overlay its pass list draws over it.
+inline constexpr int kDesertWallSceneProgram = 12;
+inline constexpr int kDesertWallOverlayProgram = 17;
+inline constexpr int kMorphHallSceneProgram = 25;
+inline constexpr int kMorphHallOverlayProgram = 30;
+inline constexpr int kGooSeaSceneProgram = 32;
+inline constexpr int kGooSeaOverlayProgram = 37;
+inline constexpr int kMapScreenSceneProgram = 39;
+inline constexpr int kCoreSphereSceneProgram = 40;
+inline constexpr int kCoreSphereOverlayProgram = 45;
+
+// Every scene pass draws into this target; its three outputs are these textures.
+inline constexpr int kSceneTarget = 13;
+inline constexpr int kSceneTextures[3] = {15, 16, 17};
+
 }  // namespace player

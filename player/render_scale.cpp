@@ -7,6 +7,7 @@
 #include "platform/gl_api.h"
 #include "player/programs.h"
 #include "player/render_targets.h"
+#include "player/scale_control.h"
 
 namespace player {
 namespace {
@@ -44,6 +45,16 @@ const char* const kUpscaleText =
     "    r += (texture(uSource, vec2(t0.x, t3.y)).rgb * w0.x + texture(uSource, vec2(t12.x, t3.y)).rgb * w12.x +\n"
     "          texture(uSource, vec2(t3.x, t3.y)).rgb * w3.x) * w3.y;\n"
     "    o = vec4(r, 1.0);\n"
+    "}\n";
+
+// The window's pixels as the final pass drew them into copyTexture.
+const char* const kCopyText =
+    "#version 420\n"
+    "uniform sampler2D uSource;\n"
+    "out vec4 o;\n"
+    "void main()\n"
+    "{\n"
+    "    o = texelFetch(uSource, ivec2(gl_FragCoord.xy), 0);\n"
     "}\n";
 
 constexpr int kMinRenderSide = 64;  // the largest divisor of a window-sized target: each keeps a texel
@@ -93,29 +104,27 @@ bool applyRenderSize(PlayerState& state, int width, int height, std::string* err
   }
   state.renderWidth = whole ? 0 : width;
   state.renderHeight = whole ? 0 : height;
-  if (whole) {
-    if (state.scaledFramebuffer) {
-      gl.DeleteFramebuffers(1, &state.scaledFramebuffer);
-      gl.DeleteTextures(1, &state.scaledTexture);
-      state.scaledFramebuffer = state.scaledTexture = 0;
-    }
-  } else {
+  ++state.renderSizeChanges;
+  if (!whole) {
+    // The stand-in is kept once made (other contexts' framebuffers hold it).
     makeUpscaleProgram(state);
-    if (!state.scaledFramebuffer) {
-      gl.GenFramebuffers(1, &state.scaledFramebuffer);
-      gl.GenTextures(1, &state.scaledTexture);
-    }
-    gl.BindTexture(GL_TEXTURE_2D, state.scaledTexture);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!state.scaledTexture) gl.GenTextures(1, &state.scaledTexture);
+    defineRgba8Texture(state.scaledTexture, width, height);
+    if (!state.scaledFramebuffer) gl.GenFramebuffers(1, &state.scaledFramebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, state.scaledFramebuffer);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, state.scaledTexture, 0);
   }
   if (made) return resizeFrameTargets(state, error);
   return true;
+}
+
+void defineRgba8Texture(unsigned texture, int width, int height) {
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void upscaleImage(PlayerState& state, unsigned source, int sourceWidth, int sourceHeight, unsigned framebuffer,
@@ -135,26 +144,59 @@ void upscaleImage(PlayerState& state, unsigned source, int sourceWidth, int sour
   gl.Recti(-1, -1, 1, 1);
 }
 
-void presentFrame(PlayerState& state) {
-  if (!state.scaledFramebuffer) return;
-  upscaleImage(state, state.scaledTexture, state.renderWidth, state.renderHeight, state.framebuffers[0],
-               state.clientWidth, state.clientHeight);
+void makePresentPrograms(PlayerState& state) {
+  makeUpscaleProgram(state);
+  if (!state.copyProgram) state.copyProgram = buildProgramFromTexts(&kCopyText, 1, "the window copy program", nullptr);
 }
 
-void warmUpUpscale(PlayerState& state) {
-  // Three texels a side: the driver's code depends on power-of-two sides,
-  // and a render size below the client's has none where the client has none.
+void warmUpPresent(const PlayerState& state, unsigned windowFramebuffer) {
+  // An empty scissor box: the code is generated at the draw, but no pixel of
+  // the window is written (another thread may be drawing a frame into it).
+  // The code depends on whether the source's sides are powers of two: the
+  // upscale is drawn from a source of every render size the levels give.
+  gl.BindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
+  gl.Viewport(0, 0, state.clientWidth, state.clientHeight);
+  gl.Enable(GL_SCISSOR_TEST);
+  gl.Scissor(0, 0, 0, 0);
   GLuint texture = 0;
   gl.GenTextures(1, &texture);
-  gl.BindTexture(GL_TEXTURE_2D, texture);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 3, 3, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  upscaleImage(state, texture, 3, 3, state.framebuffers[0], 1, 1);
-  gl.Finish();
+  auto draw = [&](GLuint program, int width, int height) {
+    defineRgba8Texture(texture, width, height);
+    gl.UseProgram(program);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.Uniform1i(gl.GetUniformLocation(program, "uSource"), 0);
+    gl.Recti(-1, -1, 1, 1);
+    gl.Finish();
+  };
+  draw(state.copyProgram, state.clientWidth, state.clientHeight);
+  int drawn = 0;  // bit k: power-of-two pattern k drawn
+  for (float scale : kScaleLevels) {
+    int width = 0, height = 0;
+    renderSizeFor(state.clientWidth, state.clientHeight, scale, &width, &height);
+    const int pattern = (powerOfTwo(width) ? 1 : 0) | (powerOfTwo(height) ? 2 : 0);
+    if (drawn & (1 << pattern)) continue;
+    drawn |= 1 << pattern;
+    draw(state.upscaleProgram, width, height);
+  }
+  gl.Disable(GL_SCISSOR_TEST);
   gl.DeleteTextures(1, &texture);
+}
+
+void presentFrame(PlayerState& state) {
+  if (state.renderWidth) {
+    upscaleImage(state, state.scaledTexture, state.renderWidth, state.renderHeight, state.windowFramebuffer,
+                 state.clientWidth, state.clientHeight);
+  } else if (state.copyTexture && state.framebuffers[0] != state.windowFramebuffer) {
+    makePresentPrograms(state);
+    gl.UseProgram(state.copyProgram);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, state.windowFramebuffer);
+    gl.Viewport(0, 0, state.clientWidth, state.clientHeight);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, state.copyTexture);
+    gl.Uniform1i(gl.GetUniformLocation(state.copyProgram, "uSource"), 0);
+    gl.Recti(-1, -1, 1, 1);
+  }
 }
 
 }  // namespace player

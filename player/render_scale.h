@@ -29,16 +29,23 @@ void renderSizeFor(int clientWidth, int clientHeight, float scale, int* width, i
 bool applyRenderSize(PlayerState& state, int width, int height, std::string* error);
 
 // After a frame's passes: at a render scale below 1, scales the stand-in up
-// into the window. Nothing at scale 1.
+// into the window; at scale 1 in a scene context, copies the final pass's
+// image into the window. Nothing at scale 1 in the main context.
 void presentFrame(PlayerState& state);
+
+// Builds the upscale and the window copy programs (once).
+void makePresentPrograms(PlayerState& state);
+
+// Generates the code of the upscale and copy passes into `windowFramebuffer`
+// in the current context without drawing a pixel (any thread).
+void warmUpPresent(const PlayerState& state, unsigned windowFramebuffer);
+
+// (Re)defines `texture` as an RGBA8 image of width x height, linear and clamped.
+void defineRgba8Texture(unsigned texture, int width, int height);
 
 // The upscale filter: draws the RGBA8 texture `source` (sourceWidth x
 // sourceHeight texels) over framebuffer `framebuffer` of width x height.
 void upscaleImage(PlayerState& state, unsigned source, int sourceWidth, int sourceHeight, unsigned framebuffer,
                   int width, int height);
-
-// Generates the upscale pass's code into the window ahead of its first use
-// (a draw that the next loading step overwrites).
-void warmUpUpscale(PlayerState& state);
 
 }  // namespace player

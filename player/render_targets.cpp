@@ -167,7 +167,7 @@ void executePass(PlayerState& state, int pass, int section, PassRunMode mode, fl
   const int target = kPassTable[pass].target;
   const GLuint program = state.programs[kPassTable[pass].program];
   gl.UseProgram(program);
-  const bool scaled = target == 0 && state.scaledFramebuffer;
+  const bool scaled = target == 0 && state.renderWidth;
   gl.BindFramebuffer(GL_FRAMEBUFFER, scaled ? state.scaledFramebuffer : state.framebuffers[target]);
   int width = 0, height = 0;
   if (target >= 1) gl.DrawBuffers(renderTarget(target).drawBuffers, kAttachments);

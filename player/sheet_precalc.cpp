@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/gl_api.h"
+#include "platform/signal_cleanup.h"
 #include "player/animation.h"
 #include "player/programs.h"
 #include "player/project_tables.h"
@@ -53,6 +54,7 @@ void runSheetPasses(PlayerState& state, std::vector<SheetPassTime>* times) {
   const int count = kPassList[list];
   evaluateSectionTracks(state, kSection, 0.0f - kSectionBeats[kSection][0]);
   buildFrustum(state, state.clientWidth, state.clientHeight);
+  platform::testSignalPoint("precalc");
   for (int i = 1; i <= count; ++i) {
     const int passIndex = kPassList[list + i];
     const PassRecord& pass = kPassTable[passIndex];

@@ -18,6 +18,7 @@ constexpr int64_t kSeekTitleNs = 2000000000;  // the title shows the position th
 int64_t lastSeekNs = -kSeekTitleNs;
 std::string shownTitle = kProductName;  // the title the window is opened with
 std::string titleNote;
+std::string liveNote;
 
 }  // namespace
 
@@ -58,6 +59,8 @@ std::string viewerTitle(float beat, bool paused, bool seeking) {
 
 void setTitleNote(const std::string& note) { titleNote = note; }
 
+void setLiveNote(const std::string& note) { liveNote = note; }
+
 void handleViewerKeys(float tempo) {
   platform::ViewerKey keys[16];
   const int count = platform::takeViewerKeys(keys, 16);
@@ -77,6 +80,7 @@ void handleViewerKeys(float tempo) {
   const bool seeking = steadyNowNs() - lastSeekNs < kSeekTitleNs;
   std::string title = viewerTitle(beatsPerSecond * playbackSeconds(), playbackPaused(), seeking);
   if (!titleNote.empty()) title.insert(std::min(title.find(" | "), title.size()), " | " + titleNote);
+  if (!liveNote.empty()) title += " | " + liveNote;
   if (title != shownTitle) {
     shownTitle = title;
     platform::setWindowTitle(title);

@@ -24,6 +24,10 @@ std::string viewerTitle(float beat, bool paused, bool seeking);
 // rate); empty for none.
 void setTitleNote(const std::string& note);
 
+// A note the title shows last (live edits: a shader error, a song
+// rendering); empty for none.
+void setLiveNote(const std::string& note);
+
 // Once per frame, before the clock is read: applies the keys pressed since
 // the last frame and keeps the title current. `tempo` in beats per minute.
 void handleViewerKeys(float tempo);

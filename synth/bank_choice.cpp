@@ -29,16 +29,16 @@ void setBankChoice(BankChoice choice, bool announce) {
 
 std::string describeBank(const BankChoice& choice, int entries) {
   const std::string found = std::to_string(entries) + " samples";
-  switch (choice.origin) {
-    case BankOrigin::kFlag:
-      return "sound bank: " + choice.path + " (--bank), " + found;
-    case BankOrigin::kEnvironment:
-      return "sound bank: " + choice.path + " (DEMO_SOUND_BANK), " +
-             (choice.unreadable.empty() ? found : choice.unreadable + ": the sampled instruments are silent");
-    case BankOrigin::kSubstitute:
-      break;
-  }
-  return "sound bank: built-in substitute (--bank FILE or DEMO_SOUND_BANK selects a DLS file), " + found;
+  if (choice.origin == BankOrigin::kSubstitute)
+    return "sound bank: built-in substitute (--bank FILE or DEMO_SOUND_BANK selects a DLS file), " + found;
+  // Why a file gave no samples, when reading it did not already say.
+  std::string why = choice.unreadable;
+  if (why.empty() && entries == 0)
+    why = choice.bytes.empty() ? "is empty" : "holds no sample data (no RIFF 'data' chunk; not a DLS bank)";
+  const std::string status =
+      entries == 0 ? why + ": the sampled instruments are silent" : (why.empty() ? "" : why + ", ") + found;
+  return "sound bank: " + choice.path + (choice.origin == BankOrigin::kFlag ? " (--bank), " : " (DEMO_SOUND_BANK), ") +
+         status;
 }
 
 void loadSampleBank() {

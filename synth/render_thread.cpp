@@ -3,6 +3,7 @@
 #include "synth/render_thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "synth/aligned_alloc.h"
@@ -21,6 +22,8 @@ namespace {
 alignas(16) float songFrames[kSongBufferFrames * 2];
 std::atomic<int64_t> framesDone;
 std::atomic<bool> finished;
+std::atomic<bool> stopRequested{false};
+std::atomic<bool> threadRunning{false};
 
 }  // namespace
 
@@ -54,6 +57,12 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
   if (voiceBlocksOn) startVoiceWorkers();
   int64_t frames = 0;
   for (int32_t b = 0; b < header.totalSamples; b += header.samplesPerTick) {
+    if (stopRequested.load(std::memory_order_relaxed)) {
+      finishVoiceBlocks();
+      stopVoiceWorkers();
+      voiceBlocksOn = false;
+      return;
+    }
     renderBlock(static_cast<uint32_t>(b), header.samplesPerTick, buffer + 2 * frames);
     // Published once per block: the whole block is final from here on.
     frames += header.samplesPerTick;
@@ -66,16 +75,24 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
   finished.store(true, std::memory_order_release);
 }
 
-void startRenderThread(const SongBlock& song) {
+void startRenderThread(const SongBlock& song, float* buffer) {
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
   // The engine's sample counter is per thread: the render thread carries on
   // from the tick synthInit left on this one.
   const uint32_t tick = sampleTick;
-  std::thread([&song, tick] {
+  threadRunning.store(true, std::memory_order_release);
+  std::thread([&song, buffer, tick] {
     sampleTick = tick;
-    renderSong(song, songFrames);
+    renderSong(song, buffer ? buffer : songFrames);
+    threadRunning.store(false, std::memory_order_release);
   }).detach();
+}
+
+void stopRenderThread() {
+  stopRequested.store(true, std::memory_order_relaxed);
+  while (threadRunning.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stopRequested.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace synth

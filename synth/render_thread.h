@@ -34,8 +34,14 @@ using BlockHook = std::function<void(int64_t framesDone)>;
 // render numeric mode. Runs on the calling thread.
 void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBlock = {});
 
-// Starts a detached thread running renderSong on the song into songBuffer().
-// The song must stay alive (and untouched) while the thread runs.
-void startRenderThread(const SongBlock& song);
+// Starts a detached thread running renderSong on the song into `buffer`
+// (kSongBufferFrames frames; songBuffer() by default). The song must stay
+// alive (and untouched) while the thread runs.
+void startRenderThread(const SongBlock& song, float* buffer = nullptr);
+
+// Live score edits, main thread: asks the render thread to stop after its
+// block and waits until it has. renderedFrames() then holds what it finished.
+// Returns at once when no render thread runs.
+void stopRenderThread();
 
 }  // namespace synth

@@ -11,7 +11,12 @@ namespace synth {
 
 constexpr uint32_t kEndWord = 0xFFFFFFFF;
 constexpr int kMaxTracks = 65536;
-constexpr int kMaxTrackEvents = 0xFFFF;       // the header's 16-bit event count
+constexpr int kMaxTrackEvents = 0xFFFF;  // the header's 16-bit event count
+// The events of a whole song: as many as one full track for each of the 16
+// instruments a track header's 4-bit field can name (1,048,560). This bounds
+// what a score can cost, whatever its tracks: the compiler's events (12 bytes
+// each), the block (4 or 5 bytes each) and the render thread's deliveries.
+constexpr int kMaxSongEvents = 16 * kMaxTrackEvents;
 constexpr uint32_t kMaxEventTick = 0xFFFFFF;  // ticks are stored in three bytes
 
 // The song buffer holds whole blocks of 64 frames.

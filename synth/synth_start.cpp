@@ -3,6 +3,7 @@
 
 #include "synth/builtin_patch.h"
 #include "synth/render_thread.h"
+#include "synth/song.h"
 #include "synth/synth_init.h"
 
 namespace synth {
@@ -19,6 +20,16 @@ std::string startSynth(SongBlock song) {
   if (std::string problem = synthInit(kBuiltinPatch, &runningSong); !problem.empty()) return problem;
   runningHeader = runningSong.header();
   startRenderThread(runningSong);
+  return {};
+}
+
+std::string restartSynth(SongBlock song, float* buffer) {
+  if (std::string problem = checkSong(song, kBuiltinPatch); !problem.empty()) return "song: " + problem;
+  stopRenderThread();
+  runningSong = std::move(song);
+  if (std::string problem = synthInit(kBuiltinPatch, &runningSong); !problem.empty()) return problem;
+  runningHeader = runningSong.header();
+  startRenderThread(runningSong, buffer);
   return {};
 }
 

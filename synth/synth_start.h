@@ -13,6 +13,12 @@ namespace synth {
 // is kept alive inside the synthesizer.
 std::string startSynth(SongBlock song);
 
+// Live score edits, main thread: checks `song` against the built-in patch,
+// then stops the render thread, builds the engine again for the song and
+// renders it from its beginning into `buffer` (kSongBufferFrames frames).
+// Returns an error message (the old render untouched) or an empty string.
+std::string restartSynth(SongBlock song, float* buffer);
+
 // The song being rendered (valid after a successful start).
 const SongHeader& activeSongHeader();
 

@@ -16,18 +16,17 @@
 #include "harness/gl_harness.h"
 #include "platform/gl_api.h"
 #include "player/programs.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 const std::vector<float> kBeats = {311.0f, 343.0f, 380.0f, 358.0f};  // closed, parted with funnels, lens, lasers
-constexpr int kSceneProgram = 40;
-constexpr int kOverlayProgram = 45;
+constexpr int kSceneProgram = player::kCoreSphereSceneProgram;
+constexpr int kOverlayProgram = player::kCoreSphereOverlayProgram;
 // Texts of program 40: up to the field, from the bump text on, the last one.
-const std::vector<int> kHead = {0, 91, 1, 2, 17, 6, 92};
-const std::vector<int> kTail = {93, 94, 95, 22, 23, 96, 25};
-constexpr int kFrame = 26;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -69,7 +68,8 @@ int main(int argc, char** argv) {
   std::printf("core sphere frames at %dx%d, %d timed frames per beat (after one warm-up)\n", options.width,
               options.height, options.frames);
   scenebench::printFrameTimes(state, kBeats, options.frames);
-  scenebench::printFieldCounts(state, kSceneProgram, scenebench::countingTexts(kHead, kTail, kFrame), kBeats);
+  scenebench::printFieldCounts(state, kSceneProgram,
+                               scenebench::countingTexts(kSceneProgram, shaders::kTextCoreSphereField), kBeats);
   std::printf("fresh program builds\n");
   printBuildTimes(kSceneProgram);
   printBuildTimes(kOverlayProgram);

@@ -9,11 +9,13 @@
 
 #include "bench/support/scene_bench.h"
 #include "harness/gl_harness.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 
 namespace {
 
 const std::vector<float> kBeats = {10.0f, 80.0f, 102.0f};  // desert flight, title, lasers
-constexpr int kSceneProgram = 12;
+constexpr int kSceneProgram = player::kDesertWallSceneProgram;
 
 }  // namespace
 
@@ -30,7 +32,6 @@ int main(int argc, char** argv) {
               options.height, options.frames);
   scenebench::printFrameTimes(state, kBeats, options.frames);
   scenebench::printFieldCounts(state, kSceneProgram,
-                               scenebench::countingTexts({0, 16, 1, 2, 17, 6, 18}, {19, 20, 21, 22, 23, 24, 25}, 26),
-                               kBeats);
+                               scenebench::countingTexts(kSceneProgram, shaders::kTextDesertWallField), kBeats);
   return 0;
 }

@@ -10,17 +10,16 @@
 
 #include "bench/support/scene_bench.h"
 #include "harness/gl_harness.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 
 namespace {
 
 // The gate building with its doors opening; the arm lifting the ball; the arm
 // at full stretch over boat 1.
 const std::vector<float> kBeats = {200.0f, 230.0f, 264.5f};
-constexpr int kSceneProgram = 32;
+constexpr int kSceneProgram = player::kGooSeaSceneProgram;
 // Texts of program 32: up to the field, from the bump text on, the last one.
-const std::vector<int> kHead = {0, 67, 1, 2, 17, 6, 68};
-const std::vector<int> kTail = {69, 70, 71, 22, 23, 72, 25};
-constexpr int kFrame = 26;
 
 }  // namespace
 
@@ -34,12 +33,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "goo_frame_bench: %s\n", error.c_str());
     return 1;
   }
-  scenebench::printBuildTimes(kSceneProgram, scenebench::programTexts(kHead, kTail, kFrame));
+  scenebench::printBuildTimes(kSceneProgram, testgl::programTexts(kSceneProgram));
 
   player::PlayerState& state = testgl::startedPlayer();
   std::printf("goo sea frames at %dx%d, %d timed frames per beat (after one warm-up)\n", options.width, options.height,
               options.frames);
   scenebench::printFrameTimes(state, kBeats, options.frames);
-  scenebench::printFieldCounts(state, kSceneProgram, scenebench::countingTexts(kHead, kTail, kFrame), kBeats);
+  scenebench::printFieldCounts(state, kSceneProgram,
+                               scenebench::countingTexts(kSceneProgram, shaders::kTextGooSeaField), kBeats);
   return 0;
 }

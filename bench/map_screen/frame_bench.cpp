@@ -13,6 +13,7 @@
 #include "platform/gl_api.h"
 #include "player/player.h"
 #include "player/programs.h"
+#include "player/project_tables.h"
 #include "player/render_targets.h"
 
 namespace {
@@ -23,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float kBeats[] = {274.0f, 280.0f, 286.0f};  // early, mid-journey, near the end
 constexpr int kSection = 14;
 constexpr int kScenePass = 76;  // draws program 39 into target 13
-constexpr int kSceneProgram = 39;
+constexpr int kSceneProgram = player::kMapScreenSceneProgram;
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -12,17 +12,16 @@
 #include "bench/support/scene_bench.h"
 #include "harness/gl_harness.h"
 #include "platform/gl_api.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 const std::vector<float> kBeats = {131.0f, 162.0f, 176.0f};  // drone, arm pod with the beam, spiky blob
-constexpr int kSceneProgram = 25;
+constexpr int kSceneProgram = player::kMorphHallSceneProgram;
 // Texts of program 25: up to the field, from the bump text on, the last one.
-const std::vector<int> kHead = {0, 57, 1, 2, 17, 6, 58};
-const std::vector<int> kTail = {59, 60, 61, 22, 23, 62, 25};
-constexpr int kFrame = 26;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -41,9 +40,7 @@ int main(int argc, char** argv) {
 
   // Compile and link, then one 1x1 draw: the driver may defer code generation to it.
   std::vector<std::string> texts;
-  for (int e : kHead) texts.push_back(testgl::entry(e));
-  for (int e : kTail) texts.push_back(testgl::entry(e));
-  texts.push_back(testgl::entry(kFrame));
+  for (const std::string& t : testgl::programTexts(kSceneProgram)) texts.push_back(t);
   Clock::time_point t0 = Clock::now();
   const testgl::Program program = testgl::compileProgram(texts);
   const double linkMs = msSince(t0);
@@ -60,6 +57,7 @@ int main(int argc, char** argv) {
   std::printf("morph hall frames at %dx%d, %d timed frames per beat (after one warm-up)\n", options.width,
               options.height, options.frames);
   scenebench::printFrameTimes(state, kBeats, options.frames);
-  scenebench::printFieldCounts(state, kSceneProgram, scenebench::countingTexts(kHead, kTail, kFrame), kBeats);
+  scenebench::printFieldCounts(state, kSceneProgram,
+                               scenebench::countingTexts(kSceneProgram, shaders::kTextMorphHallField), kBeats);
   return 0;
 }

@@ -16,8 +16,7 @@ namespace {
 
 // The content names of the textures that target t owns.
 std::string targetNames(int target) {
-  int first = 0;
-  for (int t = 1; t < target; ++t) first += player::renderTarget(t).drawBuffers;
+  const int first = player::firstTexture(target);
   std::string names;
   for (int k = 0; k < player::renderTarget(target).drawBuffers; ++k)
     for (const player::SheetTexture& s : player::kSheetTextures)

@@ -8,6 +8,7 @@
 #include "harness/gl_harness.h"
 #include "platform/gl_api.h"
 #include "player/player.h"
+#include "player/programs.h"
 
 namespace scenebench {
 
@@ -53,27 +54,21 @@ void printFrameTimes(player::PlayerState& state, const std::vector<float>& beats
   }
 }
 
-std::vector<std::string> countingTexts(const std::vector<int>& head, const std::vector<int>& tail, int frame) {
+std::vector<std::string> countingTexts(int program, int fieldText) {
+  const std::vector<int> slots = player::programTexts(program);
   std::vector<std::string> texts;
-  for (int entry : head) texts.push_back(testgl::entry(entry));
-  texts.push_back(
-      "float gFieldCalls = 0.0;\n"
-      "float fFieldCounted(vec3 p, out vec4 m) { gFieldCalls += 1.0; return fField(p, m); }\n"
-      "#define fField fFieldCounted\n");
-  for (int entry : tail) texts.push_back(testgl::entry(entry));
-  texts.push_back("#define main sceneMain\n");
-  texts.push_back(testgl::entry(frame));
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (i + 1 == slots.size()) texts.push_back("#define main sceneMain\n");
+    texts.push_back(testgl::entry(slots[i]));
+    if (slots[i] == fieldText)
+      texts.push_back(
+          "float gFieldCalls = 0.0;\n"
+          "float fFieldCounted(vec3 p, out vec4 m) { gFieldCalls += 1.0; return fField(p, m); }\n"
+          "#define fField fFieldCounted\n");
+  }
   texts.push_back(
       "#undef main\n"
       "void main() { sceneMain(); outColor1 = vec4(outColor1.rgb, gFieldCalls); }\n");
-  return texts;
-}
-
-std::vector<std::string> programTexts(const std::vector<int>& head, const std::vector<int>& tail, int frame) {
-  std::vector<std::string> texts;
-  for (int e : head) texts.push_back(testgl::entry(e));
-  for (int e : tail) texts.push_back(testgl::entry(e));
-  texts.push_back(testgl::entry(frame));
   return texts;
 }
 

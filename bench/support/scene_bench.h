@@ -25,15 +25,11 @@ double drawMs(player::PlayerState& state, float beat);
 // Mean and fastest of `frames` timed frames (after one warm-up) per beat.
 void printFrameTimes(player::PlayerState& state, const std::vector<float>& beats, int frames);
 
-// The texts of a scene program with every fField call counted: `head` up to
-// and with the field text, `tail` from the bump text to the first frame text,
-// then the second frame text. The count lands in the alpha of the second
-// output, which the reflection passes only read.
-std::vector<std::string> countingTexts(const std::vector<int>& head, const std::vector<int>& tail, int frame);
-
-// The texts of a scene program: `head` up to and with the field text, `tail`
-// from the bump text to the first frame text, then the second frame text.
-std::vector<std::string> programTexts(const std::vector<int>& head, const std::vector<int>& tail, int frame);
+// The texts of scene program `program` (from the program table) with every
+// fField call counted: a counting wrapper after its field text `fieldText`,
+// and its last text (the frame's main) wrapped to store the count. The count
+// lands in the alpha of the second output, which the reflection passes only read.
+std::vector<std::string> countingTexts(int program, int fieldText);
 
 // Compiles and links `texts` as scene program `program`, then draws it once
 // on a 1x1 target (the driver may defer code generation to the first draw),

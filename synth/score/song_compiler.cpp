@@ -112,13 +112,24 @@ class Compiler {
       ++out_.unlistedErrors;
   }
 
-  // Whether `more` events still fit the track (at most 65535); reports a
-  // track once, so that a long run of lines past the limit gives one error.
-  bool roomFor(const std::vector<Event>& track, uint64_t more, const std::string& what) {
-    if (track.size() + more <= kMaxEvents) return true;
-    if (full_.insert(&track).second)
-      error(line_, what + ": a track of " + std::to_string(track.size() + more) + " events; at most 65535");
-    return false;
+  // Whether `more` events still fit the track (at most 65535) and the song
+  // `songMore` (at most kMaxSongEvents in all); reports a track, and the
+  // song, once, so that a long run of lines past a limit gives one error.
+  bool roomFor(const std::vector<Event>& track, uint64_t more, const std::string& what, uint64_t songMore = 0) {
+    if (track.size() + more > kMaxEvents) {
+      if (full_.insert(&track).second)
+        error(line_, what + ": a track of " + std::to_string(track.size() + more) + " events; at most 65535");
+      return false;
+    }
+    const uint64_t song = songEvents_ + (songMore ? songMore : more);
+    if (song > static_cast<uint64_t>(synth::kMaxSongEvents)) {
+      if (!songFull_)
+        error(line_, "a song of " + std::to_string(song) + " events; at most " + std::to_string(synth::kMaxSongEvents) +
+                         " in all (16 tracks of 65535)");
+      songFull_ = true;
+      return false;
+    }
+    return true;
   }
 
   bool integer(const std::string& s, long low, long high, const char* what, long* value) {
@@ -217,7 +228,8 @@ class Compiler {
     }
     if (tick + length > kMaxTick) return error(line_, "the note ends beyond tick 16777215 (24 bits)");
     if (!tickInOrder(static_cast<uint32_t>(tick), current_->lastNoteTick, "note")) return;
-    if (!roomFor(current_->ons, 1, instrumentName() + " notes")) return;
+    if (!roomFor(current_->ons, 1, instrumentName() + " notes", 2)) return;
+    songEvents_ += 2;
     const auto k = static_cast<uint8_t>(key);
     current_->ons.push_back({static_cast<uint32_t>(tick), k, static_cast<uint8_t>(velocity), line_});
     current_->offs.push_back({static_cast<uint32_t>(tick + length), k, 0, line_});
@@ -234,6 +246,7 @@ class Compiler {
     }
     if (!tickInOrder(static_cast<uint32_t>(tick), current_->lastNoteTick, "note")) return;
     if (!roomFor(current_->ons, 1, instrumentName() + " notes")) return;
+    ++songEvents_;
     current_->ons.push_back(
         {static_cast<uint32_t>(tick), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity), line_});
   }
@@ -257,6 +270,7 @@ class Compiler {
     if (!tickInOrder(static_cast<uint32_t>(tick), last, "point of controller " + std::to_string(ctl))) return;
     std::vector<Event>& track = current_->controllers[ctl];
     if (!roomFor(track, 1, controllerName(ctl))) return;
+    ++songEvents_;
     track.push_back({static_cast<uint32_t>(tick), static_cast<uint8_t>(byte), 0, line_});
   }
 
@@ -492,6 +506,8 @@ class Compiler {
   Instrument instruments_[16];
   Instrument* current_ = nullptr;
   std::set<const std::vector<Event>*> full_;  // tracks already reported as over the event limit
+  uint64_t songEvents_ = 0;                   // events made so far, in all tracks
+  bool songFull_ = false;                     // the song's limit was reported
 };
 
 }  // namespace

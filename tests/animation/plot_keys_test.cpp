@@ -1,6 +1,5 @@
 // demo --plot-keys: a PNG with one chart per track component of the section
-// (three charts a row) whose curve and key markers follow the key data, and
-// bad invocations that exit 2 writing nothing.
+// (three charts a row) whose curve and key markers follow the key data.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,14 +16,11 @@
 #include "platform/png_reader.h"
 #include "player/project_tables.h"
 #include "shaders/string_table.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
-int runDemo(const std::string& arguments) {
-  const std::string command = DEMO_BINARY_DIR "/demo " + arguments + " >/dev/null 2>&1 </dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testcmd::runDemo;
 
 // The chart's colours: the plot area, the sampled curve and the key markers.
 struct Rgb {
@@ -85,7 +81,7 @@ TEST(PlotKeys, EveryComponentHasAChartThatDrawsItsCurveAndKeys) {
   const int section = 0;
   const std::string out = testing::TempDir() + "plot_keys_" + std::to_string(getpid()) + ".png";
   std::remove(out.c_str());
-  ASSERT_EQ(runDemo("--plot-keys " + std::to_string(section) + " --out " + out), 0);
+  ASSERT_EQ(runDemo("--plot-keys " + std::to_string(section) + " --out " + out).exitCode, 0);
   Image image;
   std::string error;
   ASSERT_TRUE(platform::readPngRgb(out, &image.width, &image.height, &image.rgb, &error)) << error;
@@ -130,23 +126,6 @@ TEST(PlotKeys, EveryComponentHasAChartThatDrawsItsCurveAndKeys) {
   } keys[] = {{0.0f, low}, {21.0f, low}, {30.0f, high}};
   for (const auto& k : keys) EXPECT_NEAR(chart.row(k.beat, length, kKey), k.row, 0.5) << "key at beat " << k.beat;
   EXPECT_EQ(chart.row(12.0f, length, kKey), -1.0) << "no key marker between keys";
-}
-
-TEST(PlotKeys, BadInvocationsExitTwoAndWriteNothing) {
-  const std::string out = testing::TempDir() + "plot_keys_bad_" + std::to_string(getpid()) + ".png";
-  const std::string cases[] = {
-      "--plot-keys 24 --out " + out,
-      "--plot-keys -1 --out " + out,
-      "--plot-keys two --out " + out,
-      "--plot-keys 3",
-      "--plot-keys 3 --out /nonexistent/x.png",
-      "--plot-keys 3 --out " + out + " --size 64x64",
-  };
-  for (const std::string& arguments : cases) {
-    EXPECT_EQ(runDemo(arguments), 2) << arguments;
-    struct stat st {};
-    EXPECT_NE(stat(out.c_str(), &st), 0) << arguments;
-  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The capture's frame arithmetic: picture counts and audio lengths from whole
-// numbers of audio frames, pictures that never reach the end beat, and beats
-// that are exact where the fraction allows it.
+// numbers of audio frames, pictures that never reach the end beat, beats
+// that are exact where the fraction allows it, and the split into parts with
+// the metadata that describes each.
 #include "app/capture_span.h"
 
 #include <gtest/gtest.h>
+
+#include "app/capture_part.h"
 
 namespace {
 
@@ -49,6 +52,86 @@ TEST(CaptureSpan, PictureBeatsComeFromThePictureNumberNotASum) {
   EXPECT_EQ(app::pictureBeat(span, 15000), 437.5f);
   // Audio before picture n: n * 735 frames at 60 fps.
   EXPECT_EQ(app::audioBefore(span, 1000), 735000);
+}
+
+TEST(CapturePart, PartsHoldEveryPictureOnceInOrder) {
+  const struct {
+    int64_t pictures;
+    int parts;
+  } cases[] = {{15086, 1}, {15086, 8}, {15086, 100}, {181, 4}, {7, 7}, {10001, 10000}};
+  for (const auto& c : cases) {
+    int64_t next = 0, smallest = c.pictures, largest = 0;
+    for (int i = 1; i <= c.parts; ++i) {
+      const app::PartRange r = app::partRange(c.pictures, i, c.parts);
+      EXPECT_EQ(r.first, next) << c.pictures << " in " << c.parts << ", part " << i;
+      next = r.first + r.count;
+      smallest = std::min(smallest, r.count);
+      largest = std::max(largest, r.count);
+    }
+    EXPECT_EQ(next, c.pictures) << c.pictures << " in " << c.parts;
+    EXPECT_GE(smallest, 1);
+    EXPECT_LE(largest - smallest, 1) << "parts differ by at most one picture";
+  }
+  // 181 pictures in 4: 45, 45, 45, 46.
+  EXPECT_EQ(app::partRange(181, 4, 4).first, 135);
+  EXPECT_EQ(app::partRange(181, 4, 4).count, 46);
+}
+
+TEST(CapturePart, MetadataReadsBackAndNamesWhatIsWrong) {
+  app::PartInfo part;
+  part.version = "0.1.0";
+  part.fromBeat = 0.1f;  // not exact in binary: must come back as the same float
+  part.toBeat = 6.0f;
+  part.fps = 30;
+  part.width = 160;
+  part.height = 90;
+  part.crf = 12;
+  part.song = "0123456789abcdef";
+  part.spanPictures = 178;
+  part.first = 44;
+  part.count = 45;
+  part.index = 2;
+  part.parts = 4;
+  const app::Tags tags = app::partTags(part);
+  app::PartInfo back;
+  std::string error;
+  ASSERT_TRUE(app::readPartTags(tags, &back, &error)) << error;
+  EXPECT_EQ(app::partSettings(back), app::partSettings(part));
+  EXPECT_EQ(back.fromBeat, part.fromBeat);
+  EXPECT_EQ(back.first, 44);
+  EXPECT_EQ(back.count, 45);
+  EXPECT_EQ(back.index, 2);
+
+  const struct {
+    const char* key;
+    const char* value;  // nullptr: the key is left out
+    const char* error;
+  } cases[] = {
+      {"capture_part", nullptr, "has no capture part metadata"},
+      {"capture_fps", nullptr, "has no capture_fps"},
+      {"capture_fps", "0", "has a bad capture_fps '0'"},
+      {"capture_part", "5/4", "has a bad capture_part '5/4'"},
+      {"capture_size", "160x90x2", "has a bad capture_size"},
+      {"capture_span", "6 6", "has a bad capture_span"},
+      {"capture_crf", "lossless", "has a bad capture_crf"},
+  };
+  for (const auto& c : cases) {
+    app::Tags changed;
+    for (const auto& [key, value] : tags)
+      if (key != c.key)
+        changed.emplace_back(key, value);
+      else if (c.value)
+        changed.emplace_back(key, c.value);
+    EXPECT_FALSE(app::readPartTags(changed, &back, &error)) << c.key;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+  }
+
+  int index = 0, parts = 0;
+  EXPECT_TRUE(app::parsePartText("3/8", &index, &parts));
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(parts, 8);
+  for (const char* bad : {"0/4", "5/4", "1/0", "1/10001", "1", "/4", "1/4/", "+1/4", " 1/4", "1/4 "})
+    EXPECT_FALSE(app::parsePartText(bad, &index, &parts)) << bad;
 }
 
 }  // namespace

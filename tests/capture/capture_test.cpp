@@ -10,11 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "tests/capture/decoded_media.h"
 #include "tests/support/run_command.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -32,32 +33,11 @@ const std::string kSong = DEMO_SOURCE_DIR "/tests/capture/click.song";
 
 using testcmd::Result;
 using testcmd::run;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testmedia::decodeAudio;
+using testmedia::decodePictures;
+using testmedia::psnr;
 
 std::string dir() { return testing::TempDir() + "capture_test_" + std::to_string(getpid()) + "/"; }
-
-// The decoded pictures of a file (or a PNG) as packed 8-bit pixels.
-std::string decodePictures(const std::string& path, const char* pixelFormat = "rgb24") {
-  const std::string raw = path + "." + pixelFormat;
-  run("ffmpeg -v error -y -i '" + path + "' -map 0:v -f rawvideo -pix_fmt " + pixelFormat + " '" + raw + "'");
-  return readFile(raw);
-}
-
-// The decoded audio of a file as interleaved stereo floats.
-std::vector<float> decodeAudio(const std::string& path) {
-  const std::string raw = path + ".f32";
-  run("ffmpeg -v error -y -i '" + path + "' -map 0:a -f f32le -ac 2 '" + raw + "'");
-  const std::string bytes = readFile(raw);
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  return samples;
-}
 
 // Seconds at which each stream of the file ends (last packet's time + duration).
 std::vector<double> streamEnds(const std::string& path) {
@@ -84,15 +64,6 @@ std::string still(const std::string& beat) {
 }
 
 std::string picture(const std::string& pictures, int n) { return pictures.substr(n * kPictureBytes, kPictureBytes); }
-
-double psnr(const std::string& a, const std::string& b) {
-  double squares = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const double d = static_cast<uint8_t>(a[i]) - static_cast<uint8_t>(b[i]);
-    squares += d * d;
-  }
-  return squares == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * a.size() / squares);
-}
 
 // First audio frame whose left or right sample exceeds a tenth of the peak.
 int64_t onsetFrame(const std::vector<float>& samples) {
@@ -131,6 +102,8 @@ TEST_F(Capture, LosslessFileHoldsTheStillsAndTheWavSamples) {
   EXPECT_EQ(progress.size(), 20u) << lossless.output;
   EXPECT_EQ(progress.back().rfind("capture: 138/138 frames (100%)", 0), 0u) << progress.back();
   EXPECT_NE(progress.back().find("ETA 0:00"), std::string::npos) << progress.back();
+  // The summary keeps the wait for the song's render apart from the encoding.
+  EXPECT_NE(lossless.output.find("% and waiting for the song "), std::string::npos) << lossless.output;
   const std::string pictures = decodePictures(dir() + "l.mkv");
   ASSERT_EQ(pictures.size(), kPictures * kPictureBytes);
   // Picture n shows beat n * 7 / 120; these beats are exact in binary.
@@ -141,7 +114,7 @@ TEST_F(Capture, LosslessFileHoldsTheStillsAndTheWavSamples) {
   for (const auto& c : cases) EXPECT_TRUE(picture(pictures, c.picture) == still(c.beat)) << "picture " << c.picture;
 
   ASSERT_EQ(wav.exitCode, 0) << wav.output;
-  const std::string wavBytes = readFile(dir() + "click.wav");
+  const std::string wavBytes = testfiles::readText(dir() + "click.wav");
   const size_t data = wavBytes.find("data") + 8;
   const std::vector<float> audio = decodeAudio(dir() + "l.mkv");
   ASSERT_EQ(static_cast<int64_t>(audio.size()), 2 * kAudioFrames);
@@ -200,7 +173,9 @@ TEST(CaptureFailure, AWriteFailureOrCtrlCLeavesNoFile) {
   // The file may grow to 64 KiB: the write fails as on a full disk.
   const Result full = run("bash -c \"trap '' XFSZ; ulimit -f 64; exec " + capture + "\"");
   EXPECT_EQ(full.exitCode, 1) << full.output;
-  EXPECT_NE(full.output.find("cannot write"), std::string::npos) << full.output;
+  // The line names the target, not the temporary file.
+  EXPECT_NE(full.output.find("demo: --capture: cannot write " + out + ": File too large\n"), std::string::npos)
+      << full.output;
   EXPECT_EQ(leftovers(), "");
 
   // Ctrl-C once the first progress line is out.

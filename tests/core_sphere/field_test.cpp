@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -16,7 +18,9 @@ namespace {
 using sceneprobe::Vec3;
 
 // Prelude, define block, libraries, drone, glyph font, field.
-std::vector<std::string> fieldTexts() { return sceneprobe::entries({0, 91, 1, 2, 17, 6, 92}); }
+std::vector<std::string> fieldTexts() {
+  return testgl::programTexts(player::kCoreSphereSceneProgram, shaders::kTextCoreSphereField);
+}
 
 struct Settings {
   float gap = 7.0f, coreThickness = 0.0f, morph = 0.0f, centerSize = 0.0f, dissolve = 0.0f;

@@ -10,11 +10,11 @@
 
 #include "harness/frame_checks.h"
 #include "harness/gl_harness.h"
+#include "player/project_tables.h"
 
 namespace {
 
 // The scene pass's outputs: colour with distance, reflection, normal with depth.
-constexpr int kSceneTextures[] = {15, 16, 17};
 
 // Closed sphere in the dark, parted with the funnels, lasers, the lens.
 constexpr float kLitBeats[] = {307.0f, 343.0f, 372.0f, 380.0f};
@@ -39,7 +39,7 @@ TEST(CoreFrame, LitBeatsFiniteAndExposed) {
   for (float beat : kLitBeats) {
     const std::vector<uint8_t> rgb = framecheck::frameAt(state, beat);
     ASSERT_FALSE(rgb.empty()) << "beat " << beat;
-    for (int texture : kSceneTextures)
+    for (int texture : player::kSceneTextures)
       EXPECT_EQ(framecheck::nonFiniteValues(state, texture), 0u) << "beat " << beat << ", texture " << texture;
     EXPECT_GT(framecheck::meanLuma(rgb), 30.0) << "beat " << beat;
     EXPECT_LT(framecheck::meanLuma(rgb), 235.0) << "beat " << beat;

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "platform/gl_api.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -35,7 +37,7 @@ constexpr const char* kProbe =
 
 TEST(CoreHooks, ShellFacesAndFog) {
   SCENE_REQUIRE_GL();
-  std::vector<std::string> texts = sceneprobe::entries({0, 91, 1, 2, 17, 6, 92, 93, 94, 95});
+  std::vector<std::string> texts = testgl::programTexts(player::kCoreSphereSceneProgram, shaders::kTextCoreSphereFog);
   texts.push_back(kProbe);
   testgl::Program program = testgl::compileProgram(texts);
   ASSERT_TRUE(program.linked) << program.log;

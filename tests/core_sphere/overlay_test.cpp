@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "platform/gl_api.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -30,7 +32,7 @@ struct OverlayRun {
 // Colour with a distinct distance per pixel in alpha, the given depth in the
 // normal image; returns the overlay's output followed by its input.
 std::vector<float> runOverlay(const OverlayRun& run) {
-  static testgl::Program program = testgl::compileProgram(sceneprobe::entries({0, 1, 2, 6, 91, 97}));
+  static testgl::Program program = testgl::compileProgram(testgl::programTexts(player::kCoreSphereOverlayProgram));
   EXPECT_TRUE(program.linked) << program.log;
   gl.UseProgram(program.handle);
   sceneprobe::setCamera(program, run.origin, run.angles, static_cast<float>(kWidth) / kHeight);
@@ -143,9 +145,10 @@ TEST(CoreOverlay, HologramOnlyAheadOfTheCamera) {
 // parallel to it 1 unit aside, and one crossing it at right angles.
 TEST(CoreOverlay, ParallelBeamApproachIsFromItsOrigin) {
   SCENE_REQUIRE_GL();
-  std::vector<std::string> texts = sceneprobe::entries({0, 1, 2, 6, 91});
+  std::vector<std::string> texts =
+      testgl::programTextsBefore(player::kCoreSphereOverlayProgram, shaders::kTextCoreSphereOverlay);
   texts.push_back("#define main overlayMain\n");
-  texts.push_back(testgl::entry(97));
+  texts.push_back(testgl::entry(shaders::kTextCoreSphereOverlay));
   texts.push_back("#undef main\n");
   const std::string body =
       "const vec3 kBeamOrigin[3] = vec3[](vec3(0, 0, 5), vec3(1, 0, 5), vec3(-3, 0, 4));\n"

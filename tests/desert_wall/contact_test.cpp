@@ -1,12 +1,8 @@
 // demo --contact: the beat list, the grid layout with frames pasted into their
-// cells and labelled, and bad invocations that exit 2 and write nothing.
+// cells and labelled. (Its bad command lines are in the table of
+// tests/robustness/command_line_test.cpp.)
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/contact_grid.h"
@@ -53,30 +49,6 @@ TEST(ContactLabel, ShortestForm) {
   EXPECT_EQ(app::beatLabel(0.0f), "0");
   EXPECT_EQ(app::beatLabel(74.5f), "74.5");
   EXPECT_EQ(app::beatLabel(127.125f), "127.125");
-}
-
-int runDemo(const std::string& arguments) {
-  const std::string command = DEMO_BINARY_DIR "/demo " + arguments + " >/dev/null 2>&1 </dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(ContactCommand, BadInvocationsExitTwoAndWriteNothing) {
-  const std::string out = testing::TempDir() + "contact_bad_" + std::to_string(getpid()) + ".png";
-  const std::string cases[] = {
-      "--contact 1,2",
-      "--contact 1,x --out " + out,
-      "--contact 1,500 --out " + out,
-      "--contact 1 --out /nonexistent/x.png",
-      "--contact 1 --out " + out + ".jpg",
-      "--contact 1 --out " + out + " --size 10x10",
-      "--contact 1 --out " + out + " --start 3",
-  };
-  for (const std::string& arguments : cases) {
-    EXPECT_EQ(runDemo(arguments), 2) << arguments;
-    struct stat st {};
-    EXPECT_NE(stat(out.c_str(), &st), 0) << arguments;
-  }
 }
 
 }  // namespace

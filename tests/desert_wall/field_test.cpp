@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "platform/gl_api.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -16,7 +18,9 @@ using sceneprobe::Vec3;
 using sceneprobe::Vec4;
 
 // Prelude, define block, libraries, drone, glyph font, field.
-std::vector<std::string> fieldTexts() { return sceneprobe::entries({0, 16, 1, 2, 17, 6, 18}); }
+std::vector<std::string> fieldTexts() {
+  return testgl::programTexts(player::kDesertWallSceneProgram, shaders::kTextDesertWallField);
+}
 
 constexpr float kAny = 1e9f;  // coordinate not checked
 

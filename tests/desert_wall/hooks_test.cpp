@@ -5,12 +5,16 @@
 
 #include <cmath>
 
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
 
 // Up to the material text: prelude, defines, libraries, drone, font, field, bump, materials.
-std::vector<std::string> hookTexts() { return sceneprobe::entries({0, 16, 1, 2, 17, 6, 18, 19, 20}); }
+std::vector<std::string> hookTexts() {
+  return testgl::programTexts(player::kDesertWallSceneProgram, shaders::kTextDesertWallMaterials);
+}
 
 float gLaser = 0.0f;
 void setLaser(const testgl::Program& program) {

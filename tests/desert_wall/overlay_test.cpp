@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "platform/gl_api.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -25,7 +27,7 @@ struct OverlayRun {
 
 // The overlay's output on the synthetic inputs, followed by the colour input.
 std::vector<float> runOverlay(const OverlayRun& run) {
-  static testgl::Program program = testgl::compileProgram(sceneprobe::entries({0, 1, 2, 6, 16, 33}));
+  static testgl::Program program = testgl::compileProgram(testgl::programTexts(player::kDesertWallOverlayProgram));
   EXPECT_TRUE(program.linked) << program.log;
   gl.UseProgram(program.handle);
   sceneprobe::setCamera(program, run.origin, run.angles, static_cast<float>(kWidth) / kHeight);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/goo_sea/arm_model.h"
 #include "tests/support/scene_probe.h"
 
@@ -16,7 +18,9 @@ namespace {
 using sceneprobe::Vec3;
 
 // Prelude, define block, libraries, drone, glyph font, field.
-std::vector<std::string> fieldTexts() { return sceneprobe::entries({0, 67, 1, 2, 17, 6, 68}); }
+std::vector<std::string> fieldTexts() {
+  return testgl::programTexts(player::kGooSeaSceneProgram, shaders::kTextGooSeaField);
+}
 
 using Uniforms = std::vector<std::pair<const char*, std::vector<float>>>;
 Uniforms gUniforms;
@@ -164,8 +168,10 @@ TEST(GooSky, FiniteForEveryDirection) {
                            "  b = vec4(SkyCoordinates(kDirection[i]), 0.0, 0.0);\n"
                            "}\n";
   gUniforms = {};
-  const auto results = sceneprobe::runProbe(sceneprobe::entries({0, 67, 1, 2, 71}), body,
-                                            static_cast<int>(directions.size()), setUniforms);
+  const auto results = sceneprobe::runProbe(
+      testgl::entries({shaders::kTextPrelude, shaders::kTextGooSeaDefines, shaders::kTextSdfLibrary,
+                       shaders::kTextNoiseLibrary, shaders::kTextGooSeaFog}),
+      body, static_cast<int>(directions.size()), setUniforms);
   ASSERT_EQ(results.size(), directions.size());
   for (size_t i = 0; i < directions.size(); ++i) {
     SCOPED_TRACE("direction " + std::to_string(i));

@@ -7,11 +7,11 @@
 
 #include "harness/frame_checks.h"
 #include "harness/gl_harness.h"
+#include "player/project_tables.h"
 
 namespace {
 
 constexpr float kBeats[] = {200.0f, 230.0f, 264.5f};
-constexpr int kSceneTextures[] = {15, 16, 17};  // the scene pass's three outputs
 
 TEST(GooFrame, DeterministicFiniteAndExposed) {
   TESTGL_REQUIRE_CONTEXT();
@@ -20,7 +20,7 @@ TEST(GooFrame, DeterministicFiniteAndExposed) {
     SCOPED_TRACE("beat " + std::to_string(beat));
     const std::vector<uint8_t> first = framecheck::frameAt(state, beat);
     ASSERT_FALSE(first.empty());
-    for (int texture : kSceneTextures) EXPECT_EQ(framecheck::nonFiniteValues(state, texture), 0u) << texture;
+    for (int texture : player::kSceneTextures) EXPECT_EQ(framecheck::nonFiniteValues(state, texture), 0u) << texture;
     EXPECT_GT(framecheck::meanLuma(first), 30.0);
     EXPECT_LT(framecheck::meanLuma(first), 225.0);
     framecheck::frameAt(state, beat + 5.0f);

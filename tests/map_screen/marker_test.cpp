@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -12,9 +14,9 @@ namespace {
 // Prelude, defines, libraries, drone, font, field, bump; the material text
 // follows, optionally after a prefix.
 std::vector<std::string> markerTexts(const std::string& prefix = "") {
-  std::vector<std::string> texts = sceneprobe::entries({0, 67, 1, 2, 17, 6, 86, 87});
+  std::vector<std::string> texts = testgl::programTexts(player::kMapScreenSceneProgram, shaders::kTextMapScreenBump);
   if (!prefix.empty()) texts.push_back(prefix);
-  texts.push_back(testgl::entry(88));
+  texts.push_back(testgl::entry(shaders::kTextMapScreenMaterials));
   return texts;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -17,7 +19,9 @@ namespace {
 using sceneprobe::Vec3;
 
 // Prelude, define block, libraries, drone, glyph font, field.
-std::vector<std::string> fieldTexts() { return sceneprobe::entries({0, 57, 1, 2, 17, 6, 58}); }
+std::vector<std::string> fieldTexts() {
+  return testgl::programTexts(player::kMorphHallSceneProgram, shaders::kTextMorphHallField);
+}
 
 // The morph spins the drone-space point by the state x 3.14 x 8 in xz
 // (turning (1,0) towards (0,-1)); a shape-space point s is reached from

@@ -12,13 +12,13 @@
 #include "platform/display.h"
 #include "platform/gl_api.h"
 #include "player/player.h"
+#include "player/project_tables.h"
 
 namespace {
 
 using namespace platform;
 
 constexpr float kBeats[] = {131.0f, 162.0f, 176.0f};
-constexpr int kSceneTextures[] = {15, 16, 17};  // the scene pass's three outputs
 
 std::vector<uint8_t> frameAt(player::PlayerState& state, float beat) {
   EXPECT_TRUE(player::drawFrame(state, beat / (player::kSongTempo / 60.0f), beat));
@@ -38,7 +38,7 @@ TEST(MorphFrame, DeterministicFiniteAndExposed) {
     const std::vector<uint8_t> first = frameAt(state, beat);
     ASSERT_FALSE(first.empty());
 
-    for (int texture : kSceneTextures) {
+    for (int texture : player::kSceneTextures) {
       gl.BindTexture(GL_TEXTURE_2D, state.textures[texture]);
       gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, rgba.data());
       size_t bad = 0;

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/gl_api.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -14,7 +16,9 @@ namespace {
 using namespace platform;
 
 // Up to the material text: prelude, defines, libraries, drone, font, field, bump, materials.
-std::vector<std::string> hookTexts() { return sceneprobe::entries({0, 57, 1, 2, 17, 6, 58, 59, 60}); }
+std::vector<std::string> hookTexts() {
+  return testgl::programTexts(player::kMorphHallSceneProgram, shaders::kTextMorphHallMaterials);
+}
 
 struct Case {
   const char* what;

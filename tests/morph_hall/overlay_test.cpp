@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "platform/gl_api.h"
+#include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 #include "tests/support/scene_probe.h"
 
 namespace {
@@ -22,9 +24,10 @@ constexpr float kBeamZ = -6.0f;
 
 // Prelude, libraries, glyph font, define block; the overlay text follows.
 std::vector<std::string> overlayTexts(bool renameMain) {
-  std::vector<std::string> texts = sceneprobe::entries({0, 1, 2, 6, 57});
+  std::vector<std::string> texts =
+      testgl::programTextsBefore(player::kMorphHallOverlayProgram, shaders::kTextMorphHallOverlay);
   if (renameMain) texts.push_back("#define main overlayMain\n");
-  texts.push_back(testgl::entry(63));
+  texts.push_back(testgl::entry(shaders::kTextMorphHallOverlay));
   if (renameMain) texts.push_back("#undef main\n");
   return texts;
 }

@@ -202,8 +202,7 @@ TEST(GlStartUp, SheetsDrawnByWorkersMatchTheMainContext) {
     int w = 0, h = 0;
     targetSize(state, target, &w, &h);
     if (w * h > 1024 * 1024) continue;
-    int first = 0;
-    for (int t = 1; t < target; ++t) first += renderTarget(t).drawBuffers;
+    const int first = firstTexture(target);
     std::vector<std::vector<float>> before;
     for (int k = 0; k < renderTarget(target).drawBuffers; ++k) before.push_back(read(first + k));
     executePass(state, pass, 0, PassRunMode::Precalc, 0.0f, 0.0f);

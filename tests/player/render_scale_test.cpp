@@ -94,8 +94,7 @@ TEST(RenderScale, HalfScaleFrameIsTheHalfSizeStillScaledUp) {
   // Every window-sized target, the lens dirt's included, is made at the render size.
   for (int t = 1; t <= kRenderTargetCount; ++t) {
     if (renderTarget(t).width != 0) continue;
-    int first = 0;
-    for (int u = 1; u < t; ++u) first += renderTarget(u).drawBuffers;
+    const int first = firstTexture(t);
     int w = 0, h = 0;
     gl.BindTexture(GL_TEXTURE_2D, state.textures[first]);
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -134,7 +133,7 @@ TEST(RenderScale, AnotherScaleAndBackGivesTheSameFrame) {
     ASSERT_TRUE(applyRenderSize(state, w, h, &error)) << error;
     const std::vector<uint8_t> other = shownFrame(state, 12.0f);
     EXPECT_GT(differingPixels(before, other), kWidth * kHeight / 10) << "scale " << scale;
-    EXPECT_EQ(state.scaledFramebuffer != 0, scale < 1.0f);
+    EXPECT_EQ(state.renderWidth != 0, scale < 1.0f);
   }
   ASSERT_TRUE(applyRenderSize(state, kHalfWidth, kHalfHeight, &error)) << error;
   EXPECT_EQ(differingPixels(before, shownFrame(state, 12.0f)), 0);

@@ -3,19 +3,22 @@
 // post passes and the contiguous timeline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "player/project_tables.h"
 #include "shaders/string_table.h"
+#include "shaders/string_table_names.h"
 
 using namespace player;
 
 namespace {
 
-// First texture number of each target, from the draw-buffer counts alone.
+// First texture number of each target (index = target; one past the last
+// target: the texture count).
 std::vector<int> firstTextures() {
   std::vector<int> first(kRenderTargetCount + 2, 0);
-  for (int t = 1; t <= kRenderTargetCount; ++t) first[t + 1] = first[t] + renderTarget(t).drawBuffers;
+  for (int t = 1; t <= kRenderTargetCount + 1; ++t) first[t] = firstTexture(t);
   return first;
 }
 
@@ -46,9 +49,9 @@ TEST(ProjectTables, StringTableHoldsSixtyFiveTextsAndFortyOneNames) {
   int texts = 0;
   for (int i = 0; i < shaders::kStringTableSize; ++i) texts += shaders::kStringTableIsText[i];
   EXPECT_EQ(texts, 65);
-  EXPECT_STREQ(shaders::kStringTable[23], "\n");
-  EXPECT_STREQ(shaders::kStringTable[43], "uOrigin");
-  EXPECT_STREQ(shaders::kStringTable[105], "uLaserPlaneY");
+  EXPECT_STREQ(shaders::kStringTable[shaders::kTextNewline], "\n");
+  EXPECT_STREQ(shaders::kStringTable[shaders::kUniformOrigin], "uOrigin");
+  EXPECT_STREQ(shaders::kStringTable[shaders::kUniformLaserPlaneY], "uLaserPlaneY");
 }
 
 TEST(ProjectTables, TextureNumbersFollowDrawBufferCounts) {
@@ -61,6 +64,42 @@ TEST(ProjectTables, TextureNumbersFollowDrawBufferCounts) {
     EXPECT_EQ(first[c.target], c.first) << "target " << c.target;
     EXPECT_EQ(renderTarget(c.target).drawBuffers, c.count) << "target " << c.target;
   }
+}
+
+TEST(ProjectTables, TheNamedProgramsAreTheScenesAndTheirOverlays) {
+  using namespace shaders;
+  const struct {
+    int program, text;  // a scene program holds its field text; an overlay ends with its own text
+    bool scene;
+  } cases[] = {
+      {kDesertWallSceneProgram, kTextDesertWallField, true},
+      {kMorphHallSceneProgram, kTextMorphHallField, true},
+      {kGooSeaSceneProgram, kTextGooSeaField, true},
+      {kMapScreenSceneProgram, kTextMapScreenField, true},
+      {kCoreSphereSceneProgram, kTextCoreSphereField, true},
+      {kDesertWallOverlayProgram, kTextDesertWallOverlay, false},
+      {kMorphHallOverlayProgram, kTextMorphHallOverlay, false},
+      {kGooSeaOverlayProgram, kTextPlainCopy, false},
+      {kCoreSphereOverlayProgram, kTextCoreSphereOverlay, false},
+  };
+  for (const auto& c : cases) {
+    const ProgramRecord& p = kProgramTable[c.program];
+    const int* first = &kFragmentSlots[p.firstSlot];
+    const int* end = first + p.fragmentCount;
+    if (c.scene) {
+      EXPECT_NE(std::find(first, end, c.text), end) << "program " << c.program;
+      EXPECT_EQ(end[-1], kTextRaymarchMain) << "program " << c.program;
+      // Its pass draws the three scene textures.
+      for (int pass = 0; pass < kPassCount; ++pass) {
+        if (kPassTable[pass].program != c.program) continue;
+        EXPECT_EQ(kPassTable[pass].target, kSceneTarget) << "pass " << pass;
+      }
+    } else {
+      EXPECT_EQ(end[-1], c.text) << "program " << c.program;
+    }
+  }
+  EXPECT_EQ(renderTarget(kSceneTarget).drawBuffers, 3);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(kSceneTextures[k], firstTexture(kSceneTarget) + k);
 }
 
 TEST(ProjectTables, EveryPassInputIsATextureOfAnotherTarget) {

@@ -38,6 +38,19 @@ run "ends on Escape" "
   xdotool search --name $name windowactivate --sync key Escape 2>/dev/null || xdotool key Escape
   wait \$pid"
 
+# Escape while the window still shows the loading screen (the start-up takes
+# seconds): the program ends within a second, whatever its main thread is
+# doing, with exit code 0.
+run "ends on Escape while loading" "
+  '$demo' --window 320x180 --mute --song '$song' & pid=\$!
+  xdotool search --sync --onlyvisible --name $name >/dev/null 2>&1
+  start=\$(date +%s%N)
+  xdotool search --name $name windowactivate --sync key Escape 2>/dev/null || xdotool key Escape
+  wait \$pid; code=\$?
+  ms=\$(( (\$(date +%s%N) - start) / 1000000 ))
+  echo \"ended \$ms ms after Escape, exit code \$code\"
+  [ \$code -eq 0 ] && [ \$ms -lt 1000 ]"
+
 # A window destroyed by another client (as a window manager's kill does)
 # ends the show as closing it does: exit code 0, no X error.
 run "ends when the window is destroyed from outside" "

@@ -1,11 +1,19 @@
-// Sound banks a user can name that are no plain file: a named pipe nobody
-// writes to, a device, a folder, a pipe with a writer. --bank refuses what
-// gives no bytes (exit 2, one line, nothing written); DEMO_SOUND_BANK says why
-// and plays on with silent samplers; nothing ever waits for a writer.
+// Sound banks and scores a user can name that are no plain file: a named
+// pipe nobody writes to, a device, a folder, a pipe with a writer, a pipe
+// whose writer stays silent. --bank refuses what gives no bytes (exit 2, one
+// line, nothing written); DEMO_SOUND_BANK says why and plays on with silent
+// samplers, and waits for a silent writer no more than a second; a pipe named
+// by --bank or --song is waited for, saying so after a second, and Ctrl-C
+// ends that wait at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "tests/robustness/robustness.h"
 
@@ -39,14 +47,72 @@ TEST(BankInput, NoBankWaitsAndEachIsRefusedOrUsedAsItReads) {
   };
   for (const auto& c : cases) {
     std::remove(out.c_str());
-    const testcmd::Result r =
-        c.command[0] == '(' ? testcmd::run("timeout 30 sh -c '" + c.command + "'") : runDemo(c.command, c.environment);
+    const testcmd::Result r = c.command[0] == '(' ? testcmd::run(c.command, 30) : runDemo(c.command, c.environment);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.command << "\n" << r.output;
     EXPECT_NE(r.output.find(c.line), std::string::npos) << c.command << "\nprinted: " << r.output;
     EXPECT_EQ(exists(out), c.exitCode == 0) << c.command;
     if (c.exitCode != 0) {
       EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     }
+  }
+}
+
+// A named pipe with a writer (this test) that writes nothing.
+struct SilentPipe {
+  explicit SilentPipe(const std::string& path) : path(path) {
+    mkfifo(path.c_str(), 0600);
+    fd = open(path.c_str(), O_RDWR);  // a writer that never blocks on the open
+  }
+  ~SilentPipe() { close(fd); }
+  std::string path;
+  int fd = -1;
+};
+
+TEST(BankInput, TheEnvironmentsSilentPipeIsGivenUpAfterASecond) {
+  const std::string dir = scratchFolder("silent_bank");
+  const SilentPipe pipe(dir + "bank.dls");
+  const auto start = std::chrono::steady_clock::now();
+  const testcmd::Result r =
+      runDemo("--wav " + dir + "o.wav --song " + tinyScore(dir + "../"), "DEMO_SOUND_BANK=" + pipe.path);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("(DEMO_SOUND_BANK), is a pipe whose writer gave no data for a second: the sampled "
+                          "instruments are silent\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_LT(seconds, 10.0);
+  EXPECT_TRUE(exists(dir + "o.wav"));
+}
+
+TEST(BankInput, APipeOnTheCommandLineIsWaitedForAndCtrlCEndsTheWait) {
+  const std::string dir = scratchFolder("waited_input");
+  const SilentPipe pipe(dir + "input");
+  const std::string score = tinyScore(dir + "../");
+  const struct {
+    std::string arguments;
+    std::string line;
+  } cases[] = {
+      {"--bank " + pipe.path + " --wav " + dir + "o.wav --song " + score,
+       "demo: --bank: waiting for data on " + pipe.path + "\n"},
+      {"--wav " + dir + "o.wav --song " + pipe.path, "demo: --song: waiting for data on " + pipe.path + "\n"},
+      {"--capture " + dir + "o.mkv --lossless --song " + pipe.path,
+       "demo: --song: waiting for data on " + pipe.path + "\n"},
+  };
+  for (const auto& c : cases) {
+    const testcmd::Running running = testcmd::startCommand(testcmd::demoCommand(c.arguments));
+    std::string output;
+    for (int i = 0; i < 100 && output.find(c.line) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      output = testcmd::outputSoFar(running);
+    }
+    EXPECT_EQ(output, c.line) << c.arguments;
+    kill(running.pid, SIGINT);
+    const auto interrupted = std::chrono::steady_clock::now();
+    const testcmd::Result r = testcmd::finishCommand(running, 30);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - interrupted).count();
+    EXPECT_EQ(r.signal, SIGINT) << c.arguments << "\n" << r.output;
+    EXPECT_LT(seconds, 1.0) << c.arguments;
+    EXPECT_EQ(listFolder(dir), "input\n") << c.arguments;
   }
 }
 

@@ -1,6 +1,6 @@
-// The largest legal picture size where memory runs short: one line saying
-// what the size needs and exit code 1, not a pile of driver messages and an
-// abort, and no file written. GL (each command runs until the render targets).
+// Address-space limits too small for a size: every GL command refuses before
+// the driver runs, with one line saying what the size needs and what the
+// limit allows (exit 1), and leaves no file. No GL is reached.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,23 +10,32 @@
 namespace robustness {
 namespace {
 
-TEST(Memory, ABigPictureUnderAnAddressSpaceLimitEndsWithOneLineAndNoFile) {
-  // The still's start-up and the sheets' own preparation each create the targets.
-  const char* const commands[] = {"--still 80 --out big.png", "--sheets sheets"};
-  for (const char* command : commands) {
-    const std::string dir = scratchFolder("memory");
-    // 4 GB of address space; the render targets for 8192x8192 need 9.8 GB.
-    const testcmd::Result r = testcmd::run(
-        "cd " + dir + " && ulimit -v 4194304; timeout 120 " DEMO_BINARY_DIR "/demo --size 8192x8192 " + command);
-    EXPECT_EQ(r.exitCode, 1) << command << "\n" << r.output;
-    EXPECT_EQ(r.output, "demo: out of graphics memory for the render targets: 8192x8192 needs 9.8 GB of textures\n")
-        << command;
-    // --sheets creates its folder before any work; it must stay empty.
-    const std::string left = listFolder(dir);
-    EXPECT_TRUE(left == "" || left == "sheets\n") << command << " left " << left;
-    if (left == "sheets\n") {
-      EXPECT_EQ(listFolder(dir + "sheets/"), "") << command;
-    }
+TEST(Memory, ALimitBelowWhatTheSizeNeedsEndsWithOneLineBeforeTheDriver) {
+  const std::string dir = scratchFolder("memory");
+  const struct {
+    std::string arguments;
+    int limitMb;  // ulimit -v, in MiB
+    std::string line;
+  } cases[] = {
+      {"--still 80 --size 1280x720 --out " + dir + "a.png", 2048,
+       "demo: --still: too little address space: 1280x720 needs about "},
+      // 8192x8192 needs 9.8 GB of textures alone.
+      {"--still 80 --size 8192x8192 --out " + dir + "b.png", 4096,
+       "demo: --still: too little address space: 8192x8192 needs about "},
+      {"--contact 1,2 --size 64x64 --out " + dir + "c.png", 512, "demo: --contact: too little address space: 64x64"},
+      {"--capture " + dir + "d.mkv --lossless --size 64x64 --to 1", 1024, "demo: --capture: too little address space"},
+      // --sheets creates its folder before any work, and removes it again.
+      {"--sheets " + dir + "sheets --size 8192x8192", 4096, "demo: --sheets: too little address space: 8192x8192"},
+  };
+  for (const auto& c : cases) {
+    const testcmd::Result r =
+        testcmd::run("ulimit -v " + std::to_string(c.limitMb * 1024) + "; " + testcmd::demoCommand(c.arguments), 60);
+    const std::string output = withoutBankLine(r.output);
+    EXPECT_EQ(r.exitCode, 1) << c.arguments << "\n" << r.output;
+    EXPECT_EQ(output.find(c.line), 0u) << c.arguments << "\nprinted: " << r.output;
+    EXPECT_NE(output.find("), ulimit -v allows "), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(listFolder(dir), "") << c.arguments;
   }
 }
 

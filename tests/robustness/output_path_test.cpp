@@ -1,11 +1,12 @@
 // Outputs beside planted files: a link under the old temporary name leaves
 // its victim intact, an ordinary file of that name stays, a legal 255-byte
-// name works; and Ctrl-C or SIGTERM while --wav or --still works removes the
-// temporary file (exit 130 or 143).
+// name works; another user's file in a sticky folder is refused before the
+// work. (Signals while writing: signal_test.cpp.)
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
 
 #include "tests/robustness/robustness.h"
 
@@ -29,20 +30,29 @@ TEST(OutputPath, PlantedFilesStayAndLongNamesWork) {
   EXPECT_EQ(listFolder(dir), "victim\n" + longName + "\nx.wav\nx.wav.part\nz.wav\nz.wav.part\n");
 }
 
-// The signal comes while the temporary file exists: during the song's render
-// for --wav (many seconds), before the GL start-up for --still.
-TEST(OutputPath, AnInterruptedCommandLeavesNoFile) {
-  for (const char* command : {"--wav", "--still"}) {
-    for (int signal : {SIGINT, SIGTERM}) {
-      const std::string dir = scratchFolder(std::string("signal_") + (command + 2) + std::to_string(signal));
-      const std::string out = dir + (command == std::string("--wav") ? "song.wav" : "still.png");
-      const std::string arguments = command == std::string("--wav") ? "--wav " + out : "--still 300 --out " + out;
-      std::string output;
-      EXPECT_EQ(signalWhileWriting(arguments, dir, signal, &output), 128 + signal) << arguments << "\n" << output;
-      EXPECT_EQ(listFolder(dir), "") << arguments << ", signal " << signal;
-      EXPECT_NE(output.find("demo: interrupted; " + out + " was not written"), std::string::npos) << output;
-    }
+// In a sticky folder (as /tmp) only a file's owner may replace it: a target
+// another user owns is refused before any work, though the file itself is
+// writable (the rename at the end would fail). Needs root, to run the
+// program as another user.
+TEST(OutputPath, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheWork) {
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  const std::string dir = scratchFolder("sticky");
+  ASSERT_EQ(chmod(dir.c_str(), 01777), 0);
+  const std::string score = tinyScore(dir + "../");
+  for (const char* name : {"x.wav", "x.png"}) {
+    writeText(dir + name, "root's file");
+    ASSERT_EQ(chmod((dir + name).c_str(), 0666), 0);
   }
+  for (const std::string& arguments : {"--wav " + dir + "x.wav --song " + score, "--still 10 --out " + dir + "x.png"}) {
+    const testcmd::Result r = testcmd::run(
+        "exec setpriv --reuid=65534 --regid=65534 --clear-groups " DEMO_BINARY_DIR "/demo " + arguments, 30);
+    EXPECT_EQ(r.exitCode, 2) << arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find("' belongs to another user in a sticky folder and cannot be replaced"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+  EXPECT_EQ(listFolder(dir), "x.png\nx.wav\n");
+  EXPECT_EQ(readText(dir + "x.wav"), "root's file");
 }
 
 }  // namespace

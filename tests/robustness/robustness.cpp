@@ -1,14 +1,7 @@
 #include "tests/robustness/robustness.h"
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace robustness {
@@ -46,51 +39,6 @@ std::string tinyScore(const std::string& folder) {
   const std::string path = folder + "tiny.song";
   writeText(path, "song bpm=105 frames=1000 tick=64\ninstrument 0 a\nnote 2 60 127 4\n");
   return path;
-}
-
-testcmd::Result runDemo(const std::string& arguments, const std::string& environment) {
-  return testcmd::run(environment + " timeout 30 " DEMO_BINARY_DIR "/demo " + arguments);
-}
-
-namespace {
-
-bool partFileIn(const std::string& folder) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-    if (entry.path().extension() == ".part") return true;
-  return false;
-}
-
-// Waits up to `seconds` for the child to end; its exit code, or -1.
-int waitFor(pid_t child, double seconds) {
-  for (int i = 0; i < seconds * 100; ++i) {
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    usleep(10000);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  return -1;
-}
-
-}  // namespace
-
-int signalWhileWriting(const std::string& arguments, const std::string& folder, int signal, std::string* output) {
-  const std::string log = folder + "../" + fs::path(folder).parent_path().filename().string() + ".log";
-  const std::string command = "exec " DEMO_BINARY_DIR "/demo " + arguments + " >" + log + " 2>&1 </dev/null";
-  const pid_t child = fork();
-  if (child == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  bool shown = false;
-  for (int i = 0; i < 2000 && !shown; ++i) {
-    shown = partFileIn(folder);
-    if (!shown) usleep(10000);
-  }
-  if (shown) kill(child, signal);
-  const int code = waitFor(child, 20);
-  *output = readText(log);
-  return shown ? code : -1;
 }
 
 }  // namespace robustness

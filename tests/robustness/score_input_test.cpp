@@ -1,6 +1,6 @@
 // Hostile scores given to the score compiler: limits are checked from the
 // counts before anything is expanded (memory stays small whatever a span
-// asks for), a track over the event limit is reported once, echoed tokens
+// asks for), a track or a song over its event limit is reported once, echoed tokens
 // are escaped and cut, the error list stops after 20 with a count, and the
 // tempo must lie in 20..999 BPM.
 #include <gtest/gtest.h>
@@ -59,6 +59,31 @@ TEST(ScoreInput, ATrackOverTheEventLimitIsReportedOnce) {
   std::string holds;
   for (int i = 0; i < 65540; ++i) holds += "hold " + std::to_string(i) + " 60 100\n";
   EXPECT_EQ(errorsOf(holds), "s.song:65538: instrument 0 notes: a track of 65536 events; at most 65535\n");
+}
+
+// A whole song holds at most kMaxSongEvents (16 full tracks): exactly that
+// many compile; one more, or the 50 KB score of 16 instruments x 128
+// controllers x 65535-point ramps (which once took 3.2 GB and rendered at
+// 0.3x real time), is refused at its line, before its spans are expanded.
+TEST(ScoreInput, ASongOverTheEventLimitIsRefusedAtItsLine) {
+  const std::string head = "song bpm=105 frames=11092000 tick=64\n";
+  std::string full = head, huge = head;
+  for (int a = 0; a < 16; ++a) {
+    full += "instrument " + std::to_string(a) + " i\nramp 5 0 0 1000000 127 /65535\n";
+    huge += "instrument " + std::to_string(a) + " i\n";
+    for (int ctl = 0; ctl < 128; ++ctl) huge += "ramp " + std::to_string(ctl) + " 0 0 16000000 1 /65535\n";
+  }
+  const long before = peakKilobytes();
+  const CompiledSong atLimit = compileSong(full, nullptr);
+  EXPECT_TRUE(atLimit.errors.empty()) << formatErrors("s.song", atLimit.errors);
+  EXPECT_EQ(atLimit.stats.tracks, 16 * 3);  // note-offs, note-ons and controller 5 of each instrument
+  const CompiledSong oneMore = compileSong(full + "ctl 6 0 1\n", nullptr);
+  EXPECT_EQ(formatErrors("s.song", oneMore.errors),
+            "s.song:34: a song of 1048561 events; at most 1048560 in all (16 tracks of 65535)\n");
+  const CompiledSong tooMany = compileSong(huge, nullptr);
+  EXPECT_EQ(formatErrors("s.song", tooMany.errors, tooMany.unlistedErrors),
+            "s.song:19: a song of 1114095 events; at most 1048560 in all (16 tracks of 65535)\n");
+  EXPECT_LT(peakKilobytes() - before, 200 * 1024) << "kilobytes of peak memory added";
 }
 
 TEST(ScoreInput, EchoedTokensAreEscapedAndCut) {

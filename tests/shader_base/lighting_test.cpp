@@ -3,6 +3,7 @@
 // fixed shading point over a small field (a floor and an optional blocker).
 #include <gtest/gtest.h>
 
+#include "shaders/string_table_names.h"
 #include "tests/shader_base/probe.h"
 
 using shbase::Vec4;
@@ -44,9 +45,10 @@ LightData fromAbove(Material m) { return pointData(vec3(0, 1, 0), vec3(0, -1, 0)
 // The lighting library after the desert wall define block, so the scene's
 // NEAR and FAR are defined as they are in a scene program.
 std::vector<Vec4> lightProbe(const std::string& body, int count, Vec4 blocker = {0, 0, 0, -1}) {
-  std::vector<std::string> texts = shbase::entries({0, 16, 1, 2});
+  std::vector<std::string> texts = testgl::entries(
+      {shaders::kTextPrelude, shaders::kTextDesertWallDefines, shaders::kTextSdfLibrary, shaders::kTextNoiseLibrary});
   texts.push_back(kShadowField);
-  texts.push_back(testgl::entry(22));
+  texts.push_back(testgl::entry(shaders::kTextLighting));
   texts.push_back(kShadingPoint);
   return shbase::runProbe(texts, body, count, [&](const testgl::Program& p) {
     testgl::setUniform(p, "uBlocker", {blocker[0], blocker[1], blocker[2], blocker[3]});

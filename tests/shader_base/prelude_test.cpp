@@ -5,13 +5,14 @@
 
 #include <cmath>
 
+#include "shaders/string_table_names.h"
 #include "tests/shader_base/probe.h"
 
 using shbase::Vec4;
 
 namespace {
 
-std::vector<std::string> prelude() { return shbase::entries({0}); }
+std::vector<std::string> prelude() { return testgl::entries({shaders::kTextPrelude}); }
 
 }  // namespace
 

@@ -7,18 +7,15 @@
 #include <sstream>
 
 #include "platform/gl_api.h"
+#include "shaders/string_table_names.h"
 
 namespace shbase {
 
 using namespace platform;
 
-std::vector<std::string> entries(const std::vector<int>& indexes) {
-  std::vector<std::string> texts;
-  for (int i : indexes) texts.push_back(testgl::entry(i));
-  return texts;
+std::vector<std::string> baseTexts() {
+  return testgl::entries({shaders::kTextPrelude, shaders::kTextSdfLibrary, shaders::kTextNoiseLibrary});
 }
-
-std::vector<std::string> baseTexts() { return entries({0, 1, 2}); }
 
 std::vector<Vec4> runProbe(const std::vector<std::string>& texts, const std::string& body, int count,
                            const Setup& setup) {
@@ -121,12 +118,13 @@ std::string fixture(const char* name) {
 }
 
 std::vector<std::string> sceneTexts(bool withMain) {
-  std::vector<std::string> texts = entries({0, 16, 1, 2});
+  std::vector<std::string> texts = testgl::entries(
+      {shaders::kTextPrelude, shaders::kTextDesertWallDefines, shaders::kTextSdfLibrary, shaders::kTextNoiseLibrary});
   texts.push_back(fixture("sphere_scene_hooks.glsl"));
-  for (const std::string& t : entries({22, 23})) texts.push_back(t);
+  for (const std::string& t : testgl::entries({shaders::kTextLighting, shaders::kTextNewline})) texts.push_back(t);
   texts.push_back(fixture("sphere_scene_lighting.glsl"));
-  texts.push_back(testgl::entry(25));
-  if (withMain) texts.push_back(testgl::entry(26));
+  texts.push_back(testgl::entry(shaders::kTextRaymarchTrace));
+  if (withMain) texts.push_back(testgl::entry(shaders::kTextRaymarchMain));
   return texts;
 }
 

@@ -18,9 +18,6 @@ namespace shbase {
 using Vec4 = std::array<float, 4>;
 using Vec3 = std::array<float, 3>;
 
-// Texts of the given string-table entries, in order.
-std::vector<std::string> entries(const std::vector<int>& indexes);
-
 // The prelude and the SDF and noise libraries (entries 0, 1, 2).
 std::vector<std::string> baseTexts();
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "shaders/string_table_names.h"
 #include "tests/shader_base/probe.h"
 
 using shbase::Vec4;
@@ -23,7 +24,8 @@ void expectCases(const std::vector<Case>& cases, float tolerance, const std::str
   for (size_t i = 0; i < cases.size(); ++i)
     body += "  if (i == " + std::to_string(i) + ") return " + cases[i].expression + ";\n";
   body += "  return vec4(0.0);\n}\n";
-  const auto r = shbase::runProbe(shbase::entries({0, 1}), body, static_cast<int>(cases.size()));
+  const auto r = shbase::runProbe(testgl::entries({shaders::kTextPrelude, shaders::kTextSdfLibrary}), body,
+                                  static_cast<int>(cases.size()));
   ASSERT_EQ(r.size(), cases.size());
   for (size_t i = 0; i < r.size(); ++i) {
     EXPECT_NEAR(r[i][0], cases[i].x, tolerance) << cases[i].expression;

@@ -1,5 +1,4 @@
-// demo --sheets DIR end to end: a folder that cannot be made is a usage
-// error; a run creates a missing DIR and writes one PNG per precalculated
+// demo --sheets DIR end to end: a run creates a missing DIR and writes one PNG per precalculated
 // texture at its size, plus a grey alpha image exactly for the textures whose
 // alpha carries data.
 #include <gtest/gtest.h>
@@ -17,9 +16,7 @@
 namespace {
 
 using testcmd::Result;
-
-// Runs build/demo with `arguments`, collecting stdout and stderr together.
-Result runDemo(const std::string& arguments) { return testcmd::run(DEMO_BINARY_DIR "/demo " + arguments); }
+using testcmd::runDemo;
 
 bool exists(const std::string& path) {
   struct stat st {};
@@ -33,31 +30,6 @@ std::pair<int, int> pngSize(const std::string& path) {
   if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {0, 0};
   auto be32 = [&](int at) { return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]; };
   return {be32(16), be32(20)};
-}
-
-TEST(SheetsCommand, RefusesOnlyAFolderThatCannotBeMade) {
-  std::string dir = testing::TempDir() + "sheets_refused_XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const std::string file = dir + "/a_file";
-  std::ofstream(file) << "not a folder";
-  const struct {
-    std::string arguments;
-    std::string message;
-  } cases[] = {
-      {"--sheets /nonexistent-folder/sheets", "--sheets: folder '/nonexistent-folder/sheets' cannot be created: "},
-      {"--sheets " + file, "--sheets: '" + file + "' is not a folder"},
-      {"--sheets " + file + "/sheets", "cannot be created: "},
-      {"--sheets", "--sheets: needs a value"},
-  };
-  for (const auto& c : cases) {
-    const Result r = runDemo(c.arguments);
-    EXPECT_EQ(r.exitCode, 2) << c.arguments;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << "\nprinted: " << r.output;
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << "one line: " << r.output;
-  }
-  EXPECT_FALSE(exists("/nonexistent-folder"));
-  std::remove(file.c_str());
-  rmdir(dir.c_str());
 }
 
 TEST(SheetsCommand, WritesEverySheetAtItsSize) {

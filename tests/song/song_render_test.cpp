@@ -3,7 +3,7 @@
 // the whole song's loudness (EBU R128), true peak, full-scale samples and quiet
 // stretches. The whole-song render is skipped in the sanitizer build (slow there).
 // After an intended change, regenerate the hash with
-//   DEMO_UPDATE_GOLDEN=1 ctest --test-dir build -R song_render
+//   DEMO_UPDATE_GOLDEN=1 ctest --test-dir build -R SongRender
 // which rewrites tests/song/first_30s.hash in the source tree.
 #include "tests/song/song_render.h"
 

@@ -12,12 +12,6 @@ namespace sceneprobe {
 
 using namespace platform;
 
-std::vector<std::string> entries(const std::vector<int>& indexes) {
-  std::vector<std::string> texts;
-  for (int i : indexes) texts.push_back(testgl::entry(i));
-  return texts;
-}
-
 std::vector<ProbeResult> runProbe(const std::vector<std::string>& texts, const std::string& body, int count,
                                   void (*setup)(const testgl::Program&)) {
   std::vector<std::string> all = texts;

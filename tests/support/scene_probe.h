@@ -1,5 +1,5 @@
-// Fixtures of the scene tests: a scene's texts by string-table entry,
-// a probe that evaluates GLSL per pixel into two outputs, and a camera set
+// Fixtures of the scene tests (a scene's texts come from the harness's
+// programTexts and entries): a probe that evaluates GLSL per pixel into two outputs, and a camera set
 // from position and angles the way the player builds it.
 #pragma once
 
@@ -15,8 +15,6 @@ namespace sceneprobe {
 
 using Vec3 = std::array<float, 3>;
 using Vec4 = std::array<float, 4>;
-
-std::vector<std::string> entries(const std::vector<int>& indexes);
 
 // Builds texts + body, where the body defines `void probe(int i, out vec4 a,
 // out vec4 b)`, runs it for i = 0..count-1 and returns (a, b) per case. The

@@ -37,6 +37,15 @@ TEST(BankChoice, TheAnnouncementNamesTheBankAndWhyAnEnvironmentFileGaveNothing) 
   environment.unreadable.clear();
   EXPECT_EQ(describeBank(environment, 3), "sound bank: /x/gm.dls (DEMO_SOUND_BANK), 3 samples");
   EXPECT_EQ(describeBank({BankOrigin::kFlag, "b.dls", {}, {}}, 5), "sound bank: b.dls (--bank), 5 samples");
+  // A file that reads but gives no samples says why.
+  EXPECT_EQ(describeBank({BankOrigin::kEnvironment, "e.dls", {}, {}}, 0),
+            "sound bank: e.dls (DEMO_SOUND_BANK), is empty: the sampled instruments are silent");
+  EXPECT_EQ(describeBank({BankOrigin::kFlag, "f.txt", {'h', 'i'}, {}}, 0),
+            "sound bank: f.txt (--bank), holds no sample data (no RIFF 'data' chunk; not a DLS bank): the sampled "
+            "instruments are silent");
+  // A pipe cut short still counts what it gave.
+  EXPECT_EQ(describeBank({BankOrigin::kEnvironment, "p", {'d'}, "is a pipe whose writer stopped for a second"}, 2),
+            "sound bank: p (DEMO_SOUND_BANK), is a pipe whose writer stopped for a second, 2 samples");
 }
 
 class BankLoad : public ::testing::Test {

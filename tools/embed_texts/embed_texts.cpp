@@ -1,9 +1,9 @@
 // Build-time tool: reads the string-table manifest (shaders/string_table.txt)
 // and writes a C++ source holding the 106 entries in index order, each GLSL
-// text embedded byte for byte. Any fault in the manifest or a text stops the
+// text embedded byte for byte, and a header naming every entry. Any fault in the manifest or a text stops the
 // build with file:line.
 //
-// usage: embed_texts MANIFEST SHADER_DIR OUT.cpp
+// usage: embed_texts MANIFEST SHADER_DIR OUT.cpp OUT_NAMES.h
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,39 +12,47 @@
 
 #include "tools/embed_texts/string_table_source.h"
 
+namespace {
+
+// Writes `text` to `path` only when it changed, so dependants are not rebuilt needlessly.
+bool writeIfChanged(const std::string& path, const std::string& text) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream old;
+    old << in.rdbuf();
+    if (in && old.str() == text) return true;
+  }
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream o(tmp, std::ios::binary);
+    o << text;
+    if (!o) {
+      std::cerr << tmp << ": error: cannot write\n";
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::cerr << path << ": error: cannot replace\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: embed_texts MANIFEST SHADER_DIR OUT.cpp\n";
+  if (argc != 5) {
+    std::cerr << "usage: embed_texts MANIFEST SHADER_DIR OUT.cpp OUT_NAMES.h\n";
     return 2;
   }
-  const std::string outPath = argv[3];
   std::vector<texts::StringTableEntry> entries;
   std::string error;
   if (!texts::readStringTable(argv[1], argv[2], &entries, &error)) {
     std::cerr << error << "\n";
     return 1;
   }
-  const std::string text = texts::emitStringTable(entries);
-
-  // Write only when changed so dependants are not rebuilt needlessly.
-  {
-    std::ifstream in(outPath, std::ios::binary);
-    std::ostringstream old;
-    old << in.rdbuf();
-    if (in && old.str() == text) return 0;
-  }
-  const std::string tmp = outPath + ".tmp";
-  {
-    std::ofstream o(tmp, std::ios::binary);
-    o << text;
-    if (!o) {
-      std::cerr << tmp << ": error: cannot write\n";
-      return 1;
-    }
-  }
-  if (std::rename(tmp.c_str(), outPath.c_str()) != 0) {
-    std::cerr << outPath << ": error: cannot replace\n";
-    return 1;
-  }
-  return 0;
+  return writeIfChanged(argv[3], texts::emitStringTable(entries)) &&
+                 writeIfChanged(argv[4], texts::emitStringTableNames(entries))
+             ? 0
+             : 1;
 }

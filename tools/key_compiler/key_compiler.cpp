@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/embed_texts/string_table_source.h"
 #include "tools/key_compiler/key_layout.h"
 #include "tools/key_compiler/key_packer.h"
 
@@ -95,27 +96,11 @@ const std::vector<float>& passConstants() {
 }
 
 bool readStringNames(const std::string& manifestPath, std::vector<std::string>* names, std::string* error) {
-  std::ifstream in(manifestPath);
-  if (!in) {
-    *error = manifestPath + ": cannot be read";
-    return false;
-  }
-  names->clear();
-  std::string line;
-  int lineNumber = 0;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    std::istringstream words(line.substr(0, line.find('#')));
-    int index = -1;
-    std::string kind, value;
-    if (!(words >> index)) continue;
-    if (!(words >> kind >> value) || index < 0) {
-      *error = manifestPath + ":" + std::to_string(lineNumber) + ": expected 'INDEX KIND VALUE'";
-      return false;
-    }
-    if (static_cast<int>(names->size()) <= index) names->resize(index + 1);
-    if (kind == "name") (*names)[index] = value;
-  }
+  std::vector<texts::StringTableEntry> entries;
+  if (!texts::readManifest(manifestPath, &entries, error)) return false;
+  names->assign(entries.size(), "");
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].isText) (*names)[i] = entries[i].value;
   return true;
 }
 

@@ -10,14 +10,17 @@ namespace song_writer {
 namespace {
 
 void wind(ScoreWriter& s) {
-  s.comment(0, 0, "the desert: the wind is the first sound (4.5 s attack), on through the title");
-  s.noteTicks(0, 332, 24, 127, tickOf(86) - 332);
-  s.comment(0, 118, "swells into the morph hall and blows on over the goo sea");
-  s.note(0, 118, 24, 100, 132);
-  s.comment(0, 262, "swells into the map screen, into the core sphere");
-  s.note(0, 262, 24, 110, 58);
-  s.comment(0, 372, "from the break through the climax and the credits");
-  s.note(0, 372, 24, 120, 56);
+  // The patch fixes the wind's level (no velocity, no controller), so it plays
+  // only where it is the subject: the empty desert, two swells into a change
+  // and the credits; it dies away about 4 beats after each note-off.
+  s.comment(0, 0, "the desert: the wind is the first sound (4.5 s attack), fading as the strings enter");
+  s.noteTicks(0, 332, 24, 127, tickOf(40) - 332);
+  s.comment(0, 116, "the gate opens: a swell into the morph hall");
+  s.note(0, 116, 24, 100, 14);
+  s.comment(0, 262, "a swell into the map screen");
+  s.note(0, 262, 24, 110, 10);
+  s.comment(0, 416, "the credits: the desert wind returns and dies away before the close");
+  s.note(0, 416, 24, 120, 8);
 }
 
 // Quarter or eighth arpeggios of the bar's chord between low and high.
@@ -41,7 +44,7 @@ void texture(Song& song) {
   s.comment(5, beatOf(2), "desert: a slow sparkle of the sampled tone");
   arpeggio(s, 2, 17, 1.0, 8, 28, 0.75);
   s.comment(5, 74, "the title appears: one glint from the top key");
-  s.note(5, 74.5, 64, 100, 1);
+  s.note(5, 74.5, 64, 100, 0.25);
   s.comment(5, beatOf(18), "title: eighths");
   arpeggio(s, 18, 21, 0.5, 12, 30, 0.5);
   s.comment(5, 112, "the gate opens: the lowest key");
@@ -50,8 +53,9 @@ void texture(Song& song) {
   arpeggio(s, 48, 55, 0.5, 16, 32, 0.5);
   s.comment(5, beatOf(68), "map screen");
   arpeggio(s, 68, 71, 0.5, 8, 28, 0.75);
-  s.comment(5, beatOf(104), "credits");
-  arpeggio(s, 104, 109, 0.5, 4, 24, 0.75);
+  s.comment(5, beatOf(104), "credits: sixteenths thinning to eighths, silent from the close at 432");
+  arpeggio(s, 104, 105, 0.25, 4, 24, 0.5);
+  arpeggio(s, 106, 107, 0.5, 4, 24, 0.75);
   // The morph hall takes the notes left: eighths on the strong beats first.
   const int fixed = s.noteOns(5);
   s.comment(5, beatOf(32), "morph hall: a broken eighth pattern");
@@ -77,24 +81,27 @@ void pad(Song& song) {
                      {272, 45, 4}, {276, 47, 4}, {280, 49, 8}, {416, 49, 8}, {424, 40, 4}, {428, 47, 4}};
   s.comment(6, 4, "the low saw pad glides along the roots");
   for (const P& p : notes) s.note(6, p.beat, p.key, 100, p.beats, -12);
-  s.comment(6, 432, "the final C#, released at 437");
-  s.note(6, 432, 37, 100, 5);
+  s.comment(6, 432, "the final C#, released at 434 so it has died away by the stop");
+  s.note(6, 432, 37, 100, 2);
   Automation& lfo = song.automate(6, 10, 481);  // filter LFO depth: 0 deep, 30 none
   lfo.span("sine", 4, 30, 48, 4, 5);
   lfo.span("sine", 192, 30, 224, 0, 4);
   lfo.span("tri", 272, 30, 288, 8, 2);
-  lfo.span("sine", 416, 30, 437, 10, 3);
+  lfo.span("sine", 416, 30, 434, 10, 3);
 }
 
 void voice(ScoreWriter& s) {
-  s.comment(10, 16, "the waveguide voice marks the section changes");
-  // Quiet, so it speaks where the arrangement leaves room: the start, the
-  // breaks and the breakdown; elsewhere it underlines the section changes.
-  const double beats[] = {2,   8,   16,  24,  72,  108, 112, 128, 144, 192, 200, 208, 216, 224, 240, 256, 264,
-                          272, 276, 280, 284, 288, 296, 304, 336, 344, 368, 370, 372, 374, 416, 424, 428, 432};
-  for (size_t i = 0; i < std::size(beats); ++i) {
-    const double next = i + 1 < std::size(beats) ? beats[i + 1] : 440;
-    s.note(10, beats[i], 25, 100, std::min(6.0, next - beats[i]));
+  s.comment(10, 2, "the waveguide voice calls at the section changes");
+  // The patch fixes the voice's level (about -45 LUFS alone, no velocity), and
+  // its voices are alike note for note: four notes struck in one tick sound
+  // as one call 12 dB louder. So it calls fewer times, four voices at once.
+  const struct {
+    double beat;
+    int voices;
+  } calls[] = {{2, 4}, {72, 4}, {128, 4}, {192, 4}, {272, 4}, {288, 4}, {368, 4}, {372, 4}, {416, 2}};
+  for (size_t i = 0; i < std::size(calls); ++i) {
+    const double next = i + 1 < std::size(calls) ? calls[i + 1].beat : 440;
+    for (int v = 0; v < calls[i].voices; ++v) s.note(10, calls[i].beat, 25, 100, std::min(6.0, next - calls[i].beat));
   }
 }
 

@@ -29,19 +29,20 @@ void chord(ScoreWriter& s, int instrument, double beat, const std::vector<int>& 
 void choir(ScoreWriter& s) {
   s.comment(11, beatOf(18), "the title: the choir enters, a chord a bar");
   for (int bar = 18; bar <= 21; ++bar)
-    chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 76 + 4 * (bar - 18), 4);
+    chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 90 + 4 * (bar - 18), 4);
   s.comment(11, beatOf(68), "map screen: the breakdown's chords, C# major with E# on top at the end");
-  for (int bar = 68; bar <= 70; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 96, 4);
-  chord(s, 11, beatOf(71), {61, 65, 68, 77}, 96, 4);
+  // Soft, so the sampled solo over it is heard.
+  for (int bar = 68; bar <= 70; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 72, 4);
+  chord(s, 11, beatOf(71), {61, 65, 68, 77}, 72, 4);
   s.comment(11, beatOf(96), "the climax: chord stabs between the beats, where kick and snare leave room");
   for (int bar = 96; bar <= 103; ++bar) {
     for (double at : {0.5, 1.5, 3.5}) {
-      chord(s, 11, beatOf(bar, at), voicing(chordOfBar(bar), 68, 3, 56, 76), at == 0.5 ? 76 : 66,
+      chord(s, 11, beatOf(bar, at), voicing(chordOfBar(bar), 68, 3, 56, 76), at == 0.5 ? 116 : 102,
             at == 1.5 ? 1.5 : 0.75);
     }
   }
-  s.comment(11, beatOf(108), "the close: C# major, released at 437 so it has faded by the stop at 440");
-  for (int k : {37, 61, 68, 77}) s.note(11, beatOf(108), k, 100, 5);
+  s.comment(11, beatOf(108), "the close: C# major, released at 434; its 4 s release has died away by the stop at 440");
+  for (int k : {37, 61, 68, 77}) s.note(11, beatOf(108), k, 100, 2);
 }
 
 void strings(Song& song) {
@@ -53,7 +54,7 @@ void strings(Song& song) {
   const std::vector<int> voicings[] = {{61, 64, 68}, {66, 71, 75}, {64, 68, 73}, {63, 66, 71}, {66, 69, 73}};
   for (int k = 0; k < 5; ++k) {
     const int bar = 8 + 2 * k;
-    chord(s, 12, beatOf(bar), voicings[k], 127, 8);
+    chord(s, 12, beatOf(bar), voicings[k], 95 + 8 * k, 8);  // the intro builds
     cutoff.span("swell", beatOf(bar), 8, beatOf(bar, 7.9), 50 + 4 * k);
   }
   s.comment(12, beatOf(48), "goo sea gate: two long chords under the slow lead");
@@ -131,11 +132,11 @@ void bell(Song& song) {
     int key, velocity;
     const char* what;
   };
-  const Strike strikes[] = {{74, 5, 81, 48, "the title appears"},
-                            {112, 14, 88, 36, "the gate opens: the tone holds to the morph hall"},
-                            {128, 4, 76, 40, "the morph hall"},
-                            {288, 6, 64, 48, "the core sphere"},
-                            {384, 4, 100, 32, "the climax"}};
+  const Strike strikes[] = {{74, 5, 81, 110, "the title appears"},
+                            {112, 14, 88, 60, "the gate opens: the tone holds to the morph hall"},
+                            {128, 4, 76, 100, "the morph hall"},
+                            {288, 6, 64, 110, "the core sphere"},
+                            {384, 4, 100, 127, "the climax"}};
   for (const Strike& k : strikes) {
     s.comment(8, k.beat, k.what);
     s.note(8, k.beat, k.key, k.velocity, k.beats);

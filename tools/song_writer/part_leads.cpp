@@ -94,17 +94,18 @@ int shapeNote(Automation& level, const MelodyNote& n, double next, int peak, int
   return last;
 }
 
-// Per-note level trims (controller steps, 1 dB each) of the slow leads, measured
-// in the mix: each note's own contribution (the mix less the mix with that
-// lead 6 dB down) brought to about -20 dB RMS with its peaks under -6 dBFS. The
-// notes differ by up to 20 dB otherwise: every note draws random start phases
-// for its two oscillators, and the band-pass sweeps with a free-running LFO.
-// Level changes draw no random numbers, so the trims leave everything else as it is.
-const std::vector<int> kTrims9 = {9, 1,  2,  9,  -1, 0, 8, 0, 0, 2, 2,  3, 3, 4, 2, 3, 5, 5, 4, 4, 2,
-                                  5, 0,  2,  5,  5,  0, 1, 3, 4, 4, -1, 0, 7, 1, 3, 6, 0, 0, 2, 0, 0,
-                                  3, -1, -6, -1, -1, 0, 6, 9, 9, 9, 3,  5, 7, 9, 9, 9, 5, 6, 9};
-const std::vector<int> kTrims13 = {9, -3, -1, 2, -1, 1,  6, -3, -1, 2,  6,  5, 9, 0, 2,  8, -1,
-                                   1, 4,  -1, 1, 6,  -1, 1, 6,  6,  -4, -1, 2, 6, 6, -8, -5};
+// Per-note level trims (controller steps, about 1 dB each) of the slow leads,
+// measured on the lead's own stem (tools/song_stems, scripts/note_levels): each
+// note's RMS over its span brought to its section's level. The notes differ by
+// up to 20 dB otherwise: every note draws random start phases for its two
+// oscillators, and the band-pass sweeps with a free-running LFO. Level changes
+// draw no random numbers, so the trims leave everything else as it is; any
+// change of an earlier note's timing or count redraws them and needs new trims.
+const std::vector<int> kTrims9 = {18, -3, 17, 20, 7,  -7,  21, 3,  5, 7,  10, 8,  6,  11, 1,  2,  2, 9,  11, 14, -2,
+                                  12, 8,  8,  13, 7,  7,   19, 10, 3, 0,  -4, 8,  4,  3,  -1, 14, 0, -1, -1, 0,  -3,
+                                  9,  -5, -5, -4, -2, -15, 4,  17, 6, 20, 5,  -7, 21, 12, 0,  20, 2, 6,  -11};
+const std::vector<int> kTrims13 = {12, -7, 5, 1, -1, -3, 9,  0, -11, 16,  5, 4,  20, -3, 7,  9, -1,
+                                   -1, 18, 5, 8, 5,  3,  -1, 9, 9,   -17, 4, 12, 6,  7,  -2, 5};
 
 // Peak level of a slow lead by section: (first beat, level), rising beats.
 using Peaks = std::vector<std::pair<double, int>>;
@@ -144,17 +145,17 @@ void lead9(Song& song) {
        "80:4 | 81:4 | 83:4 | 78:4 | 80:4 | 85:4 | 83:4 | 87:4 | 88:4 | 85:4 | 83:4 | 87:4 | "
        "88:8 | 92:4 | 90:4 | 88:8 | 83:4 | 87:4 | 85:4 | 87:4"},
       {beatOf(94), "88:4 | 88:2 92:2 | 90:4 | 87:4 | 85:4 | 90:4 | 87:4 | 83:4 | 81:4 | 78:4"},
-      {beatOf(104), "73:8"},
+      {beatOf(104), "73:6"},
   });
   song.score.comment(9, beatOf(48), "goo sea: a slow lead (sounding an octave lower); ctl 10 shapes every note");
   // Levels: 1 dB a step, and the saturator makes loud notes brighter still.
   slowLead(song, 9, notes, 27336,
-           {{beatOf(48), 118},
+           {{beatOf(48), 114},
             {beatOf(56), 122},
-            {beatOf(72), 119},
-            {beatOf(84), 119},
-            {beatOf(94), 116},
-            {beatOf(104), 114}},
+            {beatOf(72), 120},
+            {beatOf(84), 120},
+            {beatOf(94), 115},
+            {beatOf(104), 106}},
            kTrims9);
   Automation& mix = song.automate(9, 11, 240);  // 0 pulse and triangle, 128 sine
   mix.span("sine", beatOf(48), 20, beatOf(68), 100, 3);
@@ -170,12 +171,12 @@ void lead13(Song& song) {
       {beatOf(36),
        "76:3 78:1 | 78:2 80:2 | 75:4 | 73:4 | 81:3 80:1 | 78:2 83:2 | 80:4 | 80:2 76:2 | "
        "85:3 83:1 | 81:2 78:2 | 80:2 83:2 | 85:4"},
-      {beatOf(108), "80:4"},
+      {beatOf(106), "80:4"},
   });
   song.score.comment(13, beatOf(22),
                      "the second lead (sounding an octave lower) answers the first in the desert groove, "
                      "then carries the morph hall; ctl 10 sets level and brightness");
-  slowLead(song, 13, notes, 24855, {{beatOf(22), 116}, {beatOf(36), 116}, {beatOf(108), 112}}, kTrims13);
+  slowLead(song, 13, notes, 24855, {{beatOf(22), 116}, {beatOf(36), 116}, {beatOf(106), 106}}, kTrims13);
 }
 
 void solo(ScoreWriter& s) {

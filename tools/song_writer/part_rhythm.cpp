@@ -12,39 +12,43 @@ namespace {
 
 constexpr int kKick = 1, kBass = 2, kDrums = 7;
 constexpr int kSnare = 62, kHat = 60, kRide = 59;
+// The kick's pitch falls about 23 semitones below its key within 120 ms: key 52
+// (E) settles near 44 Hz, where small speakers still play it; key 37 (18 Hz) is
+// kept for the one sub hit as the gate opens.
+constexpr int kKickKey = 52, kSubKick = 37;
 
 void fourOnTheFloor(ScoreWriter& s, int firstBar, int lastBar) {
   for (int bar = firstBar; bar <= lastBar; ++bar) {
-    for (int q = 0; q < 4; ++q) s.note(kKick, beatOf(bar, q), 37, 100, 0.35);
+    for (int q = 0; q < 4; ++q) s.note(kKick, beatOf(bar, q), q == 0 && bar == 28 ? kSubKick : kKickKey, 100, 0.35);
   }
 }
 
 void kick(ScoreWriter& s) {
   s.comment(kKick, beatOf(20), "second half of the title: half time");
   for (int bar = 20; bar <= 21; ++bar) {
-    s.note(kKick, beatOf(bar), 37, 100, 0.5);
-    s.note(kKick, beatOf(bar, 2), 37, 100, 0.5);
+    s.note(kKick, beatOf(bar), kKickKey, 100, 0.5);
+    s.note(kKick, beatOf(bar, 2), kKickKey, 100, 0.5);
   }
   s.comment(kKick, beatOf(22), "the desert groove");
   fourOnTheFloor(s, 22, 26);
   s.comment(kKick, beatOf(27), "the bar before the gate: two hits, the second pitched up, then the riser");
-  s.note(kKick, beatOf(27), 37, 100, 0.5);
+  s.note(kKick, beatOf(27), kKickKey, 100, 0.5);
   s.note(kKick, beatOf(27, 2), 60, 100, 1);
-  s.comment(kKick, 112, "the gate opens");
+  s.comment(kKick, 112, "the gate opens: one sub hit");
   fourOnTheFloor(s, 28, 31);
   s.comment(kKick, beatOf(40), "morph hall, second half");
   fourOnTheFloor(s, 40, 47);
   s.comment(kKick, beatOf(56), "the arm: half time, then the floor");
   for (int bar = 56; bar <= 57; ++bar) {
-    s.note(kKick, beatOf(bar), 37, 100, 0.5);
-    s.note(kKick, beatOf(bar, 2), 37, 100, 0.5);
+    s.note(kKick, beatOf(bar), kKickKey, 100, 0.5);
+    s.note(kKick, beatOf(bar, 2), kKickKey, 100, 0.5);
   }
   fourOnTheFloor(s, 58, 67);
   s.comment(kKick, beatOf(76), "finale");
   fourOnTheFloor(s, 76, 91);
   s.comment(kKick, beatOf(94), "the climax; the kick leaves for the outro");
   const int left = kNoteOns[kKick] - s.noteOns(kKick);
-  for (int i = 0; i < left; ++i) s.note(kKick, beatOf(94, i), 37, 100, 0.5);
+  for (int i = 0; i < left; ++i) s.note(kKick, beatOf(94, i), kKickKey, 100, 0.5);
 }
 
 // The bass note of a chord: its root in the octave 61..72 (sounding two octaves lower, 69..131 Hz).
@@ -130,8 +134,8 @@ void hit(ScoreWriter& s, double beat, int key, int velocity) {
 void groove(ScoreWriter& s, int firstBar, int lastBar, bool eighthHats) {
   for (int bar = firstBar; bar <= lastBar; ++bar) {
     for (int e = 0; e < 8; ++e) {
-      if (eighthHats || e % 2 == 1) hit(s, beatOf(bar, 0.5 * e), kHat, e % 2 ? 52 : 36);
-      if (e == 2 || e == 6) hit(s, beatOf(bar, 0.5 * e), kSnare, 50);
+      if (eighthHats || e % 2 == 1) hit(s, beatOf(bar, 0.5 * e), kHat, e % 2 ? 64 : 44);
+      if (e == 2 || e == 6) hit(s, beatOf(bar, 0.5 * e), kSnare, 44);
     }
   }
 }
@@ -150,8 +154,8 @@ void drums(ScoreWriter& s) {
   s.comment(kDrums, beatOf(32), "morph hall: the ride, then the backbeat");
   for (int q = 0; q < 64; ++q) hit(s, beatOf(32, q), kRide, q % 4 == 0 ? 64 : 48);
   for (int bar = 40; bar <= 47; ++bar) {
-    hit(s, beatOf(bar, 1), kSnare, 48);
-    hit(s, beatOf(bar, 3), kSnare, 50);
+    hit(s, beatOf(bar, 1), kSnare, 42);
+    hit(s, beatOf(bar, 3), kSnare, 44);
   }
   s.comment(kDrums, beatOf(48), "goo sea gate: a sparse hat");
   for (int bar = 48; bar <= 55; ++bar) {
@@ -168,15 +172,15 @@ void drums(ScoreWriter& s) {
   groove(s, 76, 91, false);
   s.comment(kDrums, beatOf(94), "the climax: ride on the beat, hats between");
   for (int bar = 94; bar <= 103; ++bar) {
-    for (int q = 0; q < 4; ++q) hit(s, beatOf(bar, q), kRide, q == 0 ? 44 : 34);
-    hit(s, beatOf(bar, 1), kSnare, 50);
-    hit(s, beatOf(bar, 3), kSnare, 52);
+    for (int q = 0; q < 4; ++q) hit(s, beatOf(bar, q), kRide, q == 0 ? 52 : 40);
+    hit(s, beatOf(bar, 1), kSnare, 42);
+    hit(s, beatOf(bar, 3), kSnare, 44);
   }
   const int left = kNoteOns[kDrums] - 1 - s.noteOns(kDrums);
   for (double b : pickSlots(
            barRange(94, 103),
            {{0.5, 0}, {2.5, 0}, {1.5, 1}, {3.5, 1}, {0.25, 2}, {2.75, 2}, {0.75, 2}, {3.25, 3}, {1.75, 3}}, left)) {
-    hit(s, b, kHat, 52);
+    hit(s, b, kHat, 64);
   }
   s.comment(kDrums, beatOf(108), "the last snare is never released: its sample simply ends");
   s.hold(kDrums, beatOf(108), kSnare, 80);

@@ -1,0 +1,231 @@
+// Capture on a cluster, end to end: a private single-node Slurm cluster
+// (slurm_cluster.sh, stopped by pid whatever happens) runs
+// scripts/capture-on-slurm's job array of 4 parts and the join, lossless and
+// H.264, for beats 0 to 6 at 160x90 and 30 fps. The joined pictures are those
+// of a single-process capture (bit for bit, or within the codec's loss, each
+// frame's time present once), the sound is that capture's (which
+// capture_test holds to --wav's samples), --resume renders only a missing
+// part, and --join refuses sets of parts that are not one whole capture,
+// writing nothing. Every part is a whole start-up: the cluster's parts and
+// the one reference capture are all this test draws.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <sstream>
+#include <vector>
+
+#include "app/capture_part.h"
+#include "app/capture_span.h"
+#include "tests/capture/decoded_media.h"
+#include "tests/support/run_command.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using testcmd::Result;
+using testcmd::run;
+using testmedia::decodePictures;
+
+constexpr int kWidth = 160, kHeight = 90, kFps = 30, kParts = 4;
+const std::string kSpan = " --from 0 --to 6 --fps 30 --size 160x90";
+const std::string kDemo = DEMO_BINARY_DIR "/demo";
+const std::string kScript = DEMO_SOURCE_DIR "/scripts/capture-on-slurm";
+const std::string kCluster = DEMO_SOURCE_DIR "/tests/capture/slurm_cluster.sh";
+// The song's tempo is 105 beats per minute: beats 0 to 6 are 151,200 audio frames.
+const app::CaptureSpan kPlan = app::makeCaptureSpan(0, 6, kFps, 105.0);
+
+// The command capture-on-slurm prints for waiting: the line after "wait for the result".
+std::string waitCommand(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("wait for the result", 0) == 0 && std::getline(lines, line)) return line;
+  return "false";
+}
+
+std::string picture(const std::string& pictures, size_t bytes, int64_t n) { return pictures.substr(n * bytes, bytes); }
+
+// The folder's entries, one a line ("" when empty).
+std::string entries(const std::string& folder) { return run("ls -A '" + folder + "'").output; }
+
+class ClusterCapture : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder = testfiles::scratchFolder("cluster_capture", "run");
+    run("mkdir -p " + folder + "lossless " + folder + "h264 " + folder + "odd " + folder + "refused");
+    cluster = run(kCluster + " start " + folder + "cluster 2 " + std::to_string(getpid()));
+    std::string conf = cluster.output.substr(0, cluster.output.find('\n'));
+    slurm = "SLURM_CONF='" + conf + "' ";
+    if (cluster.exitCode != 0) return;
+    // The reference first, then the cluster's two parts at a time: never more than two renders at once.
+    reference = run(kDemo + " --capture " + folder + "reference.mkv --lossless" + kSpan);
+    lossless = run(slurm + kScript + " --dir " + folder + "lossless --parts 4 --cpus-per-task 1 -- --lossless" + kSpan);
+    h264 = run(slurm + kScript + " --dir " + folder + "h264 --parts 4 --cpus-per-task 1 --" + kSpan);
+    losslessWait = run(slurm + waitCommand(lossless.output));
+    h264Wait = run(slurm + waitCommand(h264.output));
+  }
+  static void TearDownTestSuite() {
+    run(kCluster + " stop " + folder + "cluster");
+    run("rm -rf '" + folder + "'");
+  }
+  void SetUp() override { ASSERT_EQ(cluster.exitCode, 0) << cluster.output; }
+
+  static std::string part(const std::string& set, int i) {
+    return folder + set + "/parts/part-" + std::to_string(i) + "-of-4." + (set == "h264" ? "mp4" : "mkv");
+  }
+  static std::string log(const std::string& set) {
+    return testfiles::readText(folder + set + "/logs/join.log") +
+           run("tail -n 3 " + folder + set + "/logs/part-*").output;
+  }
+
+  static std::string folder, slurm;
+  static Result cluster, lossless, h264, reference, losslessWait, h264Wait;
+};
+std::string ClusterCapture::folder, ClusterCapture::slurm;
+Result ClusterCapture::cluster, ClusterCapture::lossless, ClusterCapture::h264, ClusterCapture::reference,
+    ClusterCapture::losslessWait, ClusterCapture::h264Wait;
+
+TEST_F(ClusterCapture, LosslessPartsJoinIntoTheSingleProcessCapture) {
+  ASSERT_EQ(lossless.exitCode, 0) << lossless.output;
+  EXPECT_NE(lossless.output.find("tasks 1-4 of 4"), std::string::npos) << lossless.output;
+  ASSERT_EQ(losslessWait.exitCode, 0) << losslessWait.output << log("lossless");
+  ASSERT_EQ(reference.exitCode, 0) << reference.output;
+  const size_t bytes = size_t{kWidth} * kHeight * 3;
+  const std::string joined = decodePictures(folder + "lossless/capture.mkv");
+  const std::string single = decodePictures(folder + "reference.mkv");
+  ASSERT_EQ(kPlan.pictureCount, 103);
+  ASSERT_EQ(single.size(), kPlan.pictureCount * bytes);
+  ASSERT_EQ(joined.size(), single.size());
+  for (int64_t n = 0; n < kPlan.pictureCount; ++n)
+    ASSERT_TRUE(picture(joined, bytes, n) == picture(single, bytes, n)) << "picture " << n;
+  // At each boundary the pictures move on: equal pictures prove that none is repeated there.
+  for (int i = 2; i <= kParts; ++i) {
+    const int64_t first = app::partRange(kPlan.pictureCount, i, kParts).first;
+    EXPECT_FALSE(picture(single, bytes, first - 1) == picture(single, bytes, first)) << "part " << i;
+  }
+
+  const std::vector<float> audio = testmedia::decodeAudio(folder + "lossless/capture.mkv");
+  ASSERT_EQ(static_cast<int64_t>(audio.size()), 2 * kPlan.audioFrames);
+  EXPECT_TRUE(audio == testmedia::decodeAudio(folder + "reference.mkv")) << "the float samples, bit for bit";
+}
+
+TEST_F(ClusterCapture, H264PartsJoinWithEveryPictureInItsPlace) {
+  ASSERT_EQ(h264.exitCode, 0) << h264.output;
+  ASSERT_EQ(h264Wait.exitCode, 0) << h264Wait.output << log("h264");
+  const std::string file = folder + "h264/capture.mp4";
+  const Result probe =
+      run("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 " + file);
+  EXPECT_EQ(probe.exitCode, 0);
+  EXPECT_EQ(probe.output, std::to_string(kPlan.pictureCount) + "\n") << "the frame count, and no error line";
+  // Each picture's time once: none repeated or left out where two parts meet.
+  const Result times = run("ffprobe -v error -select_streams v -show_entries packet=pts_time -of csv=p=0 " + file);
+  std::vector<int64_t> frames;
+  std::istringstream lines(times.output);
+  for (double t = 0; lines >> t;) frames.push_back(std::llround(t * kFps));
+  std::sort(frames.begin(), frames.end());
+  std::vector<int64_t> expected(kPlan.pictureCount);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(frames, expected);
+  // Compared in the stream's own YUV 4:2:0, so only the codec's loss counts.
+  const size_t bytes = size_t{kWidth} * kHeight * 3 / 2;
+  const std::string joined = decodePictures(file, "yuv420p");
+  const std::string single = decodePictures(folder + "reference.mkv", "yuv420p",
+                                            "scale=out_color_matrix=bt709:out_range=tv:flags=bilinear+accurate_rnd");
+  ASSERT_EQ(joined.size(), kPlan.pictureCount * bytes);
+  ASSERT_EQ(single.size(), joined.size());
+  for (int64_t n = 0; n < kPlan.pictureCount; ++n) {
+    EXPECT_GT(testmedia::psnr(picture(joined, bytes, n), picture(single, bytes, n)), 40.0) << "picture " << n;
+  }
+}
+
+TEST_F(ClusterCapture, JoinRefusesPartsThatAreNotOneWholeCapture) {
+  ASSERT_EQ(losslessWait.exitCode, 0) << losslessWait.output;
+  const std::string out = folder + "refused/out.mkv";
+  // Part 2 as another capture would have made it, in one setting each (ffmpeg rewrites the metadata
+  // or the pictures: nothing else of the part changes), and cut short, as by a copy that stopped.
+  const std::string source = part("lossless", 2), odd = folder + "odd/";
+  run("ffmpeg -v error -i " + source + " -c copy -metadata capture_span='0 5' " + odd + "span.mkv");
+  run("ffmpeg -v error -i " + source + " -vf scale=192:108 -c:v ffv1 -metadata capture_size=192x108 " + odd +
+      "size.mkv");
+  const std::string cut = odd + "cut.mkv";
+  run("head -c $(($(stat -c %s " + source + ") * 2 / 3)) " + source + " > " + cut);
+  const std::string p1 = part("lossless", 1), p2 = part("lossless", 2), p3 = part("lossless", 3),
+                    p4 = part("lossless", 4);
+  const struct {
+    const char* what;
+    std::string parts;
+    std::string message;
+  } cases[] = {
+      {"a missing part", p1 + " " + p2 + " " + p4, "part 3 of 4 is missing"},
+      {"a repeated part", p1 + " " + p2 + " " + p2 + " " + p3 + " " + p4, "part 2/4 is given twice"},
+      {"a part of another span", p1 + " " + folder + "odd/span.mkv " + p3 + " " + p4,
+       "is a part of another capture: its span is beats 0 to 5"},
+      {"a part of another size", p1 + " " + folder + "odd/size.mkv " + p3 + " " + p4,
+       "is a part of another capture: its size is 192x108"},
+      {"a part of another codec", p1 + " " + part("h264", 2) + " " + p3 + " " + p4,
+       "is a part of another capture: its codec is H.264"},
+      {"a truncated part", p1 + " " + cut + " " + p3 + " " + p4, "cut.mkv holds "},
+      {"a file that is no part", p1 + " " + folder + "reference.mkv", "has no capture part metadata"},
+      {"another song", p1 + " " + p2 + " " + p3 + " " + p4 + " --song " DEMO_SOURCE_DIR "/tests/capture/click.song",
+       "the parts were drawn for another song"},
+      {"the output among the parts", p1 + " " + p2 + " " + p3 + " " + p1, "is one of the parts"},
+  };
+  for (const auto& c : cases) {
+    const std::string target = std::string(c.what) == "the output among the parts" ? "" : out + " ";
+    const Result r = run(kDemo + " --join " + target + c.parts);
+    EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.output;
+    EXPECT_NE(r.output.find("demo: --join: "), std::string::npos) << c.what << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
+    EXPECT_EQ(entries(folder + "refused"), "") << c.what << ": nothing is written";
+  }
+  // A signal while the join writes: the temporary file goes, the line names the output.
+  for (const char* moment : {"start", "work"}) {
+    const Result stopped = run("DEMO_TEST_SIGNAL=15@" + std::string(moment) + " " + kDemo + " --join " + out + " " +
+                               p1 + " " + p2 + " " + p3 + " " + p4);
+    EXPECT_EQ(stopped.exitCode, 143) << moment << ": " << stopped.output;
+    EXPECT_NE(stopped.output.find("; " + out + " was not written"), std::string::npos) << stopped.output;
+    EXPECT_EQ(entries(folder + "refused"), "") << moment;
+  }
+  // The truncated part names its real frame count against its metadata's.
+  const Result cutJoin = run(kDemo + " --join " + out + " " + p1 + " " + cut + " " + p3 + " " + p4);
+  EXPECT_NE(cutJoin.output.find("its metadata says " + std::to_string(app::partRange(kPlan.pictureCount, 2, 4).count)),
+            std::string::npos)
+      << cutJoin.output;
+}
+
+TEST_F(ClusterCapture, AFailedPartLeavesNoFileAndTheWaitSaysSo) {
+  // Odd sides are refused for H.264 by every part before any work; the join is then cancelled.
+  const std::string set = folder + "failed";
+  run("mkdir -p " + set);
+  const Result submit = run(slurm + kScript + " --dir " + set + " --parts 4 --cpus-per-task 1 -- --size 161x90");
+  ASSERT_EQ(submit.exitCode, 0) << submit.output;
+  const Result wait = run(slurm + waitCommand(submit.output));
+  EXPECT_EQ(wait.exitCode, 1) << wait.output;
+  EXPECT_EQ(entries(set + "/parts"), "");
+  EXPECT_NE(testfiles::readText(set + "/logs/part-2.log").find("must have even sides"), std::string::npos);
+  EXPECT_EQ(run("ls " + set + "/capture.mp4").exitCode, 2);
+}
+
+// Last: it changes the lossless set.
+TEST_F(ClusterCapture, ResumeRendersOnlyTheMissingPart) {
+  ASSERT_EQ(losslessWait.exitCode, 0) << losslessWait.output;
+  const std::string set = folder + "lossless";
+  const Result nothing = run(slurm + kScript + " --resume " + set);
+  EXPECT_EQ(nothing.exitCode, 0) << nothing.output;
+  EXPECT_NE(nothing.output.find("nothing to do"), std::string::npos) << nothing.output;
+
+  const std::string before = decodePictures(set + "/capture.mkv");
+  // Part 3 lost, and the temporary file of a node that stopped while writing it.
+  run("rm " + part("lossless", 3) + " " + set + "/capture.mkv; touch " + part("lossless", 3) + ".abc123.part");
+  const Result resume = run(slurm + kScript + " --resume " + set);
+  ASSERT_EQ(resume.exitCode, 0) << resume.output;
+  EXPECT_NE(resume.output.find("tasks 3 of 4"), std::string::npos) << resume.output;
+  const Result wait = run(slurm + waitCommand(resume.output));
+  ASSERT_EQ(wait.exitCode, 0) << wait.output << log("lossless");
+  EXPECT_TRUE(decodePictures(set + "/capture.mkv") == before);
+  EXPECT_EQ(entries(set + "/parts"), "part-1-of-4.mkv\npart-2-of-4.mkv\npart-3-of-4.mkv\npart-4-of-4.mkv\n");
+}
+
+}  // namespace
