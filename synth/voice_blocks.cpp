@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "synth/dsp_math.h"
+#include "synth/flag_fields.h"
 #include "synth/graph_builder.h"
-#include "synth/nodes/oscillators.h"
 #include "synth/song_format.h"
 
 namespace synth {
@@ -38,20 +38,12 @@ constexpr int32_t kUnclaimed = -2;
 std::vector<int32_t> privateOwner;
 
 // Global node types a voice block may compute on behalf of its voices: memo
-// types that draw no noise after their first control tick.
+// types that read their inputs in every sample, draw no noise after their
+// first control tick and read no voice (the catalog's facts).
 bool privateGlobalType(const SynthNode* node) {
-  switch (node->type) {
-    case kVoiceManager:
-    case kWake:
-    case kRandomHold:
-    case kController:
-      return false;
-    case kLfo:
-    case kOscillator:
-      return (flagWord(node) & kShapeMask) != kSmoothRandomShape;
-    default:
-      return node->type < kVoiceFreq && !readsCurrentVoice(node->type, flagWord(node));
-  }
+  if (node->type == kVoiceManager || node->type == kController || node->type >= kConstant) return false;
+  if ((kNodeTypeInfo[node->type].facts & (kReadsSometimes | kNoiseWhileZero)) != 0) return false;
+  return !drawsNoiseAtCycles(node->type, flagWord(node)) && !readsCurrentVoice(node->type, flagWord(node));
 }
 
 }  // namespace
@@ -175,24 +167,18 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
       reach->globals[globalCount++] = node;
       reach->globals[globalCount] = nullptr;
     } else {
-      switch (node->type) {
-        case kLfo:
-        case kOscillator:
-          if ((flagWord(node) & kShapeMask) == kSmoothRandomShape) return false;
-          break;
-        case kRandomHold:
-          if (holdCount == kMaxVoiceHolds) return false;
-          reach->holds[holdCount++] = node;
-          reach->holds[holdCount] = nullptr;
-          conditional = conditional || node->inputs[0] == nullptr || node->inputs[0]->process != processConstant;
-          break;
-        case kWake:
-          conditional = true;
-          break;
-        case kVoiceManager:  // its own voices lie beyond this walk
-          return false;
-        default:
-          break;
+      const uint8_t facts = kNodeTypeInfo[node->type].facts;
+      if (node->type == kVoiceManager) return false;  // its own voices lie beyond this walk
+      if ((facts & kNoiseAtCycles) != 0 && drawsNoiseAtCycles(node->type, flagWord(node))) return false;
+      if ((facts & kNoiseWhileZero) != 0) {
+        // Draws again only while its output is zero, which blockAllowed checks
+        // before each period; its range is read only then.
+        if (holdCount == kMaxVoiceHolds) return false;
+        reach->holds[holdCount++] = node;
+        reach->holds[holdCount] = nullptr;
+        conditional = conditional || node->inputs[0] == nullptr || node->inputs[0]->process != processConstant;
+      } else if ((facts & kReadsSometimes) != 0) {
+        conditional = true;
       }
     }
     for (int k = 0; k < node->inputCount; ++k) {
