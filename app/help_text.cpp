@@ -14,20 +14,18 @@ namespace {
 constexpr int kTextColumn = 27;  // where the descriptions start in --help
 constexpr int kLineWidth = 80;
 
-// The value's name: the form up to its first ", " or " ", e.g. "BEAT".
+// The value's name: the form up to its first ", " or " ", e.g. "BEAT"; a
+// list's up to its first ", ", e.g. "OUT PART...".
 std::string valueName(const FlagInfo& f) {
   const std::string form = f.form;
   const size_t comma = form.find(", "), space = form.find(' ');
-  return form.substr(0, std::min(comma, space));
+  return form.substr(0, f.value == ValueKind::List ? comma : std::min(comma, space));
 }
 
 // "--still BEAT", "--window [WxH]", "--mute".
 std::string usage(const FlagInfo& f) {
-  if (f.value == ValueKind::Required) return std::string(f.name) + " " + valueName(f);
+  if (f.value == ValueKind::Required || f.value == ValueKind::List) return std::string(f.name) + " " + valueName(f);
   if (f.value == ValueKind::Optional) return std::string(f.name) + " [" + valueName(f) + "]";
-  // A list's values are named up to the form's first ", ", e.g. "OUT PART...".
-  if (f.value == ValueKind::List)
-    return std::string(f.name) + " " + std::string(f.form).substr(0, std::string(f.form).find(", "));
   return f.name;
 }
 
@@ -165,7 +163,7 @@ std::string manPage(const std::string& program, const std::string& product, cons
   page += ".SH OPTIONS\n";
   for (const FlagInfo& f : kFlags) {
     page += ".TP\n\\fB" + roff(f.name) + "\\fR";
-    if (f.value == ValueKind::Required) page += " \\fI" + roff(valueName(f)) + "\\fR";
+    if (f.value == ValueKind::Required || f.value == ValueKind::List) page += " \\fI" + roff(valueName(f)) + "\\fR";
     if (f.value == ValueKind::Optional) page += " [\\fI" + roff(valueName(f)) + "\\fR]";
     page += "\n" + roff(f.help) + "\n";
     if (f.form[0]) page += ".br\n" + roff(f.form) + "\n";

@@ -4,10 +4,10 @@
 // H.264, for beats 0 to 6 at 160x90 and 30 fps. The joined pictures are those
 // of a single-process capture (bit for bit, or within the codec's loss, each
 // frame's time present once), the sound is that capture's (which
-// capture_test holds to --wav's samples), --resume renders only a missing
-// part, and --join refuses sets of parts that are not one whole capture,
-// writing nothing. Every part is a whole start-up: the cluster's parts and
-// the one reference capture are all this test draws.
+// capture_test holds to --wav's samples), a failed part leaves no file and
+// the wait fails, and --resume renders only a missing part (join_test checks
+// the join's refusals). Every part is a whole start-up: the cluster's parts
+// and the one reference capture are all this test draws.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -54,7 +54,7 @@ class ClusterCapture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder = testfiles::scratchFolder("cluster_capture", "run");
-    run("mkdir -p " + folder + "lossless " + folder + "h264 " + folder + "odd " + folder + "refused");
+    run("mkdir -p " + folder + "lossless " + folder + "h264");
     cluster = run(kCluster + " start " + folder + "cluster 2 " + std::to_string(getpid()));
     std::string conf = cluster.output.substr(0, cluster.output.find('\n'));
     slurm = "SLURM_CONF='" + conf + "' ";
@@ -138,61 +138,6 @@ TEST_F(ClusterCapture, H264PartsJoinWithEveryPictureInItsPlace) {
   for (int64_t n = 0; n < kPlan.pictureCount; ++n) {
     EXPECT_GT(testmedia::psnr(picture(joined, bytes, n), picture(single, bytes, n)), 40.0) << "picture " << n;
   }
-}
-
-TEST_F(ClusterCapture, JoinRefusesPartsThatAreNotOneWholeCapture) {
-  ASSERT_EQ(losslessWait.exitCode, 0) << losslessWait.output;
-  const std::string out = folder + "refused/out.mkv";
-  // Part 2 as another capture would have made it, in one setting each (ffmpeg rewrites the metadata
-  // or the pictures: nothing else of the part changes), and cut short, as by a copy that stopped.
-  const std::string source = part("lossless", 2), odd = folder + "odd/";
-  run("ffmpeg -v error -i " + source + " -c copy -metadata capture_span='0 5' " + odd + "span.mkv");
-  run("ffmpeg -v error -i " + source + " -vf scale=192:108 -c:v ffv1 -metadata capture_size=192x108 " + odd +
-      "size.mkv");
-  const std::string cut = odd + "cut.mkv";
-  run("head -c $(($(stat -c %s " + source + ") * 2 / 3)) " + source + " > " + cut);
-  const std::string p1 = part("lossless", 1), p2 = part("lossless", 2), p3 = part("lossless", 3),
-                    p4 = part("lossless", 4);
-  const struct {
-    const char* what;
-    std::string parts;
-    std::string message;
-  } cases[] = {
-      {"a missing part", p1 + " " + p2 + " " + p4, "part 3 of 4 is missing"},
-      {"a repeated part", p1 + " " + p2 + " " + p2 + " " + p3 + " " + p4, "part 2/4 is given twice"},
-      {"a part of another span", p1 + " " + folder + "odd/span.mkv " + p3 + " " + p4,
-       "is a part of another capture: its span is beats 0 to 5"},
-      {"a part of another size", p1 + " " + folder + "odd/size.mkv " + p3 + " " + p4,
-       "is a part of another capture: its size is 192x108"},
-      {"a part of another codec", p1 + " " + part("h264", 2) + " " + p3 + " " + p4,
-       "is a part of another capture: its codec is H.264"},
-      {"a truncated part", p1 + " " + cut + " " + p3 + " " + p4, "cut.mkv holds "},
-      {"a file that is no part", p1 + " " + folder + "reference.mkv", "has no capture part metadata"},
-      {"another song", p1 + " " + p2 + " " + p3 + " " + p4 + " --song " DEMO_SOURCE_DIR "/tests/capture/click.song",
-       "the parts were drawn for another song"},
-      {"the output among the parts", p1 + " " + p2 + " " + p3 + " " + p1, "is one of the parts"},
-  };
-  for (const auto& c : cases) {
-    const std::string target = std::string(c.what) == "the output among the parts" ? "" : out + " ";
-    const Result r = run(kDemo + " --join " + target + c.parts);
-    EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.output;
-    EXPECT_NE(r.output.find("demo: --join: "), std::string::npos) << c.what << ": " << r.output;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
-    EXPECT_EQ(entries(folder + "refused"), "") << c.what << ": nothing is written";
-  }
-  // A signal while the join writes: the temporary file goes, the line names the output.
-  for (const char* moment : {"start", "work"}) {
-    const Result stopped = run("DEMO_TEST_SIGNAL=15@" + std::string(moment) + " " + kDemo + " --join " + out + " " +
-                               p1 + " " + p2 + " " + p3 + " " + p4);
-    EXPECT_EQ(stopped.exitCode, 143) << moment << ": " << stopped.output;
-    EXPECT_NE(stopped.output.find("; " + out + " was not written"), std::string::npos) << stopped.output;
-    EXPECT_EQ(entries(folder + "refused"), "") << moment;
-  }
-  // The truncated part names its real frame count against its metadata's.
-  const Result cutJoin = run(kDemo + " --join " + out + " " + p1 + " " + cut + " " + p3 + " " + p4);
-  EXPECT_NE(cutJoin.output.find("its metadata says " + std::to_string(app::partRange(kPlan.pictureCount, 2, 4).count)),
-            std::string::npos)
-      << cutJoin.output;
 }
 
 TEST_F(ClusterCapture, AFailedPartLeavesNoFileAndTheWaitSaysSo) {
