@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/commands.h"
 #include "platform/file_system.h"
+#include "player/project_tables.h"
 
 namespace app {
 
@@ -250,46 +252,75 @@ bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int 
 
 namespace {
 
-// A decimal number as a person writes it; false with the error line printed
-// when `text` is none. *beyondDouble: too large or small for a double.
-bool parseDecimal(const std::string& flag, const std::string& text, double* exact, bool* beyondDouble) {
-  char* end = nullptr;
-  errno = 0;
-  *exact = std::strtod(text.c_str(), &end);
-  *beyondDouble = errno == ERANGE;
-  // strtod would also take hexadecimal, "inf", "nan" and leading blanks.
-  if (text.empty() || *end != '\0' || (!*beyondDouble && !std::isfinite(*exact)) ||
-      text.find_first_of("xXpPnN \t\n\v\f\r") != std::string::npos) {
-    usageError(flag, "'" + text + "' is not a number");
+// A decimal number as a person writes it (digits, one point, an exponent, a
+// leading sign; no blanks, hexadecimal, inf or nan), read with std::from_chars. False with the message in *error when
+// `text` is none. *beyondDouble: too large or too small for a double (*exact is then 0, or
+// +-1e308 for a too large one, so its magnitude tells which).
+bool readDecimal(const std::string& text, double* exact, bool* beyondDouble, std::string* error) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-') ++first;  // from_chars takes no plus sign
+  *exact = 0.0;
+  const auto [end, problem] = std::from_chars(first, last, *exact, std::chars_format::general);
+  *beyondDouble = problem == std::errc::result_out_of_range;
+  if (text.empty() || end != last || (problem != std::errc() && !*beyondDouble) ||
+      text.find_first_of("nNiI") != std::string::npos) {
+    *error = "'" + text + "' is not a number";
     return false;
+  }
+  if (*beyondDouble) {
+    // From the exponent's sign, or with none from the digits before the point.
+    const size_t e = text.find_first_of("eE");
+    const bool small = e != std::string::npos ? text[e + 1] == '-'
+                                              : text.find_first_not_of("-0.") == std::string::npos ||
+                                                    text.find_first_not_of("-0") == text.find('.');
+    *exact = small ? 0.0 : 1e308;
   }
   return true;
 }
 
+bool parseDecimal(const std::string& flag, const std::string& text, double* exact, bool* beyondDouble) {
+  std::string error;
+  if (readDecimal(text, exact, beyondDouble, &error)) return true;
+  usageError(flag, error);
+  return false;
+}
+
 }  // namespace
 
-bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd) {
-  const std::string& text = args.get(flag);
+bool readBeat(const std::string& text, bool allowEnd, float* beat, std::string* error) {
   double exact = 0.0;
   bool beyondDouble = false;
-  if (!parseDecimal(flag, text, &exact, &beyondDouble)) return false;
+  if (!readDecimal(text, &exact, &beyondDouble, error)) return false;
   // Beats are single precision: the value used is the nearest float.
   const float value = static_cast<float>(exact);
-  auto inRange = [&](double v) { return v >= 0.0 && (v < 440.0 || (allowEnd && v == 440.0)); };
+  const double end = player::kShowEndBeat;
+  auto inRange = [&](double v) { return v >= 0.0 && (v < end || (allowEnd && v == end)); };
   if (beyondDouble || (exact != 0.0 && value == 0.0f)) {
-    usageError(flag, "'" + text + "' is out of range (too " + (std::fabs(exact) < 1.0 ? "small" : "large") +
-                         " for a single-precision number)");
+    *error = "'" + text + "' is out of range (too " + (std::fabs(exact) < 1.0 ? "small" : "large") +
+             " for a single-precision number)";
     return false;
   }
   if (!inRange(value)) {
-    char rounded[32];
-    std::snprintf(rounded, sizeof rounded, "%.9g", static_cast<double>(value));
-    usageError(flag, "'" + text + "' is out of range" +
-                         (inRange(exact) ? std::string(" (it is ") + rounded + " in single precision)" : ""));
+    *error = "'" + text + "' is out of range" +
+             (inRange(exact) ? " (it is " + beatText(value) + " in single precision)" : "");
     return false;
   }
   *beat = value;
   return true;
+}
+
+std::string beatText(float beat) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(beat));  // reads back as the same float
+  return text;
+}
+
+bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd) {
+  std::string error;
+  if (readBeat(args.get(flag), allowEnd, beat, &error)) return true;
+  usageError(flag, error);
+  return false;
 }
 
 bool parseRenderScale(const Args& args, const std::string& flag, float* scale) {

@@ -73,7 +73,14 @@ int usageError(const std::string& flag, const std::string& message);
 
 // Value checks; each prints its error line and returns false on a bad value.
 bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int defaultHeight, int* width, int* height);
-// allowEnd also accepts 440, the end of the show.
+// A beat: a decimal number (see readDecimal in args.cpp) to the nearest
+// single-precision value, 0 <= beat < the show's end (allowEnd: also the end).
+// False with the message, without the flag, in *error. Every beat the command
+// line takes goes through it.
+bool readBeat(const std::string& text, bool allowEnd, float* beat, std::string* error);
+// A beat as text that reads back as the same float (messages, metadata).
+std::string beatText(float beat);
+// readBeat on the flag's value, printing the error line.
 bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd = false);
 // --render-scale: a number 0.1..1, or "auto" (*scale 0).
 bool parseRenderScale(const Args& args, const std::string& flag, float* scale);

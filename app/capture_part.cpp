@@ -4,14 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/args.h"
+#include "player/project_tables.h"
+
 namespace app {
 namespace {
-
-std::string beatText(float beat) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(beat));  // reads back as the same float
-  return text;
-}
 
 const std::string* findTag(const Tags& tags, const std::string& key) {
   for (const auto& [k, v] : tags)
@@ -29,7 +26,7 @@ bool readBeat(const std::string& text, float* beat) {
   char* end = nullptr;
   errno = 0;
   const float value = std::strtof(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno != 0 || !(value >= 0.0f && value <= 440.0f)) return false;
+  if (text.empty() || *end != '\0' || errno != 0 || !(value >= 0.0f && value <= player::kShowEndBeat)) return false;
   *beat = value;
   return true;
 }

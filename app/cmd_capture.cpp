@@ -23,6 +23,7 @@
 #include "player/audio_clock.h"
 #include "player/player.h"
 #include "player/product_name.h"
+#include "player/project_tables.h"
 #include "player/song_feed.h"
 
 namespace app {
@@ -36,7 +37,7 @@ void onInterrupt(int signal) { interruptedBy.store(signal); }
 struct CaptureRequest {
   platform::VideoFileSettings file;
   float fromBeat = 0.0f;
-  float toBeat = 440.0f;
+  float toBeat = player::kShowEndBeat;
   std::shared_ptr<synth::SongBlock> song;
   CaptureSpan span;
   PartRange pictures;  // the pictures this file holds: all of the span's, or a part's
@@ -91,7 +92,8 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
   if (args.has("--from") && !parseBeat(args, "--from", &request->fromBeat)) return false;
   if (args.has("--to") && !parseBeat(args, "--to", &request->toBeat, true)) return false;
   if (!(request->toBeat > request->fromBeat)) {
-    usageError("--to", "'" + (args.has("--to") ? args.get("--to") : std::string("440")) + "' is not after --from");
+    usageError("--to",
+               "'" + (args.has("--to") ? args.get("--to") : beatText(player::kShowEndBeat)) + "' is not after --from");
     return false;
   }
   if (args.has("--part") && !parsePartText(args.get("--part"), &request->partIndex, &request->partCount)) {

@@ -1,11 +1,11 @@
 #include "app/contact_grid.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/args.h"
 #include "app/label_font.h"
 
 namespace app {
@@ -39,18 +39,8 @@ bool parseBeatList(const std::string& text, std::vector<float>* beats, std::stri
   while (true) {
     const size_t comma = text.find(',', start);
     const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    char* end = nullptr;
-    errno = 0;
-    const float value = std::strtof(item.c_str(), &end);
-    if (item.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) ||
-        item.find_first_of("xXpPnN") != std::string::npos) {
-      *error = "'" + item + "' is not a number";
-      return false;
-    }
-    if (!(value >= 0.0f && value < 440.0f)) {
-      *error = "beat '" + item + "' is out of range";
-      return false;
-    }
+    float value = 0.0f;
+    if (!readBeat(item, false, &value, error)) return false;
     beats->push_back(value);
     if (static_cast<int>(beats->size()) > kContactMaxBeats) {
       *error = "more than " + std::to_string(kContactMaxBeats) + " beats";

@@ -12,7 +12,7 @@ namespace app {
 inline constexpr int kContactMaxBeats = 64;
 inline constexpr int kContactLabelHeight = 18;  // pixels of the label strip under each frame
 
-// "B,B,...": 1..kContactMaxBeats numbers with 0 <= B < 440. On a fault
+// "B,B,...": 1..kContactMaxBeats beats, each read by readBeat. On a fault
 // returns false with the reason in *error (the flag is named by the caller).
 bool parseBeatList(const std::string& text, std::vector<float>* beats, std::string* error);
 

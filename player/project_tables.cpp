@@ -508,32 +508,6 @@ const int kPassList[kPassListSize] = {
 // clang-format on
 
 // Sections 0..23: beats [start, end), pass-list position, first track and track count.
-const float kSectionBeats[kSectionCount][2] = {
-    {0.0f, 32.0f},     // section 0
-    {32.0f, 48.0f},    // section 1
-    {48.0f, 64.0f},    // section 2
-    {64.0f, 72.0f},    // section 3
-    {72.0f, 88.0f},    // section 4
-    {88.0f, 128.0f},   // section 5
-    {128.0f, 192.0f},  // section 6
-    {192.0f, 208.0f},  // section 7
-    {208.0f, 216.0f},  // section 8
-    {216.0f, 224.0f},  // section 9
-    {224.0f, 232.0f},  // section 10
-    {232.0f, 248.0f},  // section 11
-    {248.0f, 264.0f},  // section 12
-    {264.0f, 272.0f},  // section 13
-    {272.0f, 288.0f},  // section 14
-    {288.0f, 304.0f},  // section 15
-    {304.0f, 312.0f},  // section 16
-    {312.0f, 328.0f},  // section 17
-    {328.0f, 336.0f},  // section 18
-    {336.0f, 344.0f},  // section 19
-    {344.0f, 368.0f},  // section 20
-    {368.0f, 376.0f},  // section 21
-    {376.0f, 384.0f},  // section 22
-    {384.0f, 440.0f},  // section 23
-};
 const int kSectionPassList[kSectionCount] = {
     0, 0, 0, 0, 0, 0, 57, 114, 114, 114, 114, 114, 114, 114, 171, 228, 228, 228, 228, 228, 228, 228, 228, 228,
 };

@@ -61,9 +61,8 @@ extern const PassRecord kPassTable[kPassCount];
 extern const PassInputRecord kPassInputs[kPassCount];
 extern const PassUniformRecord kPassUniforms[kPassCount];
 extern const int kPassList[kPassListSize];
-extern const float kSectionBeats[kSectionCount][2];  // {start, end} in song beats
-extern const int kSectionPassList[kSectionCount];    // position in kPassList
-extern const int kSectionTracks[kSectionCount][2];   // {first UniformTrack, count}
+extern const int kSectionPassList[kSectionCount];   // position in kPassList
+extern const int kSectionTracks[kSectionCount][2];  // {first UniformTrack, count}
 
 // Animation data: the tracks of every section in section order, and the key
 // floats. KeyTable offsets 0..6 hold the pass constants.
@@ -71,6 +70,38 @@ extern const int kUniformTrackCount;
 extern const UniformTrack kUniformTracks[];
 extern const int kKeyTableSize;
 extern const float kKeyTable[];
+
+// {start, end} of each section in song beats; the sections tile the show.
+inline constexpr float kSectionBeats[kSectionCount][2] = {
+    {0.0f, 32.0f},     // section 0
+    {32.0f, 48.0f},    // section 1
+    {48.0f, 64.0f},    // section 2
+    {64.0f, 72.0f},    // section 3
+    {72.0f, 88.0f},    // section 4
+    {88.0f, 128.0f},   // section 5
+    {128.0f, 192.0f},  // section 6
+    {192.0f, 208.0f},  // section 7
+    {208.0f, 216.0f},  // section 8
+    {216.0f, 224.0f},  // section 9
+    {224.0f, 232.0f},  // section 10
+    {232.0f, 248.0f},  // section 11
+    {248.0f, 264.0f},  // section 12
+    {264.0f, 272.0f},  // section 13
+    {272.0f, 288.0f},  // section 14
+    {288.0f, 304.0f},  // section 15
+    {304.0f, 312.0f},  // section 16
+    {312.0f, 328.0f},  // section 17
+    {328.0f, 336.0f},  // section 18
+    {336.0f, 344.0f},  // section 19
+    {344.0f, 368.0f},  // section 20
+    {368.0f, 376.0f},  // section 21
+    {376.0f, 384.0f},  // section 22
+    {384.0f, 440.0f},  // section 23
+};
+
+// The end of the show in beats: the last section's end. Every beat the command
+// line takes is below it (a capture may end on it).
+inline constexpr float kShowEndBeat = kSectionBeats[kSectionCount - 1][1];
 
 inline const RenderTargetRecord& renderTarget(int target) { return kRenderTargets[target - 1]; }
 

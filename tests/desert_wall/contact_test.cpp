@@ -19,7 +19,7 @@ TEST(ContactBeats, ParsesListsAndRejectsBadItems) {
 
   std::string many = "1";
   for (int i = 0; i < app::kContactMaxBeats; ++i) many += ",1";
-  const char* bad[] = {"", "1,,2", "1,", ",1", "1;2", "abc", "440", "-1", "nan", "0x10", "1e40"};
+  const char* bad[] = {"", "1,,2", "1,", ",1", "1;2", "abc", "440", "-1", "nan", "0x10", "1e40", "1, 2", "1e-50"};
   for (const char* text : bad) EXPECT_FALSE(app::parseBeatList(text, &beats, &error)) << "'" << text << "'";
   EXPECT_FALSE(app::parseBeatList(many, &beats, &error));
 }

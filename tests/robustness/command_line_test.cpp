@@ -43,7 +43,10 @@ TEST(CommandLine, BadInvocationsExitTwoWithOneLineAndWriteNothing) {
       {"--plot-keys -1 --out " + png, "demo: --plot-keys: '-1' is out of range"},
       {"--plot-keys two --out " + png, "demo: --plot-keys: 'two' is not an integer"},
       {"--contact 1,x --out " + png, "demo: --contact: 'x' is not a number (expected BEAT,BEAT,..."},
-      {"--contact 1,500 --out " + png, "demo: --contact: beat '500' is out of range"},
+      // A contact sheet's beats are read as --still's are.
+      {"--contact 1,500 --out " + png, "demo: --contact: '500' is out of range"},
+      {"--contact '1, 5' --out " + png, "demo: --contact: ' 5' is not a number"},
+      {"--contact 1,1e-50 --out " + png, "'1e-50' is out of range (too small for a single-precision number)"},
       // Sizes.
       {"--still 10 --out " + png + " --size 63x100", "demo: --size: '63x100' is out of range (expected WxH"},
       {"--still 10 --out " + png + " --size 9000x100", "demo: --size: '9000x100' is out of range"},
