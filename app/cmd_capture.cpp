@@ -112,7 +112,8 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
 
 // Test hook: DEMO_TEST_FLASH_FRAME=F draws the picture that holds song frame F
 // white and every other picture black instead of the show, so a test can find
-// in the file which picture goes with which sound.
+// in the file which picture goes with which sound. Kept because the show's own
+// pictures have no event a decoder can time to one picture.
 std::optional<int64_t> testFlashPicture(const CaptureSpan& span, int64_t firstPicture) {
   const char* text = std::getenv("DEMO_TEST_FLASH_FRAME");
   if (!text || !*text) return std::nullopt;

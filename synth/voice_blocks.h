@@ -16,7 +16,9 @@ namespace synth {
 // Set by a render loop that pulls the root once per sample and delivers song
 // events only at control-period boundaries; voice blocks are off otherwise.
 extern bool voiceBlocksOn;
-// Control periods that a voice manager has rendered voice after voice (tests).
+// Control periods that a voice manager has rendered voice after voice. Only
+// a test reads it: the block path gives the same bits as the sample path, so
+// nothing else shows that the block path ran at all.
 extern uint64_t voiceBlocksRendered;
 
 // What lies between the root and the node being evaluated: the Wake node
