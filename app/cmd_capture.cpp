@@ -24,6 +24,7 @@
 #include "player/player.h"
 #include "player/product_name.h"
 #include "player/project_tables.h"
+#include "player/show_constants.h"
 #include "player/song_feed.h"
 
 namespace app {
@@ -81,7 +82,8 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
   }
   if (!checkOutputPath(args, "--capture", file.lossless ? ".mkv" : ".mp4")) return false;
   file.path = args.get("--capture");
-  if (!parseSize(args, "--size", 1280, 720, &file.width, &file.height)) return false;
+  if (!parseSize(args, "--size", player::kDefaultWidth, player::kDefaultHeight, &file.width, &file.height))
+    return false;
   if (!file.lossless && (file.width % 2 || file.height % 2)) {
     usageError("--size", "'" + args.get("--size") + "' must have even sides for H.264 (or use --lossless)");
     return false;
