@@ -302,6 +302,9 @@ void playerMain(const StartOptions& options) {
     makePresentPrograms(state);
     warmUpPresent(state, state.framebuffers[0]);
   }
+  // The scale levels' sizes need code of their own where a target side
+  // becomes a power of two; the later scenes get it in their own contexts.
+  if (options.renderScale == 0.0f) warmUpScaleLevels(state, kSectionPassList[0]);
   float tempo = feed.frames ? feed.tempo : kSongTempo;
   AudioOptions audio = options.audio;
   audio.startFrame = static_cast<uint32_t>(static_cast<double>(options.startBeat) * 60.0 / tempo * kSampleRate);

@@ -65,9 +65,11 @@ void targetSize(const PlayerState& state, int target, int* width, int* height) {
   if (row.width) {
     w = row.width;
     h = row.height;
-  } else if (row.precalc && state.sheetWidth) {
-    w = state.sheetWidth;
-    h = state.sheetHeight;
+  } else if (row.precalc) {
+    // Drawn once at start-up: the render size then, which a later change of
+    // the render scale does not follow.
+    w = state.sheetWidth ? state.sheetWidth : state.clientWidth;
+    h = state.sheetWidth ? state.sheetHeight : state.clientHeight;
   } else {
     frameSize(state, &w, &h);
   }

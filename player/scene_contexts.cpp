@@ -15,6 +15,27 @@ namespace player {
 
 using namespace platform;
 
+void warmUpScaleLevels(const PlayerState& state, int passList, const std::atomic<bool>* stop) {
+  int lastWidth = -1, lastHeight = -1;
+  for (float scale : kScaleLevels) {
+    PlayerState sized = state;
+    int width = 0, height = 0;
+    renderSizeFor(sized.clientWidth, sized.clientHeight, scale, &width, &height);
+    if (width == lastWidth && height == lastHeight) continue;
+    lastWidth = width;
+    lastHeight = height;
+    const bool whole = width == sized.clientWidth && height == sized.clientHeight;
+    sized.renderWidth = whole ? 0 : width;
+    sized.renderHeight = whole ? 0 : height;
+    CodeWarmUp warm(sized);
+    const int count = kPassList[passList];
+    for (int i = 1; i <= count && !(stop && *stop); ++i) {
+      const int pass = kPassList[passList + i];
+      if (!passSkipped(pass, PassRunMode::Frame)) warm.draw(sized, pass);
+    }
+  }
+}
+
 int SceneContexts::sceneOf(int section) const {
   for (int s = 0; s < sceneCount_; ++s)
     if (scenes_[s].passList == kSectionPassList[section]) return s;
@@ -74,27 +95,8 @@ void SceneContexts::work(std::vector<int> order) {
   }
 }
 
-// Every frame pass of the scene once at each render size the scale levels
-// give: a pass already drawn in the same shape costs a one-pixel draw only.
 void SceneContexts::warmUp(const Scene& scene) {
-  int lastWidth = -1, lastHeight = -1;
-  for (float scale : kScaleLevels) {
-    PlayerState sized = local_;
-    int width = 0, height = 0;
-    renderSizeFor(sized.clientWidth, sized.clientHeight, scale, &width, &height);
-    if (width == lastWidth && height == lastHeight) continue;
-    lastWidth = width;
-    lastHeight = height;
-    const bool whole = width == sized.clientWidth && height == sized.clientHeight;
-    sized.renderWidth = whole ? 0 : width;
-    sized.renderHeight = whole ? 0 : height;
-    CodeWarmUp warm(sized);
-    const int count = kPassList[scene.passList];
-    for (int i = 1; i <= count && !stopping_; ++i) {
-      const int pass = kPassList[scene.passList + i];
-      if (!passSkipped(pass, PassRunMode::Frame)) warm.draw(sized, pass);
-    }
-  }
+  warmUpScaleLevels(local_, scene.passList, &stopping_);
   // The window in this context: the real one (this worker's context is made
   // current with it), or headless a framebuffer over its renderbuffer.
   GLuint window = 0;

@@ -24,6 +24,12 @@
 
 namespace player {
 
+// Draws every frame pass of the pass list at `passList` once on stand-ins
+// at each render size the scale levels give (a pass already drawn in the
+// same shape costs a one-pixel draw only), in the current context; stops
+// early once *stop is set.
+void warmUpScaleLevels(const PlayerState& state, int passList, const std::atomic<bool>* stop = nullptr);
+
 class SceneContexts {
  public:
   SceneContexts() = default;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/show/frame_log.h"
 #include "bench/show/show_runs.h"
 #include "player/program_builds.h"
 #include "player/song_feed.h"
@@ -84,10 +85,13 @@ void renderSong() {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return child(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--frame-log") == 0) return showbench::summariseFrameLog(argv[2]);
   if (argc != 1) {
     std::fprintf(stderr,
                  "usage: show_bench  (or show_bench --child passes BEAT WIDTH HEIGHT: each pass's time;\n"
-                 "                    show_bench --child hashes WORKERS BEAT...: a hash of each frame)\n");
+                 "                    show_bench --child hashes WORKERS BEAT...: a hash of each frame;\n"
+                 "                    show_bench --frame-log FILE: frame rates, scales and scene cuts of a\n"
+                 "                    presentation run with DEMO_FRAME_LOG=FILE, see bench/show/window_show)\n");
     return 2;
   }
   bool ok = true;

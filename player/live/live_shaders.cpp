@@ -104,6 +104,36 @@ void printLog(const BuildJob& job, size_t index, std::vector<std::string>* print
   }
 }
 
+// The first texture of each render target (targets' textures are numbered in
+// target order).
+int firstTexture(int target) {
+  int texture = 0;
+  for (int t = 1; t < target; ++t) texture += player::renderTarget(t).drawBuffers;
+  return texture;
+}
+
+// Draws again, as the start-up's precalculation run draws them (section 0's
+// tracks at beat 0, in list order), the sheet passes of the swapped programs
+// and every later sheet pass that reads a texture one of them drew.
+void redrawSheets(player::PlayerState& state, const std::vector<char>& swappedProgram) {
+  std::vector<char> redrawn(player::kTextureCount, 0);
+  bool ready = false;
+  for (int pass : player::sheetPasses()) {
+    bool redraw = swappedProgram[player::kPassTable[pass].program];
+    const player::PassInputRecord& inputs = player::kPassInputs[pass];
+    for (int k = 0; k < inputs.count; ++k) redraw = redraw || redrawn[inputs.textures[k][0]];
+    if (!redraw) continue;
+    if (!ready) {
+      player::evaluateSectionTracks(state, 0, 0.0f - player::kSectionBeats[0][0]);
+      player::buildFrustum(state, state.clientWidth, state.clientHeight);
+      ready = true;
+    }
+    player::executePass(state, pass, 0, player::PassRunMode::Precalc, 0.0f, 0.0f);
+    const int target = player::kPassTable[pass].target;
+    for (int k = 0; k < player::renderTarget(target).drawBuffers; ++k) redrawn[firstTexture(target) + k] = 1;
+  }
+}
+
 }  // namespace
 
 std::string mapLogLine(const std::string& logLine, const std::vector<std::string>& texts,
@@ -159,8 +189,7 @@ int64_t takeShaderBuilds(player::PlayerState& state) {
   if (!running || !finished.load(std::memory_order_acquire)) return 0;
   if (worker.joinable()) worker.join();
   const BuildJob& job = *running;
-  const std::vector<int> sheets = player::sheetPasses();
-  size_t firstSheet = sheets.size();  // the first sheet pass to draw again
+  std::vector<char> swappedProgram(player::kProgramCount, 0);
   std::vector<std::string> printed;
   int swapped = 0;
   for (size_t i = 0; i < job.programs.size(); ++i) {
@@ -175,17 +204,9 @@ int64_t takeShaderBuilds(player::PlayerState& state) {
     platform::gl.DeleteProgram(state.programs[p]);
     state.programs[p] = job.handles[i];
     ++swapped;
-    for (size_t s = 0; s < sheets.size(); ++s)
-      if (player::kPassTable[sheets[s]].program == p) firstSheet = std::min(firstSheet, s);
+    swappedProgram[p] = 1;
   }
-  if (firstSheet < sheets.size()) {
-    // The sheets are drawn as the start-up's precalculation run draws them:
-    // with section 0's tracks at beat 0. Later sheets may read earlier ones.
-    player::evaluateSectionTracks(state, 0, 0.0f - player::kSectionBeats[0][0]);
-    player::buildFrustum(state, state.clientWidth, state.clientHeight);
-    for (size_t s = firstSheet; s < sheets.size(); ++s)
-      player::executePass(state, sheets[s], 0, player::PassRunMode::Precalc, 0.0f, 0.0f);
-  }
+  redrawSheets(state, swappedProgram);
   const int64_t savedNs = swapped > 0 ? job.savedNs : 0;
   running.reset();
   if (waiting) start(std::move(waiting));

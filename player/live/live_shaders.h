@@ -26,7 +26,8 @@ std::string mapLogLine(const std::string& logLine, const std::vector<std::string
 void reloadShaders(const std::string& root, int64_t savedNs);
 
 // Between two frames: swaps in the programs built since the last call, prints
-// the errors of those that failed and draws the changed sheets again.
+// the errors of those that failed and draws the changed sheets again, with
+// the sheets that read them.
 // Returns the save time of the edit swapped in, or 0 when none was.
 int64_t takeShaderBuilds(player::PlayerState& state);
 

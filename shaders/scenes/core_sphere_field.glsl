@@ -73,7 +73,7 @@ float fField(vec3 point, out vec4 materialId)
     bool blendsWithDrone = uCoreThickness > 0.0 && uCenterMorph < 1.0;
     // Both drone spaces are taken once, outside the loop, whose passes would
     // otherwise each work out both.
-    vec3 centralSpace = DroneSpace(p, uDroneAngle);
+    vec3 centralSpace = DroneSpace(p, true);
     vec3 parkedSpace = ParkedDroneSpace(h);
     for (int i = ZERO; i < 2; ++i) {
         bool central = i == 0;

@@ -11,7 +11,7 @@ float fField(vec3 point, out vec4 materialId)
 {
     vec3 p = point + vec3(0.0, 2.0, 0.0);
 
-    float d = fFieldDroneBody(DroneSpace(point, 0.0), materialId);
+    float d = fFieldDroneBody(DroneSpace(point, false), materialId);
 
     // Ground: fractal relief, flattened where the coarse puddle term is low.
     float n = (perlin(2.0 * p.xz, 4, 2.0, 0.5) - 0.5) * 0.3;

@@ -5,13 +5,18 @@
 uniform vec3 uDronePos;     // world position, animated
 uniform float uDroneAngle;  // extra yaw used by the goo sea and core sphere scenes
 
-// World point to drone space: the drone bobs by up to 0.3 and sways with the
-// beat. extraYaw is 0 or uDroneAngle, as the scene places it.
-vec3 DroneSpace(vec3 worldPoint, float extraYaw)
+// The drone bobs by up to 0.3 and sways with the beat, the same at every
+// point of a frame: the sway and its turns, without and with the extra yaw,
+// are worked out once per pixel, not at each field evaluation.
+float kDroneTwirl = snoise(uBeats * 0.5);
+vec2 kDroneTurns[2] = vec2[2](Turn((kDroneTwirl - 0.5) * 0.1), Turn((kDroneTwirl - 0.5) * 0.1 + uDroneAngle));
+
+// World point to drone space; `yawed` adds uDroneAngle to the sway's turn,
+// as the scene places the drone.
+vec3 DroneSpace(vec3 worldPoint, bool yawed)
 {
-    float twirl = snoise(uBeats * 0.5);
-    vec3 p = worldPoint - uDronePos + vec3(0.0, twirl * 0.3, 0.0);
-    pR(p.xz, (twirl - 0.5) * 0.1 + extraYaw);
+    vec3 p = worldPoint - uDronePos + vec3(0.0, kDroneTwirl * 0.3, 0.0);
+    pRTurn(p.xz, kDroneTurns[ZERO + (yawed ? 1 : 0)]);
     return p;
 }
 

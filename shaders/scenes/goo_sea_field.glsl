@@ -102,7 +102,7 @@ vec3 BoatSpace(vec3 p, vec3 boat, int i)
 float fField(vec3 point, out vec4 materialId)
 {
     vec3 p = point;
-    float d = fFieldDroneBody(DroneSpace(p, uDroneAngle), materialId);
+    float d = fFieldDroneBody(DroneSpace(p, true), materialId);
 
     // Islands: tiled noise with a period of 50 units raised into peaks of up to 20.
     float h = clampedremap(perlin(0.02 * p.xz, vec2(1.0), 5, 2.0, 0.5), 0.6, 1.0, 0.0, 20.0) -

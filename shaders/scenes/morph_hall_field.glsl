@@ -291,7 +291,7 @@ float fFieldEnvironment(vec3 p, out vec4 materialId)
 
 float fField(vec3 point, out vec4 materialId)
 {
-    float d = fFieldMorphedDrone(DroneSpace(point, 0.0), materialId);
+    float d = fFieldMorphedDrone(DroneSpace(point, false), materialId);
     vec4 hallId;
     MERGE(d, fFieldEnvironment(point, hallId), materialId, hallId);
     return d;

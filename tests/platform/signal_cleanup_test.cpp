@@ -28,6 +28,10 @@ TEST(SignalCleanup, EndingAndCrashingSignalsRemoveWhatWasCreatedInOrder) {
   } cases[] = {{SIGHUP, false},  {SIGPIPE, false},      {SIGTERM, false}, {SIGSEGV, false},
                {SIGABRT, false}, {SIGRTMIN + 1, false}, {SIGHUP, true}};
   for (const auto& c : cases) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer takes SIGSEGV itself, so the cleanup leaves it be.
+    if (c.signal == SIGSEGV) continue;
+#endif
     const std::string dir =
         testfiles::scratchFolder("signal_cleanup", std::to_string(c.signal) + (c.ignoredBefore ? "i" : ""));
     const std::string folder = dir + "made", temporary = dir + "out.png.abcdef.part", kept = dir + "kept";

@@ -4,7 +4,8 @@
 # file restores the frame bit for bit; a key source and a score with an error
 # print FILE:LINE and change nothing; a shader text with a syntax error prints
 # the file's own name and line and the last good program keeps drawing, and
-# the fixed text's change shows. A second window plays a short song through
+# the fixed text's change shows; a sheet text saved again draws its sheet as
+# the start-up did. A second window plays a short song through
 # SDL's disk audio driver while one note is moved: the device plays exactly
 # the old song up to the switch and the new one after it, with the moved note.
 # Usage: live_test.sh DEMO SONG_SEGMENTS
@@ -105,6 +106,15 @@ if [ "${1:-}" = --pictures ]; then  # under Xvfb: $2 demo, $3 source copy, $4 wo
   cp "$work/grade.orig" "$grade"
   wait_for same 30 >/dev/null || fail "restoring the shader did not restore the frame"
   echo "ok: a shader error names its file and line, keeps the last good program, and the fix shows"
+
+  # A sheet text saved with only a comment added: its sheet and the sheets
+  # that read it are drawn again, exactly as the start-up drew them.
+  shown=$(grep -c "shader edit shown" "$work/log")
+  echo "// saved again" >>"$tree/shaders/sheets/wall_panel.glsl"
+  wait_for "[ \$(grep -c 'shader edit shown' '$work/log') -gt $shown ]" 60 >/dev/null ||
+    fail "the sheet text was not rebuilt; $(cat "$work/log")"
+  same || fail "drawing the sheets again changed the picture"
+  echo "ok: a sheet drawn again is the sheet the start-up drew"
   xdotool key --window "$w" Escape
   wait "$pid" || { echo "FAIL: exit code $?"; exit 1; }
   exit 0

@@ -38,6 +38,29 @@ TEST(TargetSize, FixedAndWindowSizedTargets) {
   }
 }
 
+// A render scale below 1 moves the frame and the window-sized frame targets;
+// the window-sized sheet (the lens dirt) keeps the size it was drawn at.
+TEST(TargetSize, RenderSizeMovesTheFrameTargetsButNotTheSheets) {
+  PlayerState state;
+  state.clientWidth = 1280;
+  state.clientHeight = 720;
+  state.renderWidth = 640;
+  state.renderHeight = 360;
+  const struct {
+    int sheetWidth, sheetHeight;  // 0: the client size
+    int target, width, height;
+  } cases[] = {{0, 0, 0, 640, 360},  {0, 0, 13, 640, 360},    {0, 0, 17, 320, 180}, {0, 0, 28, 10, 5},
+               {0, 0, 2, 1280, 720}, {320, 180, 2, 320, 180}, {0, 0, 1, 4096, 4096}};
+  for (const auto& c : cases) {
+    state.sheetWidth = c.sheetWidth;
+    state.sheetHeight = c.sheetHeight;
+    int w = 0, h = 0;
+    targetSize(state, c.target, &w, &h);
+    EXPECT_EQ(w, c.width) << "target " << c.target;
+    EXPECT_EQ(h, c.height) << "target " << c.target;
+  }
+}
+
 TEST(SkipRules, PrecalcDrawsAllButTheWindowAndFrameDrawsAllButPrecalcTargets) {
   int precalc = 0, frame = 0;
   for (int i = 1; i <= kPassList[0]; ++i) {

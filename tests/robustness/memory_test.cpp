@@ -11,6 +11,9 @@ namespace robustness {
 namespace {
 
 TEST(Memory, ALimitBelowWhatTheSizeNeedsEndsWithOneLineBeforeTheDriver) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-sanitizer build maps terabytes of shadow memory: it cannot start under ulimit -v";
+#endif
   const std::string dir = scratchFolder("memory");
   const struct {
     std::string arguments;

@@ -18,6 +18,13 @@ namespace {
 
 const std::string kHead = "song bpm=105 frames=640 tick=64\ninstrument 0 a\n";
 
+// The address sanitizer's redzones and quarantine about double what the heap holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 long peakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -83,7 +90,7 @@ TEST(ScoreInput, ASongOverTheEventLimitIsRefusedAtItsLine) {
   const CompiledSong tooMany = compileSong(huge, nullptr);
   EXPECT_EQ(formatErrors("s.song", tooMany.errors, tooMany.unlistedErrors),
             "s.song:19: a song of 1114095 events; at most 1048560 in all (16 tracks of 65535)\n");
-  EXPECT_LT(peakKilobytes() - before, 200 * 1024) << "kilobytes of peak memory added";
+  EXPECT_LT(peakKilobytes() - before, kSanitized ? 1024 * 1024 : 200 * 1024) << "kilobytes of peak memory added";
 }
 
 TEST(ScoreInput, EchoedTokensAreEscapedAndCut) {

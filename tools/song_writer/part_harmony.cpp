@@ -32,8 +32,8 @@ void choir(ScoreWriter& s) {
     chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 90 + 4 * (bar - 18), 4);
   s.comment(11, beatOf(68), "map screen: the breakdown's chords, C# major with E# on top at the end");
   // Soft, so the sampled solo over it is heard.
-  for (int bar = 68; bar <= 70; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 72, 4);
-  chord(s, 11, beatOf(71), {61, 65, 68, 77}, 72, 4);
+  for (int bar = 68; bar <= 70; ++bar) chord(s, 11, beatOf(bar), voicing(chordOfBar(bar), 66, 3, 56, 76), 44, 4);
+  chord(s, 11, beatOf(71), {61, 65, 68, 77}, 44, 4);
   s.comment(11, beatOf(96), "the climax: chord stabs between the beats, where kick and snare leave room");
   for (int bar = 96; bar <= 103; ++bar) {
     for (double at : {0.5, 1.5, 3.5}) {

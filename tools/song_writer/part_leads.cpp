@@ -101,9 +101,9 @@ int shapeNote(Automation& level, const MelodyNote& n, double next, int peak, int
 // oscillators, and the band-pass sweeps with a free-running LFO. Level changes
 // draw no random numbers, so the trims leave everything else as it is; any
 // change of an earlier note's timing or count redraws them and needs new trims.
-const std::vector<int> kTrims9 = {18, -3, 17, 20, 7,  -7,  21, 3,  5, 7,  10, 8,  6,  11, 1,  2,  2, 9,  11, 14, -2,
-                                  12, 8,  8,  13, 7,  7,   19, 10, 3, 0,  -4, 8,  4,  3,  -1, 14, 0, -1, -1, 0,  -3,
-                                  9,  -5, -5, -4, -2, -15, 4,  17, 6, 20, 5,  -7, 21, 12, 0,  20, 2, 6,  -11};
+const std::vector<int> kTrims9 = {18, -3, 17, 20, 7,  -7,  21, 3,  6, 8,  11, 9,  6,  11, 1,  2,  2, 9,  11, 14, -2,
+                                  12, 8,  8,  13, 7,  7,   13, 4,  3, 0,  -4, 8,  4,  3,  -1, 14, 0, -1, 0,  1,  -3,
+                                  9,  -5, -5, -4, -2, -13, 6,  17, 6, 20, 5,  -7, 21, 12, 0,  20, 2, 6,  -11};
 const std::vector<int> kTrims13 = {12, -7, 5, 1, -1, -3, 9,  0, -11, 16,  5, 4,  20, -3, 7,  9, -1,
                                    -1, 18, 5, 8, 5,  3,  -1, 9, 9,   -17, 4, 12, 6,  7,  -2, 5};
 
