@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
+#include "platform/cpu_cores.h"
 #include "synth/voice_workers.h"
 
 namespace app {
@@ -33,7 +33,7 @@ bool parseSynthThreads(const char* value, unsigned cores, int* threads, std::str
 bool prepareSynthThreads() {
   int threads = 1;
   std::string problem;
-  if (!parseSynthThreads(std::getenv("DEMO_SYNTH_THREADS"), std::thread::hardware_concurrency(), &threads, &problem)) {
+  if (!parseSynthThreads(std::getenv("DEMO_SYNTH_THREADS"), platform::usableCores(), &threads, &problem)) {
     std::fprintf(stderr, "demo: DEMO_SYNTH_THREADS: %s\n", problem.c_str());
     return false;
   }

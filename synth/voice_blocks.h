@@ -19,7 +19,9 @@ extern bool voiceBlocksOn;
 // renderSong turns voice blocks on only while this is true (tests compare
 // the render paths with it; true by default).
 extern bool voiceBlocksAllowed;
-// Control periods that a voice manager has rendered voice after voice (tests).
+// Control periods that a voice manager has rendered voice after voice. Only
+// a test reads it: the block path gives the same bits as the sample path, so
+// nothing else shows that the block path ran at all.
 extern uint64_t voiceBlocksRendered;
 
 // What lies between the root and the node being evaluated: the Wake node

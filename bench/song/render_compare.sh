@@ -4,20 +4,23 @@
 # 1, 2, 4, 8 and all cores' threads, alternating, ROUNDS times, and prints per
 # configuration the median real-time factor, the median process CPU time and
 # the ratio to the older build, with the load average before each round.
-# Usage: bench/song/render_compare.sh OLD_BENCH NEW_BENCH [ROUNDS]
+# Usage: bench/song/render_compare.sh OLD_BENCH NEW_BENCH [ROUNDS [SCORE]]
 #   e.g. git worktree add /tmp/old c97d482, build it, then
 #   bench/song/render_compare.sh /tmp/old/build/bench/song/song_render_bench build/bench/song/song_render_bench 5
+# Both render SCORE (default: each build's own built-in song source), so
+# that a score changed between the builds does not enter the comparison.
 set -u
 old=${1:?OLD_BENCH}
 new=${2:?NEW_BENCH}
 rounds=${3:-5}
+score=(${4:+"$4"})
 cores=$(nproc)
 configs=("old" 1 2 4 8 "$cores")
 declare -A factor cpu
 for ((r = 1; r <= rounds; r++)); do
   echo "round $r/$rounds, load average $(cut -d' ' -f1-3 /proc/loadavg)" >&2
   for c in "${configs[@]}"; do
-    if [ "$c" = old ]; then line=$("$old" | head -1); else line=$("$new" --threads "$c" | head -1); fi
+    if [ "$c" = old ]; then line=$("$old" "${score[@]}" | head -1); else line=$("$new" "${score[@]}" --threads "$c" | head -1); fi
     f=$(sed -E 's/.*: ([0-9.]+)x real time.*/\1/' <<<"$line")
     # The older bench prints no CPU time: the render is its whole process.
     t=$(sed -nE 's/.*process CPU time ([0-9.]+) s.*/\1/p' <<<"$line")
