@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "platform/audio_format.h"
+
 namespace app {
 
-inline constexpr int64_t kAudioRate = 44100;
+inline constexpr int64_t kAudioRate = platform::kSampleRate;
 
 struct CaptureSpan {
   int fps = 0;

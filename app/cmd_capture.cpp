@@ -24,6 +24,7 @@
 #include "player/player.h"
 #include "player/product_name.h"
 #include "player/project_tables.h"
+#include "player/show_constants.h"
 #include "player/song_feed.h"
 
 namespace app {
@@ -81,7 +82,8 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
   }
   if (!checkOutputPath(args, "--capture", file.lossless ? ".mkv" : ".mp4")) return false;
   file.path = args.get("--capture");
-  if (!parseSize(args, "--size", 1280, 720, &file.width, &file.height)) return false;
+  if (!parseSize(args, "--size", player::kDefaultWidth, player::kDefaultHeight, &file.width, &file.height))
+    return false;
   if (!file.lossless && (file.width % 2 || file.height % 2)) {
     usageError("--size", "'" + args.get("--size") + "' must have even sides for H.264 (or use --lossless)");
     return false;
@@ -112,7 +114,8 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
 
 // Test hook: DEMO_TEST_FLASH_FRAME=F draws the picture that holds song frame F
 // white and every other picture black instead of the show, so a test can find
-// in the file which picture goes with which sound.
+// in the file which picture goes with which sound. Kept because the show's own
+// pictures have no event a decoder can time to one picture.
 std::optional<int64_t> testFlashPicture(const CaptureSpan& span, int64_t firstPicture) {
   const char* text = std::getenv("DEMO_TEST_FLASH_FRAME");
   if (!text || !*text) return std::nullopt;

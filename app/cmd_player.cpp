@@ -13,6 +13,7 @@
 #include "player/player.h"
 #include "player/programs.h"
 #include "player/project_tables.h"
+#include "player/show_constants.h"
 #include "synth/score/song_loader.h"
 
 namespace app {
@@ -54,7 +55,9 @@ int runPresentation(const Args& args) {
   player::StartOptions options;
   if (args.has("--window")) {
     options.display.mode = platform::DisplayMode::Window;
-    if (!parseSize(args, "--window", 1280, 720, &options.display.width, &options.display.height)) return kUsageError;
+    if (!parseSize(args, "--window", player::kDefaultWidth, player::kDefaultHeight, &options.display.width,
+                   &options.display.height))
+      return kUsageError;
   }
   if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
   options.audio.mute = args.has("--mute");
@@ -107,7 +110,7 @@ int runStill(const Args& args) {
   int width = 0, height = 0;
   if (!parseBeat(args, "--still", &beat)) return kUsageError;
   if (!checkOutputPath(args, "--out", ".png")) return kUsageError;
-  if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
+  if (!parseSize(args, "--size", player::kDefaultWidth, player::kDefaultHeight, &width, &height)) return kUsageError;
   platform::OutputFile out;
   if (!createOutput(args, "--out", &out)) return kUsageError;
   platform::testSignalPoint("start");

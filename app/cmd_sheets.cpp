@@ -17,6 +17,7 @@
 #include "player/player.h"
 #include "player/project_tables.h"
 #include "player/sheet_precalc.h"
+#include "player/show_constants.h"
 
 namespace app {
 
@@ -107,7 +108,7 @@ bool prepareFolder(const std::string& dir) {
 int runSheets(const Args& args) {
   const std::string dir = args.get("--sheets");
   int width = 0, height = 0;
-  if (!parseSize(args, "--size", 1280, 720, &width, &height)) return kUsageError;
+  if (!parseSize(args, "--size", player::kDefaultWidth, player::kDefaultHeight, &width, &height)) return kUsageError;
   if (!prepareFolder(dir)) return kUsageError;
 
   player::PlayerState& state = player::playerState();

@@ -15,6 +15,7 @@
 #include "synth/score/song_loader.h"
 #include "synth/song.h"
 #include "synth/synth_start.h"
+#include "synth/voice_workers.h"
 #include "synth/wav_export.h"
 
 namespace app {
@@ -78,8 +79,11 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
     return kRunFailure;
   }
   const double seconds = static_cast<double>(total) / player::kSampleRate;
-  std::fprintf(stderr, "wrote %s: %lld frames, %.1f s of audio rendered in %.2f s (%.1fx real time)\n", path.c_str(),
-               static_cast<long long>(total), seconds, wall, wall > 0 ? seconds / wall : 0.0);
+  const int threads = synth::synthThreads();
+  std::fprintf(stderr,
+               "wrote %s: %lld frames, %.1f s of audio rendered in %.2f s (%.1fx real time, %d synth thread%s)\n",
+               path.c_str(), static_cast<long long>(total), seconds, wall, wall > 0 ? seconds / wall : 0.0, threads,
+               threads == 1 ? "" : "s");
   return 0;
 }
 

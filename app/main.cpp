@@ -5,6 +5,7 @@
 #include "app/bank_flag.h"
 #include "app/commands.h"
 #include "app/help_text.h"
+#include "app/synth_threads.h"
 #include "platform/display.h"
 #include "player/product_name.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   const FlagInfo* command = findCommand(args);
   if (!checkCommandFlags(args, command)) return kUsageError;
   try {
-    if (!prepareSoundBank(command, args)) return kUsageError;
+    if (!prepareSoundBank(command, args) || !prepareSynthThreads()) return kUsageError;
     return command ? command->run(args) : runPresentation(args);
   } catch (const std::bad_alloc&) {
     // The process's own buffers (images, the song, a sound bank) did not fit.

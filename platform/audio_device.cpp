@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/audio_format.h"
+
 namespace platform {
 namespace {
 
@@ -23,9 +25,9 @@ bool openAudioDevice(AudioCallback callback, void* user, AudioDeviceInfo* info, 
   userCallback = callback;
   userData = user;
   SDL_AudioSpec want{};
-  want.freq = 44100;
+  want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;
-  want.channels = 2;
+  want.channels = kAudioChannels;
   want.samples = 1024;
   want.callback = sdlCallback;
   SDL_AudioSpec have{};
@@ -35,8 +37,8 @@ bool openAudioDevice(AudioCallback callback, void* user, AudioDeviceInfo* info, 
     *error = std::string("no audio device: ") + SDL_GetError();
     return false;
   }
-  if (have.freq != 44100 || have.channels != 2 || have.format != AUDIO_F32SYS) {
-    *error = "the audio device refused 44100 Hz stereo float";
+  if (have.freq != kSampleRate || have.channels != kAudioChannels || have.format != AUDIO_F32SYS) {
+    *error = "the audio device refused " + std::to_string(kSampleRate) + " Hz stereo float";
     SDL_CloseAudioDevice(device);
     device = 0;
     return false;

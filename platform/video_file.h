@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio_format.h"
+
 namespace platform {
 
 struct VideoSource;
@@ -23,7 +25,7 @@ struct VideoFileSettings {
   int fps = 0;                                            // frames per second: frame n has time n / fps
   bool lossless = false;                                  // FFV1 + float PCM in Matroska instead of H.264 + AAC in MP4
   int crf = 18;                                           // H.264 constant rate factor (0..51)
-  int audioRate = 44100;                                  // frames per second of the audio stream
+  int audioRate = kSampleRate;                            // frames per second of the audio stream
   bool audio = true;                                      // false: the file holds the picture stream only
   std::vector<std::pair<std::string, std::string>> tags;  // container metadata
 };

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/audio_format.h"
+
 namespace player {
 
-inline constexpr int kSampleRate = 44100;
+using platform::kSampleRate;
 
 struct AudioClock {
   // Written by the audio callback under the sequence counter.
@@ -47,7 +49,9 @@ ClockSnapshot clockSnapshot(const AudioClock& clock);
 uint64_t clockPlayedFrames(AudioClock& clock, int64_t nowNs);
 
 // Exact integer -> single precision -> / 44100 in single precision.
-inline float framesToSeconds(uint64_t frames) { return static_cast<float>(static_cast<uint32_t>(frames)) / 44100.0f; }
+inline float framesToSeconds(uint64_t frames) {
+  return static_cast<float>(static_cast<uint32_t>(frames)) / static_cast<float>(kSampleRate);
+}
 
 int64_t steadyNowNs();
 

@@ -11,13 +11,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "player/show_constants.h"
+
 namespace player {
 
 struct SongFeed {
   const float* frames = nullptr;        // interleaved stereo song buffer
   uint32_t totalFrames = 0;             // frames of the song to play
   int64_t (*rendered)() = nullptr;      // frames published so far (acquire); null: all of them
-  float tempo = 105.0f;                 // beats per minute, from the song header
+  float tempo = kSongTempo;             // beats per minute, from the song header
   uint64_t renderedLimit = UINT64_MAX;  // frames published at most: a render stopped early
 };
 

@@ -262,7 +262,9 @@ bool drawFrame(PlayerState& state, float seconds, float beats) {
 namespace {
 
 // Test hook: DEMO_TEST_WAIT_FOR_WHOLE_SONG=1 holds the loading screen until
-// the whole song is rendered, so a test can let the device run unpaced.
+// the whole song is rendered, so a test can let the device run unpaced. Kept
+// because SDL's disk driver, the only device a test can read back, plays
+// faster than real time, which the render lead below does not allow for.
 bool waitForWholeSong() {
   const char* text = std::getenv("DEMO_TEST_WAIT_FOR_WHOLE_SONG");
   return text && text[0] == '1';

@@ -11,14 +11,13 @@
 #include "player/audio_output.h"
 #include "player/player_state.h"
 #include "player/product_name.h"
+#include "player/show_constants.h"
 #include "synth/song.h"
 
 namespace player {
 
-inline constexpr float kSongTempo = 105.0f;  // beats per minute of the built-in song
-
 struct StartOptions {
-  platform::DisplayRequest display{platform::DisplayMode::FullScreen, 1280, 720, kProductName};
+  platform::DisplayRequest display{platform::DisplayMode::FullScreen, kDefaultWidth, kDefaultHeight, kProductName};
   bool holdLoading = true;                 // the one-second loading hold (skipped for stills)
   AudioOptions audio;                      // start frame and mute
   float startBeat = 0.0f;                  // --start: converted to a start frame with the song's tempo

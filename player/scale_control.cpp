@@ -6,6 +6,7 @@
 namespace player {
 namespace {
 
+constexpr double kUrgentAbove = 8.0;    // budgets: one frame this slow lowers the scale at once
 constexpr double kSlowAbove = 1.2;      // budgets: a median above this lowers the scale
 constexpr double kLowerTo = 0.9;        // ... to the first level predicted at or under this
 constexpr double kQuickBelow = 0.8;     // the next level up must be predicted under this
@@ -42,10 +43,11 @@ int nextScaleLevel(ScaleControl& control, double frameSeconds, float beat, int s
   *reason = ScaleReason::None;
   if (scene != control.scene) {
     // Another scene costs differently: what was measured no longer counts.
+    control.skipNext = control.scene >= 0;
     control.scene = scene;
     control.sampleCount = 0;
-    control.skipNext = true;
   }
+  const bool measured = !control.skipNext;
   if (control.skipNext) {
     control.skipNext = false;
   } else {
@@ -58,11 +60,14 @@ int nextScaleLevel(ScaleControl& control, double frameSeconds, float beat, int s
   const int whole = static_cast<int>(std::floor(beat));
   const bool beatStart = whole != control.wholeBeat;
   control.wholeBeat = whole;
-  if (!beatStart) return control.level;
-  ++control.beatsAtLevel;
-  if (control.sampleCount < kMinSamples) return control.level;
+  // A frame many budgets long (the show's start at full size on a slow
+  // machine, a seek into a heavy scene) is not waited out to the next beat.
+  const bool urgent = measured && frameSeconds > control.budget * kUrgentAbove;
+  if (!beatStart && !urgent) return control.level;
+  if (beatStart) ++control.beatsAtLevel;
+  if (!urgent && control.sampleCount < kMinSamples) return control.level;
 
-  const double seconds = median(control);
+  const double seconds = urgent ? frameSeconds : median(control);
   control.decidedOn = seconds;
   if (seconds > control.budget * kSlowAbove && control.level + 1 < kScaleLevelCount) {
     int level = control.level + 1;

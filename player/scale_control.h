@@ -1,7 +1,8 @@
 // The presentation's automatic render scale: from the measured frame times
 // it picks one of a fixed set of scale levels so frames stay within a time
 // budget. Changes come only at the first frame of a beat (so the picture
-// never changes sharpness twice inside one), downward as far as the frame
+// never changes sharpness twice inside one) unless a frame takes many
+// budgets (then at once), downward as far as the frame
 // times say is needed, upward one level at a time after two beats at a
 // level and only with a wide margin, so the scale does not pump. Plain
 // arithmetic, no GL: any thread, no allocation.
@@ -21,7 +22,7 @@ struct ScaleControl {
   static constexpr int kSamples = 16;
   double samples[kSamples] = {};
   int sampleCount = 0;
-  bool skipNext = true;    // the first frame after a change also remade the targets: not a sample
+  bool skipNext = false;   // the first frame after a change or a scene cut: not a sample
   int wholeBeat = -1;      // floor of the beat of the last frame
   int scene = -1;          // pass list of the last frame
   int beatsAtLevel = 0;    // beat starts seen since the last change

@@ -3,8 +3,8 @@
 
 namespace synth {
 
-uint32_t sampleTick;
-Voice* currentVoice;
+thread_local constinit uint32_t sampleTick = 0;
+thread_local constinit Voice* currentVoice = nullptr;
 StereoPair tempoPair;
 StereoPair controllerValues[kInstrumentCount * kControllersPerInstrument];
 

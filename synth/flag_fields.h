@@ -106,11 +106,13 @@ inline int managerPolyShift(uint16_t secondWord) {
 // freq, velocity, trigger or gate). Such a node is only meaningful inside a
 // voice's evaluation; as a global node it would read no voice at all (null
 // before the first voice sounds) or whichever voice happened to run last.
+// The catalog's facts say which types do; the flags of the kReadsVoiceByFlag ones are here.
 inline bool readsCurrentVoice(int type, uint16_t flag) {
+  if (type < 0 || type >= kNodeTypeCount) return false;
+  const uint8_t facts = kNodeTypeInfo[type].facts;
+  if ((facts & kReadsVoice) != 0) return true;
+  if ((facts & kReadsVoiceByFlag) == 0) return false;
   switch (type) {
-    case kEnvelope:
-    case kWaveguide:
-      return true;
     case kOscillator:
       return (flag & flagMask(kOscillator, "pitch")) != 0;
     case kBiquad:
@@ -122,8 +124,18 @@ inline bool readsCurrentVoice(int type, uint16_t flag) {
     case kEcho:
       return fieldValue(flag, flagField(kEcho, "time")) == kTimePeriods;
     default:
-      return type >= kVoiceFreq && type <= kVoiceSpare;
+      return true;  // a kReadsVoiceByFlag type without its flag test here: assume it reads
   }
+}
+
+// The shape field value of the smooth-random waveform (Lfo and Oscillator).
+constexpr uint16_t kSmoothRandomShape = 8;
+
+// True when a node of this type, with this flag word, draws noise after its
+// first control tick at moments its output decides (cycle starts).
+inline bool drawsNoiseAtCycles(int type, uint16_t flag) {
+  if (type < 0 || type >= kNodeTypeCount || (kNodeTypeInfo[type].facts & kNoiseAtCycles) == 0) return false;
+  return (flag & flagMask(kLfo, "shape")) == kSmoothRandomShape;
 }
 
 // Returns null when the flag word of a node of this type is acceptable,

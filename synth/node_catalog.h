@@ -54,11 +54,25 @@ enum NodeTypeId : int {
   kVoiceSpare = 70,
 };
 
+// What evaluating a node of a type does besides computing its output from
+// its inputs and its own state: the facts that decide whether voices may run
+// a control period at a time (voice_blocks.h) and whether a node may be
+// global (flag_fields.h's readsCurrentVoice).
+enum NodeFact : uint8_t {
+  kReadsVoice = 1,        // reads currentVoice (its freq, pitch, velocity, trigger or gate)
+  kReadsVoiceByFlag = 2,  // reads it where its flag word says so (readsCurrentVoice)
+  kNoiseAtCycles = 4,     // with the smooth-random shape, draws noise at every cycle start
+  kNoiseWhileZero = 8,    // draws noise whenever it is read with a zero output
+  kReadsSometimes = 16,   // reads its inputs only in some samples
+};
+
 struct NodeTypeInfo {
   const char* name;      // nullptr = vacant type number
   int8_t inputs;         // exact input count, or kAnyInputs
   uint8_t paramWords;    // parameter words after the inputs: 0, 1 or 2
   uint32_t bufferBytes;  // zero-filled buffer the init routine allocates; 0 = no init
+  uint8_t facts = 0;     // NodeFact bits. Every node may also draw noise on its
+                         // first control tick (random phases, the first hold).
 };
 
 constexpr uint32_t kPoolBytes = 314880;    // voice pool, reverb, equalizer, waveguide
@@ -66,15 +80,15 @@ constexpr uint32_t kDelayBytes = 2822400;  // 176,400 StereoPairs: four seconds
 
 constexpr NodeTypeInfo kNodeTypeInfo[kNodeTypeCount] = {
     /*  0 */ {"Multiply", 2, 0, 0},
-    /*  1 */ {"Wake", 2, 0, 0},
+    /*  1 */ {"Wake", 2, 0, 0, kReadsSometimes},
     /*  2 */ {"Mix", kAnyInputs, 0, 0},
-    /*  3 */ {"VoiceManager", 4, 2, kPoolBytes},
+    /*  3 */ {"VoiceManager", 4, 2, kPoolBytes, kReadsSometimes},
     /*  4 */ {"VoiceOutput", 3, 0, 0},
-    /*  5 */ {"Envelope", 5, 1, 0},
-    /*  6 */ {"Lfo", 4, 1, 0},
-    /*  7 */ {"Oscillator", 6, 1, 0},
+    /*  5 */ {"Envelope", 5, 1, 0, kReadsVoice},
+    /*  6 */ {"Lfo", 4, 1, 0, kNoiseAtCycles},
+    /*  7 */ {"Oscillator", 6, 1, 0, kNoiseAtCycles | kReadsVoiceByFlag},
     /*  8 */ {},
-    /*  9 */ {"Biquad", 4, 1, 0},
+    /*  9 */ {"Biquad", 4, 1, 0, kReadsVoiceByFlag},
     /* 10 */ {},
     /* 11 */ {},
     /* 12 */ {"SoftClip", 2, 0, 0},
@@ -97,10 +111,10 @@ constexpr NodeTypeInfo kNodeTypeInfo[kNodeTypeCount] = {
     /* 29 */ {"Controller", 1, 1, 0},
     /* 30 */ {"Saturator", 3, 1, 0},
     /* 31 */ {},
-    /* 32 */ {"Delay", 2, 1, kDelayBytes},
-    /* 33 */ {"Echo", 5, 1, kDelayBytes},
+    /* 32 */ {"Delay", 2, 1, kDelayBytes, kReadsVoiceByFlag},
+    /* 33 */ {"Echo", 5, 1, kDelayBytes, kReadsVoiceByFlag},
     /* 34 */ {"DcBlocker", 2, 0, 0},
-    /* 35 */ {"RandomHold", 1, 0, 0},
+    /* 35 */ {"RandomHold", 1, 0, 0, kNoiseWhileZero | kReadsSometimes},
     /* 36 */ {"Reverb", 6, 0, kPoolBytes},
     /* 37 */ {"GraphicEq", 11, 0, kPoolBytes},
     /* 38 */ {"Dynamics", 6, 0, 0},
@@ -108,7 +122,7 @@ constexpr NodeTypeInfo kNodeTypeInfo[kNodeTypeCount] = {
     /* 40 */ {},
     /* 41 */ {},
     /* 42 */ {"Sampler", 7, 1, 0},
-    /* 43 */ {"StateVariableFilter", 3, 1, 0},
+    /* 43 */ {"StateVariableFilter", 3, 1, 0, kReadsVoiceByFlag},
     /* 44 */ {},
     /* 45 */ {},
     /* 46 */ {},
@@ -118,7 +132,7 @@ constexpr NodeTypeInfo kNodeTypeInfo[kNodeTypeCount] = {
     /* 50 */ {},
     /* 51 */ {},
     /* 52 */ {"SampleSelect", 0, 1, 0},
-    /* 53 */ {"Waveguide", 5, 0, kPoolBytes},
+    /* 53 */ {"Waveguide", 5, 0, kPoolBytes, kReadsVoice},
     /* 54 */ {},
     /* 55 */ {},
     /* 56 */ {},
@@ -130,12 +144,12 @@ constexpr NodeTypeInfo kNodeTypeInfo[kNodeTypeCount] = {
     /* 62 */ {},
     /* 63 */ {},
     /* 64 */ {"Constant", 0, 0, 0},  // never a node record in the patch: a float pool entry
-    /* 65 */ {"VoiceFreq", 1, 0, 0},
-    /* 66 */ {"VoicePitch", 1, 0, 0},
-    /* 67 */ {"VoiceVelocity", 1, 0, 0},
-    /* 68 */ {"VoiceTrigger", 1, 0, 0},
-    /* 69 */ {"VoiceGate", 1, 0, 0},
-    /* 70 */ {"VoiceSpare", 1, 0, 0},
+    /* 65 */ {"VoiceFreq", 1, 0, 0, kReadsVoice},
+    /* 66 */ {"VoicePitch", 1, 0, 0, kReadsVoice},
+    /* 67 */ {"VoiceVelocity", 1, 0, 0, kReadsVoice},
+    /* 68 */ {"VoiceTrigger", 1, 0, 0, kReadsVoice},
+    /* 69 */ {"VoiceGate", 1, 0, 0, kReadsVoice},
+    /* 70 */ {"VoiceSpare", 1, 0, 0, kReadsVoice},
 };
 
 inline const NodeTypeInfo* nodeTypeInfo(int type) {

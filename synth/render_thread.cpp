@@ -12,6 +12,8 @@
 #include "synth/sequencer.h"
 #include "synth/synth_node.h"
 #include "synth/voice_blocks.h"
+#include "synth/voice_manager.h"
+#include "synth/voice_workers.h"
 
 namespace synth {
 
@@ -30,6 +32,7 @@ int64_t renderedFrames() { return framesDone.load(std::memory_order_acquire); }
 bool renderFinished() { return finished.load(std::memory_order_acquire); }
 
 void renderFrame(float* out) {
+  if (isControlTick() && voiceWorkerCount() > 0) offerVoiceBlocks();
   SynthNode* root = nodeTable[kRootWord];
   root->process(root);
   _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(root->output.v));
@@ -50,10 +53,13 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
   // Events arrive between control periods when a block is whole periods long.
-  voiceBlocksOn = header.samplesPerTick % kControlPeriod == 0;
+  voiceBlocksOn = voiceBlocksAllowed && header.samplesPerTick % kControlPeriod == 0;
+  if (voiceBlocksOn) startVoiceWorkers();
   int64_t frames = 0;
   for (int32_t b = 0; b < header.totalSamples; b += header.samplesPerTick) {
     if (stopRequested.load(std::memory_order_relaxed)) {
+      finishVoiceBlocks();
+      stopVoiceWorkers();
       voiceBlocksOn = false;
       return;
     }
@@ -63,6 +69,8 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
     framesDone.store(frames, std::memory_order_release);
     if (afterBlock) afterBlock(frames);
   }
+  finishVoiceBlocks();
+  stopVoiceWorkers();
   voiceBlocksOn = false;
   finished.store(true, std::memory_order_release);
 }
@@ -70,8 +78,12 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
 void startRenderThread(const SongBlock& song, float* buffer) {
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
+  // The engine's sample counter is per thread: the render thread carries on
+  // from the tick synthInit left on this one.
+  const uint32_t tick = sampleTick;
   threadRunning.store(true, std::memory_order_release);
-  std::thread([&song, buffer] {
+  std::thread([&song, buffer, tick] {
+    sampleTick = tick;
     renderSong(song, buffer ? buffer : songFrames);
     threadRunning.store(false, std::memory_order_release);
   }).detach();

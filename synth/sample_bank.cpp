@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "synth/aligned_alloc.h"
+#include "synth/little_endian.h"
 
 namespace synth {
 
@@ -14,11 +15,6 @@ SampleBank sampleBank;
 namespace {
 
 constexpr uint64_t kTagPadBytes = 8;  // a tag test or size read at the last byte stays inside
-
-uint32_t readU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // Converts one chunk whose samples start at image offset `first` into a block
 // of `frames` frames; samples at or past `bytesRead` stay zero.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "synth/little_endian.h"
 #include "synth/song_format.h"
 
 namespace synth {
@@ -35,10 +36,6 @@ struct SongBlock {
   const uint8_t* stream() const { return bytes.data() + sizeof(SongHeader); }
 };
 
-inline uint32_t readU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 inline size_t trackBytes(uint32_t h) {
   return 4 + static_cast<size_t>(trackEvents(h)) * (trackKind(h) == kNoteOnTrack ? 5 : 4);
 }

@@ -63,10 +63,12 @@ struct Voice {
 
 constexpr int kControllersPerInstrument = 128;
 
+// Per thread, so that a voice-block worker (voice_workers.h) evaluates its
+// voices at its own sample while the render thread walks the global graph.
 // 1 while the first output sample is computed; +1 after each sample.
-extern uint32_t sampleTick;
+extern thread_local constinit uint32_t sampleTick;
 // The Voice whose root the voice manager is evaluating (per-voice nodes only).
-extern Voice* currentVoice;
+extern thread_local constinit Voice* currentVoice;
 // Song tempo in beats per minute, both lanes; set before the first sample.
 extern StereoPair tempoPair;
 // [instrument * 128 + controller] = controller value / 128, both lanes.

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "synth/dsp_math.h"
+#include "synth/flag_fields.h"
 #include "synth/graph_builder.h"
-#include "synth/nodes/oscillators.h"
 #include "synth/song_format.h"
 
 namespace synth {
 
 bool voiceBlocksOn;
+bool voiceBlocksAllowed = true;
 uint64_t voiceBlocksRendered;
-PullGuard pullGuard;
+thread_local constinit PullGuard pullGuard = {};
 
 namespace {
 
@@ -37,20 +38,12 @@ constexpr int32_t kUnclaimed = -2;
 std::vector<int32_t> privateOwner;
 
 // Global node types a voice block may compute on behalf of its voices: memo
-// types that draw no noise after their first control tick.
+// types that read their inputs in every sample, draw no noise after their
+// first control tick and read no voice (the catalog's facts).
 bool privateGlobalType(const SynthNode* node) {
-  switch (node->type) {
-    case kVoiceManager:
-    case kWake:
-    case kRandomHold:
-    case kController:
-      return false;
-    case kLfo:
-    case kOscillator:
-      return (flagWord(node) & kShapeMask) != kSmoothRandomShape;
-    default:
-      return node->type < kVoiceFreq && !readsCurrentVoice(node->type, flagWord(node));
-  }
+  if (node->type == kVoiceManager || node->type == kController || node->type >= kConstant) return false;
+  if ((kNodeTypeInfo[node->type].facts & (kReadsSometimes | kNoiseWhileZero)) != 0) return false;
+  return !drawsNoiseAtCycles(node->type, flagWord(node)) && !readsCurrentVoice(node->type, flagWord(node));
 }
 
 }  // namespace
@@ -148,6 +141,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
   bool conditional = false;  // a per-voice node that reads its inputs only sometimes
   reach->holds[0] = nullptr;
   reach->globals[0] = nullptr;
+  reach->sharedController = 0;
   stack[top++] = root;
   while (top > 0) {
     SynthNode* node = stack[--top];
@@ -158,36 +152,33 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
     if (seenCount == kMaxWalk) return false;
     seen[seenCount++] = node;
     if (node->isGlobal != 0) {
-      // A Controller reads the song's controller table, which changes only
-      // between control periods, times a constant it never evaluates.
-      if (node->type == kController) {
-        if (node->inputs[0] != nullptr && node->inputs[0]->process == processConstant) continue;
-        return false;
-      }
       const bool owned = static_cast<size_t>(node->wordIndex) < privateOwner.size() &&
                          privateOwner[static_cast<size_t>(node->wordIndex)] == manager->wordIndex;
+      // A Controller reads the song's controller table, which changes only
+      // between control periods, times a constant it never evaluates. It
+      // stores its product at every read, so two managers' voices on two
+      // threads must not share one.
+      if (node->type == kController) {
+        if (node->inputs[0] == nullptr || node->inputs[0]->process != processConstant) return false;
+        if (!owned) reach->sharedController = 1;
+        continue;
+      }
       if (!owned || !privateGlobalType(node) || globalCount == kMaxVoiceGlobals) return false;
       reach->globals[globalCount++] = node;
       reach->globals[globalCount] = nullptr;
     } else {
-      switch (node->type) {
-        case kLfo:
-        case kOscillator:
-          if ((flagWord(node) & kShapeMask) == kSmoothRandomShape) return false;
-          break;
-        case kRandomHold:
-          if (holdCount == kMaxVoiceHolds) return false;
-          reach->holds[holdCount++] = node;
-          reach->holds[holdCount] = nullptr;
-          conditional = conditional || node->inputs[0] == nullptr || node->inputs[0]->process != processConstant;
-          break;
-        case kWake:
-          conditional = true;
-          break;
-        case kVoiceManager:  // its own voices lie beyond this walk
-          return false;
-        default:
-          break;
+      const uint8_t facts = kNodeTypeInfo[node->type].facts;
+      if (node->type == kVoiceManager) return false;  // its own voices lie beyond this walk
+      if ((facts & kNoiseAtCycles) != 0 && drawsNoiseAtCycles(node->type, flagWord(node))) return false;
+      if ((facts & kNoiseWhileZero) != 0) {
+        // Draws again only while its output is zero, which blockAllowed checks
+        // before each period; its range is read only then.
+        if (holdCount == kMaxVoiceHolds) return false;
+        reach->holds[holdCount++] = node;
+        reach->holds[holdCount] = nullptr;
+        conditional = conditional || node->inputs[0] == nullptr || node->inputs[0]->process != processConstant;
+      } else if ((facts & kReadsSometimes) != 0) {
+        conditional = true;
       }
     }
     for (int k = 0; k < node->inputCount; ++k) {

@@ -16,7 +16,12 @@ namespace synth {
 // Set by a render loop that pulls the root once per sample and delivers song
 // events only at control-period boundaries; voice blocks are off otherwise.
 extern bool voiceBlocksOn;
-// Control periods that a voice manager has rendered voice after voice (tests).
+// renderSong turns voice blocks on only while this is true (tests compare
+// the render paths with it; true by default).
+extern bool voiceBlocksAllowed;
+// Control periods that a voice manager has rendered voice after voice. Only
+// a test reads it: the block path gives the same bits as the sample path, so
+// nothing else shows that the block path ran at all.
 extern uint64_t voiceBlocksRendered;
 
 // What lies between the root and the node being evaluated: the Wake node
@@ -26,7 +31,7 @@ struct PullGuard {
   SynthNode* wake;
   int32_t depth;
 };
-extern PullGuard pullGuard;
+extern thread_local constinit PullGuard pullGuard;  // per thread, like sampleTick
 
 // Counts at start-up, from the patch words, how often each Wake node of the
 // global graph is read per sample; a Wake that a voice template reads is never
@@ -47,6 +52,7 @@ constexpr int kMaxVoiceGlobals = 8;
 struct VoiceReach {
   SynthNode* holds[kMaxVoiceHolds + 1];      // its RandomHold nodes, null-terminated
   SynthNode* globals[kMaxVoiceGlobals + 1];  // global nodes private to the manager, null-terminated
+  int32_t sharedController;                  // it reads a Controller another manager's voices read too
 };
 
 // True when a voice's sub-graph can run a whole control period on its own:

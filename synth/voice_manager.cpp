@@ -171,12 +171,12 @@ void releaseVoice(VoicePool* pool, int i, Voice* v) {
 // in every sample of it (no conditional pull encloses it but a Wake that is
 // sure to stay awake), its bend, glide and spare inputs are constants, and
 // every voice runs on its own (voice_blocks.h) with its random holds drawn.
-bool blockAllowed(const SynthNode* node, const VoicePool* pool) {
-  if (!voiceBlocksOn || pullGuard.depth != 0 || pool->voiceCount == 0) return false;
+bool blockAllowed(const SynthNode* node, const VoicePool* pool, const PullGuard& guard) {
+  if (!voiceBlocksOn || guard.depth != 0 || pool->voiceCount == 0) return false;
   for (int k = 1; k <= 3; ++k) {
     if (node->inputs[k]->process != processConstant) return false;
   }
-  if (pullGuard.wake != nullptr && !wakeStaysAwake(pullGuard.wake)) return false;
+  if (guard.wake != nullptr && !wakeStaysAwake(guard.wake)) return false;
   for (int i = 0; i < pool->voiceCount; ++i) {
     const int slot = pool->activeList[i];
     if (pool->blockSafe[slot] == 0) return false;
@@ -250,22 +250,25 @@ void settleBlockGlobals(VoicePool* pool) {
   }
 }
 
-// Evaluates each voice for the whole control period, in the order of the first
-// sample's walk, then replays the walks of the period's samples: the same sums
-// in the same order, and finished voices released where they finished.
-void renderVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) {
-  const uint32_t start = sampleTick;
+// Evaluates the period's voices for samples [from, to), each voice for all
+// of them before the next, in the order of the first sample's walk. Leaves
+// the calling thread's sample and voice as they were.
+void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
+  const uint32_t start = pool->blockStart;
+  const uint32_t tick = sampleTick;
+  Voice* const voice = currentVoice;
+  const ManagerWork* w = pool->blockWork;
   ++pullGuard.depth;
-  for (int i = pool->voiceCount - 1; i >= 0; --i) {
-    const int slot = pool->activeList[i];
+  for (int i = pool->blockSlotCount - 1; i >= 0; --i) {
+    const int slot = pool->blockSlots[i];
+    if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) continue;
     Voice* v = &pool->voices[slot];
     SynthNode* root = v->root;
-    pool->voiceEnd[slot] = kControlPeriod;
-    for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    for (uint32_t s = from; s < to; ++s) {
       sampleTick = start + s;
       currentVoice = v;
-      if (v == pool->legatoVoice) advanceGlide(v, w);
-      v->param[kParamPitch] = v->notePos + bend;
+      if (v == pool->blockLegato) advanceGlide(v, w);
+      v->param[kParamPitch] = v->notePos + pool->blockBend;
       v->param[kParamFreq] = v->baseFreq * w->bendFactor;
       showBlockGlobals(pool, start, static_cast<int32_t>(s));
       pool->voiceOutputs[slot][s] = pull(root);
@@ -278,8 +281,20 @@ void renderVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) {
     }
   }
   --pullGuard.depth;
+  sampleTick = tick;
+  currentVoice = voice;
+}
+
+// The whole period: a worker's task, or the render thread's own.
+void renderVoicePeriod(void* arg) {
+  auto* pool = static_cast<VoicePool*>(arg);
+  renderVoiceSamples(pool, 0, kControlPeriod);
   settleBlockGlobals(pool);
-  sampleTick = start;
+}
+
+// Replays the walks of the period's samples: the same sums in the same order
+// as sample by sample, and finished voices released where they finished.
+void replayVoiceBlock(VoicePool* pool) {
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     StereoPair sum = zeroPair();
     Voice* last = nullptr;
@@ -293,8 +308,58 @@ void renderVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) {
     pool->blockOutputs[s] = sum;
     pool->blockLastVoice[s] = last;
   }
-  pool->blockStart = start;
   ++voiceBlocksRendered;
+}
+
+// Takes the period's voice list and what the voices read besides their own
+// nodes, so that the period can run apart from the walk.
+void prepareVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) {
+  pool->blockStart = sampleTick;
+  pool->blockWork = w;
+  pool->blockBend = bend;
+  pool->blockLegato = pool->legatoVoice;
+  pool->blockSlotCount = pool->voiceCount;
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    pool->blockSlots[i] = pool->activeList[i];
+    pool->voiceEnd[pool->activeList[i]] = kControlPeriod;
+  }
+  pool->blockTask.run = renderVoicePeriod;
+  pool->blockTask.arg = pool;
+}
+
+// The managers met so far in this render, for offerVoiceBlocks.
+constexpr int kMaxListed = 64;
+SynthNode* listedManagers[kMaxListed];
+int listedCount;
+
+void listManager(SynthNode* node, VoicePool* pool) {
+  if (pool->listed != 0 || listedCount == kMaxListed) return;
+  pool->listed = 1;
+  pool->blockTask.owner = listedCount % renderThreadCount();
+  listedManagers[listedCount++] = node;
+}
+
+// A period that can start before the walk reaches the manager: no note
+// event waits (so the control steps change nothing the voices read, and no
+// voice starts and draws noise), the manager was met before with the pull
+// guard it will meet again, and the block checks hold.
+bool offerable(SynthNode* node, VoicePool* pool, const ManagerWork* w) {
+  if (pool->guardKnown == 0 || w->onCount != 0 || w->offCount != 0 || pool->heldDirty != 0) return false;
+  if (!blockAllowed(node, pool, pool->guard)) return false;
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    if (pool->reach[pool->activeList[i]].sharedController != 0) return false;
+    // A global node's first control tick may draw noise: it must have run.
+    for (SynthNode* const* g = pool->reach[pool->activeList[i]].globals; *g != nullptr; ++g) {
+      if ((*g)->lastTick == 0) return false;
+    }
+  }
+  return true;
+}
+
+void finishVoiceBlock(VoicePool* pool) {
+  awaitTask(&pool->blockTask);
+  pool->blockPending = 0;
+  replayVoiceBlock(pool);
 }
 
 void processVoiceManager(SynthNode* node) {
@@ -304,18 +369,31 @@ void processVoiceManager(SynthNode* node) {
   pull(node->inputs[3]);
   VoicePool* pool = voicePool(node);
   ManagerWork* w = managerWork(node);
+  pool->guard = pullGuard;
+  pool->guardKnown = 1;
+  listManager(node, pool);
   if (pool->heldDirty != 0) {
     summarizeHeld(pool);
     pool->heldDirty = 0;
   }
   if (isControlTick()) {
-    controlGlideTime(node, w);
-    controlNoteOffs(pool, w);
-    const int polyphony = kMaxVoices >> managerPolyShift(node->params[1]);
-    controlNoteOns(node, pool, w, polyphony);
-    w->bendFactor = pitchRatio(bend);
-    pool->blockLive = blockAllowed(node, pool) && gatherBlockGlobals(pool) ? 1 : 0;
-    if (pool->blockLive != 0) renderVoiceBlock(pool, w, bend);
+    if (pool->blockPending != 0 && pool->blockStart == sampleTick) {
+      // Offered before this sample's walk, with this control step done.
+      finishVoiceBlock(pool);
+    } else {
+      if (pool->blockPending != 0) finishVoiceBlock(pool);
+      controlGlideTime(node, w);
+      controlNoteOffs(pool, w);
+      const int polyphony = kMaxVoices >> managerPolyShift(node->params[1]);
+      controlNoteOns(node, pool, w, polyphony);
+      w->bendFactor = pitchRatio(bend);
+      pool->blockLive = blockAllowed(node, pool, pullGuard) && gatherBlockGlobals(pool) ? 1 : 0;
+      if (pool->blockLive != 0) {
+        prepareVoiceBlock(pool, w, bend);
+        renderVoicePeriod(pool);
+        replayVoiceBlock(pool);
+      }
+    }
   }
   if (pool->blockLive != 0 && sampleTick - pool->blockStart < kControlPeriod) {
     const uint32_t s = sampleTick - pool->blockStart;
@@ -343,6 +421,35 @@ void processVoiceManager(SynthNode* node) {
 }
 
 }  // namespace
+
+void offerVoiceBlocks() {
+  for (int i = 0; i < listedCount; ++i) {
+    SynthNode* node = listedManagers[i];
+    VoicePool* pool = voicePool(node);
+    ManagerWork* w = managerWork(node);
+    if (pool->blockPending != 0 || !offerable(node, pool, w)) continue;
+    // The control step as the walk would make it: with no event waiting,
+    // only the glide time and the bend factor, from constant inputs.
+    controlGlideTime(node, w);
+    w->bendFactor = pitchRatio(node->inputs[1]->output);
+    if (!gatherBlockGlobals(pool)) continue;
+    prepareVoiceBlock(pool, w, node->inputs[1]->output);
+    pool->blockLive = 1;
+    pool->blockPending = offerTask(&pool->blockTask) ? 1 : 0;
+    if (pool->blockPending == 0) return;  // no workers
+  }
+  wakeWorkers();
+  runOwnTasks();
+}
+
+void finishVoiceBlocks() {
+  for (int i = 0; i < listedCount; ++i) {
+    VoicePool* pool = voicePool(listedManagers[i]);
+    if (pool->blockPending != 0) finishVoiceBlock(pool);
+    pool->listed = 0;
+  }
+  listedCount = 0;
+}
 
 void registerVoiceManager(NodeTypeTables& t) { setProcess(t, kVoiceManager, processVoiceManager); }
 

@@ -10,6 +10,7 @@
 #include "synth/song_format.h"
 #include "synth/synth_node.h"
 #include "synth/voice_blocks.h"
+#include "synth/voice_workers.h"
 
 namespace synth {
 
@@ -57,6 +58,19 @@ struct VoicePool {
     StereoPair outputs[kControlPeriod], actives[kControlPeriod];
   } blockGlobals[kMaxVoiceGlobals * 2];
   int32_t blockGlobalCount;
+  // The period's voices in the order of its first sample's walk and what
+  // they read of the manager, so that a worker (voice_workers.h) can render
+  // the period while the render thread walks the global graph.
+  int32_t blockSlotCount;
+  int32_t blockSlots[kMaxVoices];
+  Voice* blockLegato;
+  ManagerWork* blockWork;
+  StereoPair blockBend;
+  int32_t blockPending;  // the period was offered to the workers and not yet replayed
+  WorkerTask blockTask;
+  PullGuard guard;     // what enclosed the manager when the walk last read it
+  int32_t guardKnown;  // the walk has read it
+  int32_t listed;      // in the render's manager list (offerVoiceBlocks)
 };
 static_assert(sizeof(VoicePool) <= kPoolBytes);
 
@@ -71,5 +85,13 @@ inline bool managerTakesNote(const SynthNode* node, int note) { return keyRangeH
 // summary stays true to the keys even when a voice could not be started.
 void queueNoteOn(SynthNode* manager, int note, int velocity, uint32_t serial);
 void queueNoteOff(SynthNode* manager, int note);
+
+// On a control tick before the walk: offers to the workers the periods of
+// the managers met so far whose voices can run a block now and whose control
+// step has nothing to do; the walk then reads their outputs. Render thread.
+void offerVoiceBlocks();
+// Collects every offered period not yet read back and forgets the managers
+// met (the end of a render). Render thread.
+void finishVoiceBlocks();
 
 }  // namespace synth

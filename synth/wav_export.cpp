@@ -3,12 +3,14 @@
 
 #include <cstring>
 
+#include "platform/audio_format.h"
+
 namespace synth {
 
 namespace {
 
-constexpr int kChannels = 2;
-constexpr int kSampleRate = 44100;
+constexpr int kChannels = platform::kAudioChannels;
+constexpr int kSampleRate = platform::kSampleRate;
 constexpr uint16_t kFormatIeeeFloat = 3;
 
 void put16(uint8_t*& p, uint16_t v) {

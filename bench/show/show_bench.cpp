@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/synth_threads.h"
 #include "bench/show/frame_log.h"
 #include "bench/show/show_runs.h"
 #include "player/program_builds.h"
@@ -54,6 +55,8 @@ int child(int argc, char** argv) {
   if (what == "start-up" && argc == 4) return showbench::runStartUp(std::atoi(argv[3]));
   if (what == "frames" && argc == 5) return showbench::runFrames(std::atoi(argv[3]), std::atoi(argv[4]));
   if (what == "presentation") return showbench::runPresentation();
+  if (what == "ahead" && argc == 4)
+    return app::prepareSynthThreads() ? showbench::runRenderAhead(std::atof(argv[3])) : 2;
   if (what == "hashes" && argc >= 5) {
     std::vector<float> beats;
     for (int i = 4; i < argc; ++i) beats.push_back(static_cast<float>(std::atof(argv[i])));
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
   if (argc != 1) {
     std::fprintf(stderr,
                  "usage: show_bench  (or show_bench --child passes BEAT WIDTH HEIGHT: each pass's time;\n"
+                 "                    show_bench --child ahead SECONDS: how far the song is rendered ahead;\n"
                  "                    show_bench --child hashes WORKERS BEAT...: a hash of each frame;\n"
                  "                    show_bench --frame-log FILE: frame rates, scales and scene cuts of a\n"
                  "                    presentation run with DEMO_FRAME_LOG=FILE, see bench/show/window_show)\n");

@@ -19,6 +19,7 @@
 #include "player/render_targets.h"
 #include "player/song_feed.h"
 #include "player/timeline.h"
+#include "synth/voice_workers.h"
 
 namespace showbench {
 namespace {
@@ -208,6 +209,35 @@ int runPresentation() {
     for (float beat : sceneBeats(scene)) frameSeconds(state, beat);
   while (feed.rendered && static_cast<uint64_t>(feed.rendered()) < feed.totalFrames)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return 0;
+}
+
+int runRenderAhead(double seconds) {
+  const Clock::time_point t0 = Clock::now();
+  int64_t renderStartNs = 0;
+  const player::SongFeed feed = player::startSong(nullptr, &renderStartNs);
+  auto renderedSeconds = [&] {
+    return static_cast<double>(feed.rendered ? feed.rendered() : feed.totalFrames) / 44100.0;
+  };
+  player::PlayerState& state = player::playerState();
+  if (!openHeadless(state, 1280, 720, nullptr)) return 1;
+  player::runStartUp(state, false, nullptr, -1, true);
+  // The song plays from the first frame on; frames follow the play position.
+  const Clock::time_point playStart = Clock::now();
+  const double startUp = secondsSince(t0);
+  const double renderedAtStart = renderedSeconds();
+  int frames = 0;
+  while (secondsSince(playStart) < seconds) {
+    player::drawBeat(state, static_cast<float>(secondsSince(playStart)) * state.beatsPerSecond);
+    platform::gl.Finish();
+    ++frames;
+  }
+  const double played = secondsSince(playStart);
+  const double rendered = renderedSeconds();
+  std::printf("    %d synth thread(s); start-up %.2f s, %.1f s of the song rendered by the first frame\n",
+              synth::synthThreads(), startUp, renderedAtStart);
+  std::printf("    after %.1f s of play (%d frames): %.1f s rendered, %.1f s ahead of the play position\n", played,
+              frames, rendered, rendered - played);
   return 0;
 }
 

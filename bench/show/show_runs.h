@@ -28,4 +28,10 @@ int runFrameHashes(int buildWorkers, const std::vector<float>& beats);
 // the start-up runs and frames of every scene are drawn at 1280x720.
 int runPresentation();
 
+// The show's start as a viewer sees it: the song starts rendering, the
+// start-up runs, then frames follow the play position (from the first frame
+// on) for `seconds`; prints how far the rendered song is ahead of the play
+// position then. Run it under taskset for a small machine.
+int runRenderAhead(double seconds);
+
 }  // namespace showbench

@@ -1,21 +1,38 @@
 // Renders the built-in song (or a score given on the command line) through the
 // shipped patch on the calling thread, block by block as the render thread
-// does, and prints the real-time factor, peak memory and per instrument the
+// does (with --threads N, N - 1 voice-block workers beside it), and prints the
+// real-time factor, CPU time, peak memory and per instrument the
 // voice-seconds, the most voices at once and the share of the render time.
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "harness/audition_render.h"
+#include "synth/voice_workers.h"
 
 using namespace patch_audition;
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : DEMO_SOURCE_DIR "/data/song/builtin.song";
+  std::string path = DEMO_SOURCE_DIR "/data/song/builtin.song";
+  int threads = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      threads = std::atoi(argv[++i]);
+    } else {
+      path = argv[i];
+    }
+  }
+  if (threads < 1) {
+    std::fprintf(stderr, "song_render_bench: --threads wants a count of 1 or more\n");
+    return 2;
+  }
+  synth::setSynthThreads(threads);
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -33,8 +50,10 @@ int main(int argc, char** argv) {
   const double audio = static_cast<double>(render.awake.size()) * kFramesPerTick / 44100.0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%s: %.1f s of audio in %.2f s on one thread: %.1fx real time\n", path.c_str(), audio, total,
-              audio / total);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  std::printf("%s: %.1f s of audio in %.2f s on %d thread%s: %.1fx real time (process CPU time %.2f s)\n", path.c_str(),
+              audio, total, threads, threads == 1 ? "" : "s", audio / total, cpu);
   std::printf("peak resident memory %.1f MB (%.1f MB of it the float output), at most %lld allocator blocks live\n",
               usage.ru_maxrss / 1024.0, render.frames.size() * 4 / 1048576.0,
               static_cast<long long>(render.peakLiveBlocks));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -33,6 +34,10 @@ struct BuildJob {
 
 std::vector<std::string> attempted;  // per program: the source last built (good or bad)
 std::vector<char> failing;           // per program: its last build failed
+// The start-up's program names: never deleted, since copies of the player
+// state made at start-up (the scene contexts' code warm-up) may still draw
+// with them; a program built here is deleted when it is replaced.
+std::vector<unsigned> startUpPrograms;
 bool tableFailing = false;
 int contextIndex = -2;  // the worker's shared context; -1: none, -2: not yet asked for
 std::unique_ptr<BuildJob> running, waiting;
@@ -189,6 +194,7 @@ int64_t takeShaderBuilds(player::PlayerState& state) {
   if (!running || !finished.load(std::memory_order_acquire)) return 0;
   if (worker.joinable()) worker.join();
   const BuildJob& job = *running;
+  if (startUpPrograms.empty()) startUpPrograms.assign(std::begin(state.programs), std::end(state.programs));
   std::vector<char> swappedProgram(player::kProgramCount, 0);
   std::vector<std::string> printed;
   int swapped = 0;
@@ -201,7 +207,7 @@ int64_t takeShaderBuilds(player::PlayerState& state) {
       if (i < job.handles.size() && job.handles[i]) platform::gl.DeleteProgram(job.handles[i]);
       continue;
     }
-    platform::gl.DeleteProgram(state.programs[p]);
+    if (state.programs[p] != startUpPrograms[p]) platform::gl.DeleteProgram(state.programs[p]);
     state.programs[p] = job.handles[i];
     ++swapped;
     swappedProgram[p] = 1;

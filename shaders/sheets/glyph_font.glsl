@@ -42,7 +42,7 @@ const int GLYPHINDICES[245] = int[245](
     1, 17, 21, 5, 3, 0, 0,      // 14 O and 0
     1, 17, 7, 13, 3, 0, 0,      // 15 P
     5, 21, 9, 21, 17, 1, 3,     // 16 Q, its tail reaching far into the bowl
-    13, 7, 21, 23, 17, 23, 3,   // 17 R, its leg from the waist's left end
+    1, 5, 15, 7, 21, 23, 17,    // 17 R, a full-width bowl (a triangle reads as A), the leg from the waist's left end
     5, 3, 7, 15, 19, 17, 0,     // 18 S, both ends slanted: no corner where 5 has its stem
     1, 5, 3, 19, 0, 0, 0,       // 19 T
     23, 17, 21, 5, 0, 0, 0,     // 20 U

@@ -3,6 +3,7 @@
 // time is set on control ticks by updateDelayTap. Render thread only.
 #pragma once
 
+#include "platform/audio_format.h"
 #include "synth/flag_fields.h"
 #include "synth/node_types.h"
 
@@ -20,7 +21,7 @@ constexpr int kEchoFeedback = 7;
 constexpr int kEchoMix = 8;
 constexpr int kEchoTone = 9;  // damping low-pass state
 
-constexpr int kDelayFrames = 4 * 44100;  // 176,400 frames in the 2,822,400-byte buffer
+constexpr int kDelayFrames = 4 * platform::kSampleRate;  // 176,400 frames in the 2,822,400-byte buffer
 
 // Flag word fields (flag_fields.h, with the time field's values kTimeTempo...).
 constexpr FlagField kTimeField = flagField(kDelay, "time");

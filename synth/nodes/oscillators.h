@@ -30,9 +30,8 @@ constexpr uint16_t kTempoSync = flagMask(kLfo, "tempo");
 constexpr uint16_t kFollowPitch = flagMask(kOscillator, "pitch");
 constexpr uint16_t kRandomPhase = flagMask(kOscillator, "random");
 constexpr FlagField kUnisonField = flagField(kOscillator, "unison");
-// The smooth-random shape draws noise at every cycle start, not only on the
-// node's first control tick.
-constexpr uint16_t kSmoothRandomShape = 8;
+// The smooth-random shape (kSmoothRandomShape, flag_fields.h) draws noise at
+// every cycle start, not only on the node's first control tick.
 
 inline StereoPair* phaseSlot(SynthNode* node, int voice) { return &node->work[kOscSlots + kPhaseSlotPairs * voice]; }
 

@@ -94,8 +94,10 @@ export SLURM_CONF="$dir/slurm.conf"
 slurmctld -f "$SLURM_CONF"
 slurmd -f "$SLURM_CONF"
 
-# The watcher: in its own session, so it outlives the test's shell.
-setsid bash -c 'while kill -0 '"$owner"' 2>/dev/null; do sleep 1; done; exec '"$(printf %q "$(realpath "$0")")"' stop '"$(printf %q "$dir")" \
+# The watcher: in its own session, so it outlives the test's shell; it ends
+# by itself once stop has removed the pid files.
+pidfile="$(printf %q "$dir/slurmctld.pid")"
+setsid bash -c 'while kill -0 '"$owner"' 2>/dev/null; do sleep 1; [[ -e '"$pidfile"' ]] || exit 0; done; exec '"$(printf %q "$(realpath "$0")")"' stop '"$(printf %q "$dir")" \
   </dev/null >/dev/null 2>&1 &
 
 for _ in $(seq 300); do

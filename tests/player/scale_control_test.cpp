@@ -81,12 +81,18 @@ TEST(ScaleControl, SettlesWithinTheBudgetAndDoesNotPump) {
 
 TEST(ScaleControl, AtLeastTwoFramesBeforeLoweringThenStraightToTheNeededLevel) {
   const Played run = play(6, [](float scale, int) { return 0.2 * scale * scale; });
-  // Frame 0 is not measured (the first after a change), frames 1 and 2 are;
-  // the change comes at the first beat start after them.
-  EXPECT_EQ(run.scales[2], 1.0f);
+  // Two frames are measured; the change comes at the first beat start after them.
+  EXPECT_EQ(run.scales[1], 1.0f);
   EXPECT_EQ(run.changes, 1);
   // 0.2 s at scale 1: the first level predicted at or under 0.9 of 1/30 s.
   EXPECT_FLOAT_EQ(run.scales.back(), 0.35f);
+}
+
+TEST(ScaleControl, AFrameOfManyBudgetsLowersTheScaleAtOnce) {
+  // 0.5 s at scale 1 (15 budgets): the first frame decides, inside its beat.
+  const Played run = play(4, [](float scale, int) { return 0.5 * scale * scale; });
+  EXPECT_LT(run.scales[1], 0.3f);
+  EXPECT_EQ(run.changes, 1);
 }
 
 TEST(ScaleControl, RisesOneLevelAtATimeWhenAQuickerSceneComes) {

@@ -7,8 +7,10 @@
 #include <set>
 
 #include "player/project_tables.h"
+#include "player/show_constants.h"
 #include "shaders/string_table.h"
 #include "shaders/string_table_names.h"
+#include "synth/song.h"
 
 using namespace player;
 
@@ -100,6 +102,11 @@ TEST(ProjectTables, TheNamedProgramsAreTheScenesAndTheirOverlays) {
   }
   EXPECT_EQ(renderTarget(kSceneTarget).drawBuffers, 3);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(kSceneTextures[k], firstTexture(kSceneTarget) + k);
+}
+
+TEST(ProjectTables, TheShowsTempoIsTheBuiltInSongs) {
+  // Stills and captures turn beats into seconds with kSongTempo; the song plays at its header's.
+  EXPECT_EQ(synth::builtinSong().header().bpm, kSongTempo);
 }
 
 TEST(ProjectTables, EveryPassInputIsATextureOfAnotherTarget) {

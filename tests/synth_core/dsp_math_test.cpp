@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio_format.h"
 #include "synth/numeric_mode.h"
 #include "synth/synth_node.h"
 #include "tests/synth_core/round_toward_zero.h"
@@ -51,6 +52,10 @@ TEST_F(DspMath, PrintedValuesInRoundToNearest) {
   EXPECT_EQ(leftOf(noteIncrement(splat(60.0))), 0.005932561333775507);
   // Note 69 is 440/44100 times fastExp2(0), one part in 3e11 below 0.009977324263038548.
   EXPECT_EQ(leftOf(noteIncrement(splat(69.0))), 0.9999999999708962 * 440.0 / 44100.0);
+}
+
+TEST_F(DspMath, TheStoredSampleRateIsTheShowsAudioRate) {
+  EXPECT_EQ(c(kSamplesPerSecond), static_cast<double>(platform::kSampleRate));
 }
 
 TEST_F(DspMath, SineReducesWholePeriods) {

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "harness/node_rig.h"
+#include "synth/dsp_math.h"
+#include "synth/flag_fields.h"
 #include "synth/node_types.h"
 #include "synth/stereo_pair.h"
 
@@ -58,6 +60,38 @@ TEST(Registration, LineBufferTypesGetZeroFilledBlocksOfTheirSize) {
     // The whole block is the node's: its last line frame can be written
     // (the address sanitizer build catches a shorter block).
     block[bytes - 1] = 1;
+  }
+}
+
+// Voice blocks rely on the catalog's noise facts: a type that draws noise
+// after its first control period without saying so would change the song's
+// bits in a block. Every type runs four periods on constant inputs (0.37, a
+// fast phase for the oscillator; 0, a zero range for the random hold), with
+// flag word 0 and the smooth-random shape; noise drawn after the first
+// period must be what its facts allow.
+TEST(Registration, NoiseAfterTheFirstPeriodIsInTheCatalog) {
+  resetEngine();
+  for (int type = 0; type < kNodeTypeCount; ++type) {
+    if (!isTypeAvailable(type) || type == kVoiceManager || type == kConstant) continue;
+    const char* name = kNodeTypeInfo[type].name;
+    const int inputs = kNodeTypeInfo[type].inputs == kAnyInputs ? 2 : kNodeTypeInfo[type].inputs;
+    for (double value : {0.37, 0.0}) {
+      for (uint16_t flags : {uint16_t{0}, kSmoothRandomShape}) {
+        NodeRig rig(type, std::vector<StereoPair>(static_cast<size_t>(inputs), both(value)), flags);
+        rig.noteOn(0.01);
+        rig.run(kControlPeriod);
+        const NoiseState before = noiseState;
+        rig.run(3 * kControlPeriod);
+        const bool drew = noiseState.laneA != before.laneA || noiseState.laneB != before.laneB;
+        const bool cycles = drawsNoiseAtCycles(type, flags);
+        const bool whileZero = (kNodeTypeInfo[type].facts & kNoiseWhileZero) != 0 && isZero(rig.node->output);
+        EXPECT_TRUE(!drew || cycles || whileZero) << name << " with inputs " << value << " and flags " << flags;
+        // The oscillator's fast phase starts a cycle every few samples: the check sees draws.
+        if (type == kOscillator && cycles && value > 0) {
+          EXPECT_TRUE(drew) << name;
+        }
+      }
+    }
   }
 }
 

@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <vector>
 
+#include "player/show_constants.h"
 #include "tools/wav_plots/wav_reader.h"
 
 namespace wav_plots {
 
-constexpr double kBeatsPerSecond = 105.0 / 60.0;
+constexpr double kBeatsPerSecond = player::kSongTempo / 60.0;
 
 inline size_t frameOfBeat(const WavData& wav, double beat) {
   return static_cast<size_t>(beat / kBeatsPerSecond * wav.sampleRate + 0.5);

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "synth/little_endian.h"
+
 namespace wav_plots {
 
 namespace {
 
-uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+using synth::readU16;
+using synth::readU32;
 
 constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
 
@@ -27,15 +29,15 @@ std::string readWav(const std::string& path, WavData* out) {
   }
   uint16_t format = 0, channels = 0, bits = 0;
   for (size_t at = 12; at + 8 <= b.size();) {
-    const uint32_t size = u32(b.data() + at + 4);
+    const uint32_t size = readU32(b.data() + at + 4);
     const uint8_t* body = b.data() + at + 8;
     const size_t avail = b.size() - at - 8;
     if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16 && avail >= 16) {
-      format = u16(body);
-      channels = u16(body + 2);
-      out->sampleRate = static_cast<int>(u32(body + 4));
-      bits = u16(body + 14);
-      if (format == kExtensible && size >= 26 && avail >= 26) format = u16(body + 24);
+      format = readU16(body);
+      channels = readU16(body + 2);
+      out->sampleRate = static_cast<int>(readU32(body + 4));
+      bits = readU16(body + 14);
+      if (format == kExtensible && size >= 26 && avail >= 26) format = readU16(body + 24);
     } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
       const bool isFloat = format == kFloat && bits == 32, isPcm = format == kPcm && bits == 16;
       if (!(isFloat || isPcm) || channels < 1 || channels > 2) {
@@ -50,10 +52,10 @@ std::string readWav(const std::string& path, WavData* out) {
         for (int c = 0; c < channels; ++c) {
           const uint8_t* s = body + f * frameBytes + c * (bits / 8u);
           if (isFloat) {
-            uint32_t u = u32(s);
+            uint32_t u = readU32(s);
             std::memcpy(&v[c], &u, 4);
           } else {
-            v[c] = static_cast<int16_t>(u16(s)) / 32768.0f;
+            v[c] = static_cast<int16_t>(readU16(s)) / 32768.0f;
           }
         }
         out->left[f] = v[0];

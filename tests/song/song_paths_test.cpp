@@ -1,0 +1,53 @@
+// The built-in song rendered by every render path gives the same bits: sample
+// by sample, with voice blocks on the render thread alone, and with voice
+// blocks on worker threads. A changed order of sums, a voice admitted to a
+// block that should not be, or a worker that races the render thread changes
+// the song somewhere. The plain build renders the whole song; the sanitizer
+// builds (labelled thread, so the thread sanitizer runs it) its first 20 s.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "synth/voice_blocks.h"
+#include "synth/voice_workers.h"
+#include "tests/song/song_render.h"
+
+namespace {
+
+#ifdef DEMO_SANITIZED_BUILD
+constexpr int32_t kFrames = 20 * 44100;
+#else
+constexpr int32_t kFrames = 0;  // the whole song
+#endif
+
+struct RenderPath {
+  const char* name;
+  bool blocks;
+  int threads;
+};
+
+std::vector<float> renderBy(const RenderPath& path) {
+  synth::voiceBlocksAllowed = path.blocks;
+  synth::setSynthThreads(path.threads);
+  std::vector<float> frames;
+  EXPECT_EQ(song_test::renderBuiltinSong(kFrames, &frames), "");
+  synth::voiceBlocksAllowed = true;
+  synth::setSynthThreads(1);
+  return frames;
+}
+
+TEST(SongPaths, EveryRenderPathGivesTheSameBits) {
+  const std::vector<float> bySample = renderBy({"sample by sample", false, 1});
+  const uint64_t before = synth::voiceBlocksRendered;
+  for (const RenderPath& path :
+       {RenderPath{"voice blocks", true, 1}, RenderPath{"voice blocks on 3 threads", true, 3}}) {
+    const std::vector<float> frames = renderBy(path);
+    ASSERT_EQ(frames.size(), bySample.size()) << path.name;
+    size_t first = 0;
+    while (first < frames.size() && std::memcmp(&frames[first], &bySample[first], sizeof(float)) == 0) ++first;
+    EXPECT_EQ(first, frames.size()) << path.name << ": first different value at frame " << first / 2;
+  }
+  EXPECT_GT(synth::voiceBlocksRendered - before, 100000u) << "the block paths were hardly used";
+}
+
+}  // namespace
