@@ -8,19 +8,58 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/capture_part.h"
 #include "app/commands.h"
+#include "app/contact_grid.h"
 #include "platform/file_system.h"
+#include "platform/video_file.h"
 #include "player/project_tables.h"
+#include "player/render_targets.h"
+#include "player/show_constants.h"
 
 namespace app {
+
+namespace {
+
+// The numeric flags' bounds, which their texts below are written from.
+constexpr Bounds kSideBounds = {kMinSide, kMaxSide};
+constexpr Bounds kFpsBounds = {1, 240, 60};
+const Bounds kCrfBounds = {0, 51, platform::VideoFileSettings{}.crf};
+constexpr Bounds kProgramBounds = {0, player::kProgramCount - 1};
+constexpr Bounds kSectionBounds = {0, player::kSectionCount - 1};
+
+std::string range(const Bounds& b) { return std::to_string(b.low) + ".." + std::to_string(b.high); }
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+const std::string kEnd = beatText(player::kShowEndBeat);
+const std::string kDefaultSize = sizeText(player::kDefaultWidth, player::kDefaultHeight);
+const std::string kBeatForm = "BEAT, a number with 0 <= BEAT < " + kEnd;
+const std::string kSizeForm = "WxH, each " + range(kSideBounds);
+
+// "about 1.5 GB plus 123 bytes a pixel (1280x720: 1.6 GB, 8192x8192: 9.8 GB)":
+// the render targets' bytes at the default and the largest size, and the
+// line through the two.
+std::string targetMemoryText() {
+  const double small = static_cast<double>(player::renderTargetBytes(player::kDefaultWidth, player::kDefaultHeight));
+  const double big = static_cast<double>(player::renderTargetBytes(kMaxSide, kMaxSide));
+  const double smallPixels = double{player::kDefaultWidth} * player::kDefaultHeight;
+  const double perPixel = (big - small) / (double{kMaxSide} * kMaxSide - smallPixels);
+  char text[160];
+  std::snprintf(text, sizeof text, "about %.1f GB plus %.0f bytes a pixel (%s: %.1f GB, %s: %.1f GB)",
+                (small - perPixel * smallPixels) / 1e9, perPixel, kDefaultSize.c_str(), small / 1e9,
+                sizeText(kMaxSide, kMaxSide).c_str(), big / 1e9);
+  return text;
+}
+
+}  // namespace
 
 const std::vector<FlagInfo> kFlags = {
     {"--window",
      ValueKind::Optional,
-     "WxH, each 64..8192 (default 1280x720)",
+     kSizeForm + " (default " + kDefaultSize + ")",
      "play in a window instead of full screen; closing the window ends it",
      nullptr,
-     {kPresentation}},
+     {kPresentation},
+     kSideBounds},
     {"--live",
      ValueKind::Optional,
      "DIR, a source tree of this program (default: the checkout it was built from)",
@@ -29,12 +68,7 @@ const std::vector<FlagInfo> kFlags = {
      "last good version",
      nullptr,
      {kPresentation}},
-    {"--start",
-     ValueKind::Required,
-     "BEAT, a number with 0 <= BEAT < 440",
-     "start sound and picture at BEAT",
-     nullptr,
-     {kPresentation}},
+    {"--start", ValueKind::Required, kBeatForm, "start sound and picture at BEAT", nullptr, {kPresentation}},
     {"--song",
      ValueKind::Required,
      "FILE, a score source",
@@ -61,7 +95,7 @@ const std::vector<FlagInfo> kFlags = {
      "and the frame rate). Stills, contact sheets and captures are always drawn at full size",
      nullptr,
      {kPresentation}},
-    {"--still", ValueKind::Required, "BEAT, a number with 0 <= BEAT < 440",
+    {"--still", ValueKind::Required, kBeatForm,
      "headless: start-up without the loading hold, the precalculation run, then the one frame at BEAT written into "
      "the --out PNG (8-bit RGB)",
      runStill},
@@ -73,12 +107,14 @@ const std::vector<FlagInfo> kFlags = {
      {"--still", "--plot-keys", "--contact"}},
     {"--size",
      ValueKind::Required,
-     "WxH, each 64..8192",
-     "image size (default 1280x720); with --contact the size of each frame (default 640x360), with --sheets the "
-     "window size, which the lens dirt follows. The render targets take graphics memory: about 1.5 GB plus 123 "
-     "bytes a pixel (1280x720: 1.6 GB, 8192x8192: 9.8 GB)",
+     kSizeForm,
+     "image size (default " + kDefaultSize + "); with --contact the size of each frame (default " +
+         sizeText(kContactFrameWidth, kContactFrameHeight) +
+         "), with --sheets the window size, which the lens dirt follows. The render targets take graphics memory: " +
+         targetMemoryText(),
      nullptr,
-     {"--still", "--contact", "--capture", "--sheets"}},
+     {"--still", "--contact", "--capture", "--sheets"},
+     kSideBounds},
     {"--capture", ValueKind::Required, "FILE.mp4 (FILE.mkv with --lossless), in an existing writable folder",
      "headless: every frame from --from to --to at --fps frames per second (frame n shows the position n/fps s after "
      "the first), drawn as --still draws it, with the song (the same samples as --wav) as the sound, into H.264 "
@@ -86,32 +122,34 @@ const std::vector<FlagInfo> kFlags = {
      "speed at the end. The file is written under a temporary name beside it and renamed when complete: a failure "
      "or Ctrl-C leaves no file",
      runCapture},
-    {"--fps", ValueKind::Required, "N, an integer 1..240", "frames per second (default 60)", nullptr, {"--capture"}},
+    {"--fps",
+     ValueKind::Required,
+     "N, an integer " + range(kFpsBounds),
+     "frames per second (default " + std::to_string(kFpsBounds.fallback) + ")",
+     nullptr,
+     {"--capture"},
+     kFpsBounds},
     {"--part",
      ValueKind::Required,
-     "I/N, integers with 1 <= I <= N <= 10000",
+     "I/N, integers with 1 <= I <= N <= " + std::to_string(kMaxParts),
      "write only part I of the span's frames split by frame number into N runs, picture only, with what it is in "
      "its metadata, for --join (the span must have at least N frames)",
      nullptr,
      {"--capture"}},
-    {"--from",
-     ValueKind::Required,
-     "BEAT, a number with 0 <= BEAT < 440",
-     "first beat (default 0)",
-     nullptr,
-     {"--capture"}},
+    {"--from", ValueKind::Required, kBeatForm, "first beat (default 0)", nullptr, {"--capture"}},
     {"--to",
      ValueKind::Required,
-     "BEAT, a number with 0 < BEAT <= 440, after --from",
-     "end beat (default 440, the end of the show)",
+     "BEAT, a number with 0 < BEAT <= " + kEnd + ", after --from",
+     "end beat (default " + kEnd + ", the end of the show)",
      nullptr,
      {"--capture"}},
     {"--crf",
      ValueKind::Required,
-     "N, an integer 0..51 (lower: better and larger)",
-     "H.264 constant rate factor (default 18)",
+     "N, an integer " + range(kCrfBounds) + " (lower: better and larger)",
+     "H.264 constant rate factor (default " + std::to_string(kCrfBounds.fallback) + ")",
      nullptr,
-     {"--capture"}},
+     {"--capture"},
+     kCrfBounds},
     {"--lossless",
      ValueKind::None,
      "",
@@ -125,13 +163,23 @@ const std::vector<FlagInfo> kFlags = {
      "without re-encoding, with the song for their span as --capture adds it, and a progress line. Parts that are "
      "not one whole span are refused before anything is written",
      runJoin},
-    {"--program-source", ValueKind::Required, "N, an integer 0..46",
-     "print the assembled source text of program N exactly as it is handed to the driver", runProgramSource},
-    {"--plot-keys", ValueKind::Required, "SECTION, an integer 0..23",
+    {"--program-source",
+     ValueKind::Required,
+     "N, an integer " + range(kProgramBounds),
+     "print the assembled source text of program N exactly as it is handed to the driver",
+     runProgramSource,
+     {},
+     kProgramBounds},
+    {"--plot-keys",
+     ValueKind::Required,
+     "SECTION, an integer " + range(kSectionBounds),
      "draw every animated uniform component of SECTION over the section's beats into the --out PNG, one chart each "
      "with its keys marked",
-     runPlotKeys},
-    {"--contact", ValueKind::Required, "BEAT,BEAT,... (1..64 beats, each 0 <= BEAT < 440)",
+     runPlotKeys,
+     {},
+     kSectionBounds},
+    {"--contact", ValueKind::Required,
+     "BEAT,BEAT,... (1.." + std::to_string(kContactMaxBeats) + " beats, each 0 <= BEAT < " + kEnd + ")",
      "headless: these beats as --still would draw them, in one labelled grid image, the --out PNG", runContact},
     {"--sheets", ValueKind::Required, "DIR, a writable folder, or a new one in an existing folder",
      "headless: run the precalculation and write each of the 15 precalculated textures as a PNG into DIR (alpha as a "
@@ -151,10 +199,16 @@ const FlagInfo* findFlag(const std::string& name) {
 
 }  // namespace
 
+const Bounds& flagBounds(const std::string& flag) {
+  static const Bounds none;
+  const FlagInfo* entry = findFlag(flag);
+  return entry ? entry->bounds : none;
+}
+
 int usageError(const std::string& flag, const std::string& message) {
   const FlagInfo* entry = findFlag(flag);
-  if (entry && entry->form[0])
-    std::fprintf(stderr, "demo: %s: %s (expected %s)\n", flag.c_str(), message.c_str(), entry->form);
+  if (entry && !entry->form.empty())
+    std::fprintf(stderr, "demo: %s: %s (expected %s)\n", flag.c_str(), message.c_str(), entry->form.c_str());
   else
     std::fprintf(stderr, "demo: %s: %s\n", flag.c_str(), message.c_str());
   return kUsageError;
@@ -241,7 +295,8 @@ bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int 
     usageError(flag, "'" + text + "' is not a size");
     return false;
   }
-  if (w < 64 || w > 8192 || h < 64 || h > 8192) {
+  const Bounds& b = flagBounds(flag);
+  if (w < b.low || w > b.high || h < b.low || h > b.high) {
     usageError(flag, "'" + text + "' is out of range");
     return false;
   }
@@ -340,7 +395,12 @@ bool parseRenderScale(const Args& args, const std::string& flag, float* scale) {
   return true;
 }
 
-bool parseInt(const Args& args, const std::string& flag, int low, int high, int* value) {
+bool parseInt(const Args& args, const std::string& flag, int* value) {
+  const Bounds& b = flagBounds(flag);
+  if (!args.has(flag)) {
+    *value = b.fallback;
+    return true;
+  }
   const std::string& text = args.get(flag);
   char* end = nullptr;
   errno = 0;
@@ -349,7 +409,7 @@ bool parseInt(const Args& args, const std::string& flag, int low, int high, int*
     usageError(flag, "'" + text + "' is not an integer");
     return false;
   }
-  if (v < low || v > high) {
+  if (v < b.low || v > b.high) {
     usageError(flag, "'" + text + "' is out of range");
     return false;
   }

@@ -21,16 +21,29 @@ struct Args;
 // FlagInfo::usedWith names it.
 inline constexpr const char* kPresentation = "";
 
+// The sides of every picture size the command line takes, in pixels.
+inline constexpr int kMinSide = 64;
+inline constexpr int kMaxSide = 8192;
+
+// The accepted range of a numeric flag (an integer, or each side of a WxH
+// size) and the integer's default. The flag's texts are written from it and
+// parseInt and parseSize check against it.
+struct Bounds {
+  int low = 0, high = 0;
+  int fallback = 0;  // an integer flag's value when it is not given
+};
+
 // One flag of the command line. A command flag (`run` set) picks what the
 // program does; any other flag is an option of the commands in `usedWith`.
 // --help, the README's flag table and the parser all read this one record.
 struct FlagInfo {
   const char* name;  // e.g. "--still"
   ValueKind value;
-  const char* form;  // accepted form of the value, its name first, e.g. "BEAT, a number with 0 <= BEAT < 440"
-  const char* help;
+  std::string form;  // accepted form of the value, its name first, e.g. "BEAT, a number with 0 <= BEAT < 440"
+  std::string help;
   int (*run)(const Args& args) = nullptr;
   std::vector<std::string> usedWith = {};  // command flags, kPresentation for the presentation
+  Bounds bounds = {};                      // numeric flags only
 };
 
 // Every flag the program accepts, in the order --help lists them. When more
@@ -71,7 +84,11 @@ bool checkCommandFlags(const Args& args, const FlagInfo* command);
 // Prints "demo: FLAG: MESSAGE (expected FORM)" and returns kUsageError.
 int usageError(const std::string& flag, const std::string& message);
 
+// The bounds of a numeric flag in kFlags.
+const Bounds& flagBounds(const std::string& flag);
+
 // Value checks; each prints its error line and returns false on a bad value.
+// A size's sides must lie in the flag's bounds.
 bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int defaultHeight, int* width, int* height);
 // A beat: a decimal number (see readDecimal in args.cpp) to the nearest
 // single-precision value, 0 <= beat < the show's end (allowEnd: also the end).
@@ -84,7 +101,8 @@ std::string beatText(float beat);
 bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd = false);
 // --render-scale: a number 0.1..1, or "auto" (*scale 0).
 bool parseRenderScale(const Args& args, const std::string& flag, float* scale);
-bool parseInt(const Args& args, const std::string& flag, int low, int high, int* value);
+// An integer in the flag's bounds; the bounds' fallback when the flag is not given.
+bool parseInt(const Args& args, const std::string& flag, int* value);
 // The output file's folder must exist and be writable; nothing is created.
 bool checkOutputPath(const Args& args, const std::string& flag, const std::string& extension);
 

@@ -82,19 +82,19 @@ bool readPartTags(const Tags& tags, PartInfo* p, std::string* error) {
       ok = space != std::string::npos && readBeat(v.substr(0, space), &p->fromBeat) &&
            readBeat(v.substr(space + 1), &p->toBeat) && p->fromBeat < p->toBeat;
     } else if (k == "capture_fps") {
-      ok = readInteger(v, 1, 240, &a);
+      ok = readInteger(v, flagBounds("--fps").low, flagBounds("--fps").high, &a);
       p->fps = static_cast<int>(a);
     } else if (k == "capture_size") {
       const size_t x = v.find('x');
-      ok = x != std::string::npos && readInteger(v.substr(0, x), 64, 8192, &a) &&
-           readInteger(v.substr(x + 1), 64, 8192, &b);
+      ok = x != std::string::npos && readInteger(v.substr(0, x), kMinSide, kMaxSide, &a) &&
+           readInteger(v.substr(x + 1), kMinSide, kMaxSide, &b);
       p->width = static_cast<int>(a);
       p->height = static_cast<int>(b);
     } else if (k == "capture_codec") {
       ok = v == "ffv1" || v == "h264";
       p->lossless = v == "ffv1";
     } else if (k == "capture_crf") {
-      ok = p->lossless ? v == "lossless" : readInteger(v, 0, 51, &a);
+      ok = p->lossless ? v == "lossless" : readInteger(v, flagBounds("--crf").low, flagBounds("--crf").high, &a);
       p->crf = static_cast<int>(a);
     } else if (k == "capture_song") {
       ok = v.size() == 16 && v.find_first_not_of("0123456789abcdef") == std::string::npos;

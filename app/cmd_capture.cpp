@@ -88,9 +88,7 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
     usageError("--size", "'" + args.get("--size") + "' must have even sides for H.264 (or use --lossless)");
     return false;
   }
-  file.fps = 60;
-  if (args.has("--fps") && !parseInt(args, "--fps", 1, 240, &file.fps)) return false;
-  if (args.has("--crf") && !parseInt(args, "--crf", 0, 51, &file.crf)) return false;
+  if (!parseInt(args, "--fps", &file.fps) || !parseInt(args, "--crf", &file.crf)) return false;
   if (args.has("--from") && !parseBeat(args, "--from", &request->fromBeat)) return false;
   if (args.has("--to") && !parseBeat(args, "--to", &request->toBeat, true)) return false;
   if (!(request->toBeat > request->fromBeat)) {

@@ -20,7 +20,7 @@ int runContact(const Args& args) {
   if (!parseBeatList(args.get("--contact"), &beats, &error)) return usageError("--contact", error);
   if (!checkOutputPath(args, "--out", ".png")) return kUsageError;
   int width = 0, height = 0;
-  if (!parseSize(args, "--size", 640, 360, &width, &height)) return kUsageError;
+  if (!parseSize(args, "--size", kContactFrameWidth, kContactFrameHeight, &width, &height)) return kUsageError;
   platform::OutputFile out;
   if (!createOutput(args, "--out", &out)) return kUsageError;
 

@@ -125,7 +125,7 @@ int runStill(const Args& args) {
 
 int runProgramSource(const Args& args) {
   int program = 0;
-  if (!parseInt(args, "--program-source", 0, player::kProgramCount - 1, &program)) return kUsageError;
+  if (!parseInt(args, "--program-source", &program)) return kUsageError;
   printOut(player::programSource(program));
   return stdoutWritten("--program-source") ? 0 : kRunFailure;
 }

@@ -123,7 +123,7 @@ void drawChart(Canvas& canvas, int x0, int y0, const player::UniformTrack& track
 
 int runPlotKeys(const Args& args) {
   int section = 0;
-  if (!parseInt(args, "--plot-keys", 0, player::kSectionCount - 1, &section)) return kUsageError;
+  if (!parseInt(args, "--plot-keys", &section)) return kUsageError;
   if (!checkOutputPath(args, "--out", ".png")) return kUsageError;
   const int first = player::kSectionTracks[section][0], count = player::kSectionTracks[section][1];
   const float length = player::kSectionBeats[section][1] - player::kSectionBeats[section][0];

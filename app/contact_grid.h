@@ -10,6 +10,8 @@
 namespace app {
 
 inline constexpr int kContactMaxBeats = 64;
+inline constexpr int kContactFrameWidth = 640;  // default size of each frame, pixels
+inline constexpr int kContactFrameHeight = 360;
 inline constexpr int kContactLabelHeight = 18;  // pixels of the label strip under each frame
 
 // "B,B,...": 1..kContactMaxBeats beats, each read by readBeat. On a fault

@@ -119,9 +119,9 @@ std::string helpText() {
     head.resize(std::max<size_t>(head.size() + 1, kTextColumn), ' ');
     text += head;
     appendWrapped(&text, static_cast<int>(head.size()), f.help);
-    if (f.form[0]) {
+    if (!f.form.empty()) {
       text += std::string(kTextColumn, ' ');
-      appendWrapped(&text, kTextColumn, std::string(f.form));
+      appendWrapped(&text, kTextColumn, f.form);
     }
     if (!f.usedWith.empty()) {
       text += std::string(kTextColumn, ' ');
@@ -166,7 +166,7 @@ std::string manPage(const std::string& program, const std::string& product, cons
     if (f.value == ValueKind::Required || f.value == ValueKind::List) page += " \\fI" + roff(valueName(f)) + "\\fR";
     if (f.value == ValueKind::Optional) page += " [\\fI" + roff(valueName(f)) + "\\fR]";
     page += "\n" + roff(f.help) + "\n";
-    if (f.form[0]) page += ".br\n" + roff(f.form) + "\n";
+    if (!f.form.empty()) page += ".br\n" + roff(f.form) + "\n";
     if (!f.usedWith.empty()) page += ".br\nWith " + roff(commandList(f, false)) + ".\n";
   }
   page +=

@@ -45,7 +45,7 @@ TEST(FlagTable, NamesOnlyCommandsThatExist) {
   for (const FlagInfo& f : kFlags) {
     EXPECT_TRUE(names.insert(f.name).second) << f.name << " twice";
     if (f.run) commands.insert(f.name);
-    EXPECT_EQ(f.value == ValueKind::None, f.form[0] == '\0') << f.name << ": a value needs a form, and only a value";
+    EXPECT_EQ(f.value == ValueKind::None, f.form.empty()) << f.name << ": a value needs a form, and only a value";
   }
   for (const FlagInfo& f : kFlags) {
     if (f.run) {

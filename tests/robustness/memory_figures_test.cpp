@@ -1,19 +1,27 @@
-// The graphics memory that --help states for a size is what the render
-// targets take: about 1.5 GB plus 123 bytes a pixel.
+// --help states the render targets' graphics memory as a straight line, a
+// fixed part plus bytes a pixel, drawn through the default size and the
+// largest. That line must hold for the sizes between and below, or the
+// figure misleads whoever picks a size from it.
 #include <gtest/gtest.h>
 
 #include "player/render_targets.h"
+#include "player/show_constants.h"
 
 namespace {
 
-TEST(MemoryFigures, TheHelpTextsFiguresHold) {
-  const double small = static_cast<double>(player::renderTargetBytes(1280, 720));
+TEST(MemoryFigures, TheHelpTextsLineHoldsForEverySize) {
+  const double small = static_cast<double>(player::renderTargetBytes(player::kDefaultWidth, player::kDefaultHeight));
   const double big = static_cast<double>(player::renderTargetBytes(8192, 8192));
-  EXPECT_NEAR(small / 1e9, 1.6, 0.05);
-  EXPECT_NEAR(big / 1e9, 9.8, 0.05);
-  const double perPixel = (big - small) / (8192.0 * 8192.0 - 1280.0 * 720.0);
-  EXPECT_NEAR(perPixel, 123.0, 0.5);
-  EXPECT_NEAR((small - perPixel * 1280 * 720) / 1e9, 1.5, 0.05);
+  const double smallPixels = double{player::kDefaultWidth} * player::kDefaultHeight;
+  const double perPixel = (big - small) / (8192.0 * 8192.0 - smallPixels);
+  const double fixed = small - perPixel * smallPixels;
+  const struct {
+    int width, height;
+  } sizes[] = {{64, 64}, {640, 360}, {1920, 1080}, {2560, 1440}, {3840, 2160}, {8192, 64}, {64, 8192}, {8192, 4320}};
+  for (const auto& s : sizes) {
+    const double bytes = static_cast<double>(player::renderTargetBytes(s.width, s.height));
+    EXPECT_NEAR(fixed + perPixel * s.width * s.height, bytes, 0.03 * bytes) << s.width << "x" << s.height;
+  }
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ void bell(Song& song) {
   };
   const Strike strikes[] = {
       {74, 5, 81, 110, false, "the title appears"},
-      {112, 14, 88, 60, false, "the gate opens: the tone holds to the morph hall"},
+      {112, 14, 88, 72, false, "the gate opens: the tone holds to the morph hall"},
       {128, 17, 76, 60, true, "the morph hall: the tone carries its bare first bars to the second lead"},
       {288, 6, 64, 110, false, "the core sphere"},
       {384, 4, 100, 104, false, "the climax"}};
