@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "harness/glsl_probe.h"
 #include "platform/gl_api.h"
 #include "shaders/string_table_names.h"
 
@@ -19,31 +20,15 @@ std::vector<std::string> baseTexts() {
 
 std::vector<Vec4> runProbe(const std::vector<std::string>& texts, const std::string& body, int count,
                            const Setup& setup) {
-  std::vector<std::string> all = texts;
-  all.push_back(body);
-  all.push_back(
-      "\nvoid main() {\n"
-      "  ivec2 p = ivec2(gl_FragCoord.xy);\n"
-      "  outColor0 = probe(p.x + p.y * int(uResolution.x));\n"
-      "}\n");
-  testgl::Program program = testgl::compileProgram(all);
-  if (!program.linked) {
-    ADD_FAILURE() << "probe program does not link:\n" << program.log;
+  std::string log;
+  const std::vector<std::vector<float>> images = testgl::runProbe(texts, body, count, 1, setup, &log);
+  if (images.empty()) {
+    ADD_FAILURE() << "probe program does not link:\n" << log;
     return {};
   }
-  const int width = count <= 256 ? count : 64;
-  const int height = (count + width - 1) / width;
-  testgl::Target target = testgl::makeTarget(width, height, 1);
-  gl.UseProgram(program.handle);
-  if (setup) setup(program);
-  testgl::draw(program, target);
-  const std::vector<float> image = testgl::readTarget(target);
   std::vector<Vec4> results(count);
   for (int i = 0; i < count; ++i)
-    for (int c = 0; c < 4; ++c) results[i][c] = image[static_cast<size_t>(i) * 4 + c];
-  gl.DeleteProgram(program.handle);
-  gl.DeleteFramebuffers(1, &target.framebuffer);
-  gl.DeleteTextures(1, target.textures);
+    for (int c = 0; c < 4; ++c) results[i][c] = images[0][static_cast<size_t>(i) * 4 + c];
   return results;
 }
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "harness/gl_harness.h"
+#include "harness/glsl_probe.h"
 
 // Skips the test when no headless GL context can be opened.
 #define SHBASE_REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
@@ -22,11 +22,11 @@ using Vec3 = std::array<float, 3>;
 std::vector<std::string> baseTexts();
 
 // Called with the program in use before drawing, to set uniforms.
-using Setup = std::function<void(const testgl::Program&)>;
+using Setup = testgl::ProbeSetup;
 
-// Builds texts + body + a main writing `vec4 probe(int i)` to outColor0 for
-// i = 0..count-1 and returns the results. A program that does not link fails
-// the current test with the driver log and returns an empty vector.
+// The harness probe with one output (harness/glsl_probe.h): the body defines
+// `vec4 probe(int i)`, run for i = 0..count-1. A program that does not link
+// fails the current test with the driver log and returns an empty vector.
 std::vector<Vec4> runProbe(const std::vector<std::string>& texts, const std::string& body, int count,
                            const Setup& setup = {});
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "harness/glsl_probe.h"
 #include "platform/gl_api.h"
 #include "player/animation.h"
 
@@ -14,32 +15,18 @@ using namespace platform;
 
 std::vector<ProbeResult> runProbe(const std::vector<std::string>& texts, const std::string& body, int count,
                                   void (*setup)(const testgl::Program&)) {
-  std::vector<std::string> all = texts;
-  all.push_back(body);
-  all.push_back(
-      "\nvoid main() {\n"
-      "  probe(int(gl_FragCoord.x), outColor0, outColor1);\n"
-      "}\n");
-  testgl::Program program = testgl::compileProgram(all);
-  if (!program.linked) {
-    ADD_FAILURE() << "probe program does not link:\n" << program.log;
+  std::string log;
+  const std::vector<std::vector<float>> images = testgl::runProbe(texts, body, count, 2, setup, &log);
+  if (images.empty()) {
+    ADD_FAILURE() << "probe program does not link:\n" << log;
     return {};
   }
-  testgl::Target target = testgl::makeTarget(count, 1, 2);
-  gl.UseProgram(program.handle);
-  if (setup) setup(program);
-  testgl::draw(program, target);
-  const std::vector<float> a = testgl::readTarget(target, 0);
-  const std::vector<float> b = testgl::readTarget(target, 1);
   std::vector<ProbeResult> results(count);
   for (int i = 0; i < count; ++i)
     for (int c = 0; c < 4; ++c) {
-      results[i].a[c] = a[static_cast<size_t>(i) * 4 + c];
-      results[i].b[c] = b[static_cast<size_t>(i) * 4 + c];
+      results[i].a[c] = images[0][static_cast<size_t>(i) * 4 + c];
+      results[i].b[c] = images[1][static_cast<size_t>(i) * 4 + c];
     }
-  gl.DeleteProgram(program.handle);
-  gl.DeleteFramebuffers(1, &target.framebuffer);
-  gl.DeleteTextures(2, target.textures);
   return results;
 }
 

@@ -16,9 +16,10 @@ namespace sceneprobe {
 using Vec3 = std::array<float, 3>;
 using Vec4 = std::array<float, 4>;
 
-// Builds texts + body, where the body defines `void probe(int i, out vec4 a,
-// out vec4 b)`, runs it for i = 0..count-1 and returns (a, b) per case. The
-// caller's uniforms are set by `setup` with the program in use.
+// The harness probe with two outputs (harness/glsl_probe.h): the body defines
+// `void probe(int i, out vec4 a, out vec4 b)`, run for i = 0..count-1, and
+// (a, b) come back per case. The caller's uniforms are set by `setup` with the
+// program in use. A program that does not link fails the current test.
 struct ProbeResult {
   Vec4 a, b;
 };
