@@ -182,8 +182,9 @@ const std::vector<FlagInfo> kFlags = {
      "BEAT,BEAT,... (1.." + std::to_string(kContactMaxBeats) + " beats, each 0 <= BEAT < " + kEnd + ")",
      "headless: these beats as --still would draw them, in one labelled grid image, the --out PNG", runContact},
     {"--sheets", ValueKind::Required, "DIR, a writable folder, or a new one in an existing folder",
-     "headless: run the precalculation and write each of the 15 precalculated textures as a PNG into DIR (alpha as a "
-     "second grey image where it carries data), with the time of each pass",
+     "headless: run the precalculation and write each of the " + std::to_string(player::precalcTextureCount()) +
+         " precalculated textures as a PNG into DIR (alpha as a second grey image where it carries data), with the "
+         "time of each pass",
      runSheets},
     {"--help", ValueKind::None, "", "list the flags"},
     {"--version", ValueKind::None, "", "print the version"},

@@ -113,6 +113,14 @@ inline int firstTexture(int target) {
   return texture;
 }
 
+// How many textures the precalculated targets (drawn once at start-up) have.
+inline int precalcTextureCount() {
+  int count = 0;
+  for (int t = 1; t <= kRenderTargetCount; ++t)
+    if (renderTarget(t).precalc) count += renderTarget(t).drawBuffers;
+  return count;
+}
+
 // The scenes' programs by name (kProgramTable rows): each scene's ray-marching
 // scene pass and the overlay its pass list draws over it.
 inline constexpr int kDesertWallSceneProgram = 12;

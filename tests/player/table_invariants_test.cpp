@@ -7,6 +7,7 @@
 #include <set>
 
 #include "player/project_tables.h"
+#include "player/sheet_precalc.h"
 #include "player/show_constants.h"
 #include "shaders/string_table.h"
 #include "shaders/string_table_names.h"
@@ -66,6 +67,19 @@ TEST(ProjectTables, TextureNumbersFollowDrawBufferCounts) {
     EXPECT_EQ(first[c.target], c.first) << "target " << c.target;
     EXPECT_EQ(renderTarget(c.target).drawBuffers, c.count) << "target " << c.target;
   }
+}
+
+// --sheets writes kSheetTextures and --help counts the precalculated
+// targets' textures: the two must be the same textures, in order.
+TEST(ProjectTables, TheSheetsAreThePrecalculatedTargetsTextures) {
+  std::vector<int> precalc;
+  for (int t = 1; t <= kRenderTargetCount; ++t)
+    for (int i = 0; renderTarget(t).precalc && i < renderTarget(t).drawBuffers; ++i)
+      precalc.push_back(firstTexture(t) + i);
+  std::vector<int> sheets;
+  for (const SheetTexture& sheet : kSheetTextures) sheets.push_back(sheet.texture);
+  EXPECT_EQ(sheets, precalc);
+  EXPECT_EQ(static_cast<int>(precalc.size()), precalcTextureCount());
 }
 
 TEST(ProjectTables, TheNamedProgramsAreTheScenesAndTheirOverlays) {
