@@ -109,14 +109,6 @@ void printLog(const BuildJob& job, size_t index, std::vector<std::string>* print
   }
 }
 
-// The first texture of each render target (targets' textures are numbered in
-// target order).
-int firstTexture(int target) {
-  int texture = 0;
-  for (int t = 1; t < target; ++t) texture += player::renderTarget(t).drawBuffers;
-  return texture;
-}
-
 // Draws again, as the start-up's precalculation run draws them (section 0's
 // tracks at beat 0, in list order), the sheet passes of the swapped programs
 // and every later sheet pass that reads a texture one of them drew.
@@ -135,7 +127,7 @@ void redrawSheets(player::PlayerState& state, const std::vector<char>& swappedPr
     }
     player::executePass(state, pass, 0, player::PassRunMode::Precalc, 0.0f, 0.0f);
     const int target = player::kPassTable[pass].target;
-    for (int k = 0; k < player::renderTarget(target).drawBuffers; ++k) redrawn[firstTexture(target) + k] = 1;
+    for (int k = 0; k < player::renderTarget(target).drawBuffers; ++k) redrawn[player::firstTexture(target) + k] = 1;
   }
 }
 
