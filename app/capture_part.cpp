@@ -1,11 +1,9 @@
 #include "app/capture_part.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/args.h"
-#include "player/project_tables.h"
 
 namespace app {
 namespace {
@@ -22,13 +20,10 @@ bool readInteger(const std::string& text, int64_t low, int64_t high, int64_t* va
   return *value >= low && *value <= high;
 }
 
-bool readBeat(const std::string& text, float* beat) {
-  char* end = nullptr;
-  errno = 0;
-  const float value = std::strtof(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno != 0 || !(value >= 0.0f && value <= player::kShowEndBeat)) return false;
-  *beat = value;
-  return true;
+// A span end as the flags take it (args.h), the show's end included.
+bool readSpanBeat(const std::string& text, float* beat) {
+  std::string ignored;
+  return readBeat(text, true, beat, &ignored);
 }
 
 }  // namespace
@@ -79,8 +74,8 @@ bool readPartTags(const Tags& tags, PartInfo* p, std::string* error) {
       p->version = v;
     } else if (k == "capture_span") {
       const size_t space = v.find(' ');
-      ok = space != std::string::npos && readBeat(v.substr(0, space), &p->fromBeat) &&
-           readBeat(v.substr(space + 1), &p->toBeat) && p->fromBeat < p->toBeat;
+      ok = space != std::string::npos && readSpanBeat(v.substr(0, space), &p->fromBeat) &&
+           readSpanBeat(v.substr(space + 1), &p->toBeat) && p->fromBeat < p->toBeat;
     } else if (k == "capture_fps") {
       ok = readInteger(v, flagBounds("--fps").low, flagBounds("--fps").high, &a);
       p->fps = static_cast<int>(a);

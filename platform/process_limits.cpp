@@ -1,7 +1,8 @@
 #include "platform/process_limits.h"
 
-#include <sched.h>
 #include <sys/resource.h>
+
+#include "platform/cpu_cores.h"
 
 namespace platform {
 
@@ -11,12 +12,7 @@ int64_t addressSpaceLimit() {
   return static_cast<int64_t>(limit.rlim_cur);
 }
 
-int usableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  const int count = CPU_COUNT(&set);
-  return count > 0 ? count : 1;
-}
+// The same count the synthesizer's threads are sized by.
+int usableProcessors() { return static_cast<int>(usableCores()); }
 
 }  // namespace platform

@@ -24,7 +24,7 @@ StereoPair* convertChunk(const uint8_t* image, uint64_t bytesRead, uint64_t firs
   const uint64_t samples = frames / 2;
   for (uint64_t j = 0; j < samples && first + 2 * j < bytesRead; ++j) {
     const uint8_t* p = image + first + 2 * j;  // p[1] may be the first pad byte: zero
-    const int16_t s = static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+    const int16_t s = static_cast<int16_t>(readU16(p));
     const StereoPair v = splat(s / 32768.0);
     out[2 * j] = v;
     out[2 * j + 1] = v;

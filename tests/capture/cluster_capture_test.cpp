@@ -47,9 +47,6 @@ std::string waitCommand(const std::string& output) {
 
 std::string picture(const std::string& pictures, size_t bytes, int64_t n) { return pictures.substr(n * bytes, bytes); }
 
-// The folder's entries, one a line ("" when empty).
-std::string entries(const std::string& folder) { return run("ls -A '" + folder + "'").output; }
-
 class ClusterCapture : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -148,7 +145,7 @@ TEST_F(ClusterCapture, AFailedPartLeavesNoFileAndTheWaitSaysSo) {
   ASSERT_EQ(submit.exitCode, 0) << submit.output;
   const Result wait = run(slurm + waitCommand(submit.output));
   EXPECT_EQ(wait.exitCode, 1) << wait.output;
-  EXPECT_EQ(entries(set + "/parts"), "");
+  EXPECT_EQ(testfiles::listFolder(set + "/parts"), "");
   EXPECT_NE(testfiles::readText(set + "/logs/part-2.log").find("must have even sides"), std::string::npos);
   EXPECT_EQ(run("ls " + set + "/capture.mp4").exitCode, 2);
 }
@@ -170,7 +167,8 @@ TEST_F(ClusterCapture, ResumeRendersOnlyTheMissingPart) {
   const Result wait = run(slurm + waitCommand(resume.output));
   ASSERT_EQ(wait.exitCode, 0) << wait.output << log("lossless");
   EXPECT_TRUE(decodePictures(set + "/capture.mkv") == before);
-  EXPECT_EQ(entries(set + "/parts"), "part-1-of-4.mkv\npart-2-of-4.mkv\npart-3-of-4.mkv\npart-4-of-4.mkv\n");
+  EXPECT_EQ(testfiles::listFolder(set + "/parts"),
+            "part-1-of-4.mkv\npart-2-of-4.mkv\npart-3-of-4.mkv\npart-4-of-4.mkv\n");
 }
 
 }  // namespace

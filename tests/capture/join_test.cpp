@@ -80,8 +80,6 @@ void writePart(const PartFile& part, bool tags = true) {
   ASSERT_TRUE(platform::finishVideoFile(file, &error)) << error;
 }
 
-std::string entries(const std::string& folder) { return run("ls -A '" + folder + "'").output; }
-
 class Join : public testing::Test {
  protected:
   // The parts, written once: both codecs, and the odd ones the refusals need.
@@ -185,7 +183,7 @@ TEST_F(Join, RefusesPartsThatAreNotOneWholeCaptureAndWritesNothing) {
     EXPECT_EQ(r.exitCode, 2) << c.what << ": " << r.output;
     EXPECT_NE(r.output.find("demo: --join: "), std::string::npos) << c.what << ": " << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << ": " << r.output;
-    EXPECT_EQ(entries(folder + "out"), "") << c.what << ": nothing is written";
+    EXPECT_EQ(testfiles::listFolder(folder + "out"), "") << c.what << ": nothing is written";
   }
 }
 
@@ -196,7 +194,7 @@ TEST_F(Join, ASignalWhileJoiningLeavesNoFile) {
                          " " + all(true));
     EXPECT_EQ(r.exitCode, 128 + SIGTERM) << moment << ": " << r.output;
     EXPECT_NE(r.output.find("; " + out + " was not written"), std::string::npos) << r.output;
-    EXPECT_EQ(entries(folder + "out"), "") << moment;
+    EXPECT_EQ(testfiles::listFolder(folder + "out"), "") << moment;
   }
 }
 

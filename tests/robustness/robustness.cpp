@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <vector>
 
 namespace robustness {
 
@@ -13,15 +12,6 @@ std::string scratchFolder(const std::string& name) { return testfiles::scratchFo
 bool exists(const std::string& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));
-}
-
-std::string listFolder(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  std::string list;
-  for (const std::string& name : names) list += name + "\n";
-  return list;
 }
 
 std::string withoutBankLine(const std::string& output) {

@@ -12,11 +12,10 @@ namespace robustness {
 // A fresh, empty folder for this test process: TempDir/robustness_PID_NAME/.
 std::string scratchFolder(const std::string& name);
 
+using testfiles::listFolder;
 using testfiles::readText;
 using testfiles::writeText;
 bool exists(const std::string& path);
-// Names in the folder, sorted, one per line.
-std::string listFolder(const std::string& folder);
 
 // The output without the line that says which sound bank is in use.
 std::string withoutBankLine(const std::string& output);

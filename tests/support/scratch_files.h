@@ -1,5 +1,6 @@
 // Scratch files for tests that write through the program or the platform
-// layer: a fresh folder per test process, and whole small files in and out.
+// layer: a fresh folder per test process, whole small files in and out, and
+// what a folder holds.
 #pragma once
 
 #include <string>
@@ -12,5 +13,8 @@ std::string scratchFolder(const std::string& prefix, const std::string& name);
 
 void writeText(const std::string& path, const std::string& text);
 std::string readText(const std::string& path);
+
+// Names in the folder, sorted, one per line ("" when empty).
+std::string listFolder(const std::string& folder);
 
 }  // namespace testfiles
