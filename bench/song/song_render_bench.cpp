@@ -3,6 +3,8 @@
 // does (with --threads N, N - 1 voice-block workers beside it), and prints the
 // real-time factor, CPU time, peak memory and per instrument the
 // voice-seconds, the most voices at once and the share of the render time.
+// --seconds S renders only the score's first S seconds (every instrument),
+// short enough for an instruction count under callgrind.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness/audition_render.h"
 #include "synth/voice_workers.h"
@@ -21,9 +24,16 @@ using namespace patch_audition;
 int main(int argc, char** argv) {
   std::string path = DEMO_SOURCE_DIR "/data/song/builtin.song";
   int threads = 1;
+  double seconds = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
       threads = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+      if (!(seconds > 0)) {
+        std::fprintf(stderr, "song_render_bench: --seconds wants a positive length\n");
+        return 2;
+      }
     } else {
       path = argv[i];
     }
@@ -40,8 +50,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "song_render_bench: cannot read %s\n", path.c_str());
     return 2;
   }
+  std::string source = text.str();
+  if (seconds > 0) {
+    AuditionScore whole;
+    whole.source = source;
+    std::vector<int> all;
+    for (int a = 0; a < kInstruments; ++a) all.push_back(a);
+    source = auditionExcerpt(whole, all, static_cast<uint32_t>(seconds * 44100.0 / kFramesPerTick));
+  }
   AuditionRender render;
-  if (std::string problem = renderAudition(text.str(), true, false, &render); !problem.empty()) {
+  if (std::string problem = renderAudition(source, true, false, &render); !problem.empty()) {
     std::fprintf(stderr, "song_render_bench: %s\n", problem.c_str());
     return 2;
   }
