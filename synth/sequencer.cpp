@@ -96,8 +96,7 @@ void runSequencerBlock(uint32_t blockStart) {
 
 void deliverNoteEvent(int a, int note, int value, bool isNoteOn) {
   wake(nodeTable[wakeWord(a)]);
-  uint32_t mixer = kFirstMixerWord;
-  for (int b = 0; b < a; ++b) mixer += 1 + headerInputCount(activePatch.words[mixer]);
+  const uint32_t mixer = mixerWord(activePatch, a);  // checked at start-up for every played instrument
   for (int k = headerInputCount(activePatch.words[mixer]) - 1; k >= 0; --k) {
     SynthNode* manager = nodeTable[activePatch.words[mixer + 1 + k]];
     if (!managerTakesNote(manager, note)) continue;

@@ -26,9 +26,8 @@ std::string checkInstrumentPositions(const PatchGraph& patch, int a) {
   if (wake >= patch.constBase || headerType(patch.words[wake]) != kWake || !headerIsGlobal(patch.words[wake])) {
     return who + "patch word " + std::to_string(wake) + " is not a global Wake node";
   }
-  uint32_t mixer = kFirstMixerWord;
-  for (int b = 0; b < a && mixer < patch.constBase; ++b) mixer += 1 + headerInputCount(patch.words[mixer]);
-  if (mixer >= patch.constBase) return who + "the patch has no mixer for it";
+  const uint32_t mixer = mixerWord(patch, a);
+  if (mixer == kNoMixer) return who + "the patch has no mixer for it";
   const int n = headerInputCount(patch.words[mixer]);
   if (mixer + n >= patch.constBase) return who + "its mixer runs into the constant pool";
   for (int k = 0; k < n; ++k) {
