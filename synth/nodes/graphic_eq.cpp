@@ -66,10 +66,6 @@ uint64_t pullMask(SynthNode* node) {
   return mask;
 }
 
-bool sameBits(StereoPair a, StereoPair b) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_castpd_si128(a.v), _mm_castpd_si128(b.v))) == 0xFFFF;
-}
-
 // levelGain is a pure function of its input, so a gain whose input kept its
 // bits since the last conversion already holds the value a conversion gives.
 void convertLevels(SynthNode* node, uint64_t mask) {
