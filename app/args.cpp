@@ -24,7 +24,7 @@ namespace {
 // The numeric flags' bounds, which their texts below are written from.
 constexpr Bounds kSideBounds = {kMinSide, kMaxSide};
 constexpr Bounds kFpsBounds = {1, 240, 60};
-const Bounds kCrfBounds = {0, 51, platform::VideoFileSettings{}.crf};
+const Bounds kCrfBounds = {0, platform::kMaxCrf, platform::VideoFileSettings{}.crf};
 constexpr Bounds kProgramBounds = {0, player::kProgramCount - 1};
 constexpr Bounds kSectionBounds = {0, player::kSectionCount - 1};
 

@@ -133,6 +133,29 @@ inline constexpr int kMapScreenSceneProgram = 39;
 inline constexpr int kCoreSphereSceneProgram = 40;
 inline constexpr int kCoreSphereOverlayProgram = 45;
 
+// The post-chain programs of the desert wall's pass list (kProgramTable rows).
+// Every scene's list draws its own reflection, edge and grade programs (the
+// same texts over its own define block) and shares the ones from anti-aliasing
+// to the bloom composite.
+inline constexpr int kReflectionUpsampleProgram = 13;
+inline constexpr int kReflectionBlurProgram = 14;
+inline constexpr int kReflectionCombineProgram = 15;
+inline constexpr int kEdgeDetectionProgram = 16;
+inline constexpr int kAntiAliasingProgram = 18;
+inline constexpr int kDofVerticalProgram = 19;
+inline constexpr int kDofDiagonalsProgram = 20;
+inline constexpr int kDownsampleProgram = 21;
+inline constexpr int kBloomBlurProgram = 22;
+inline constexpr int kBloomCompositeProgram = 23;
+inline constexpr int kFinalGradeProgram = 24;
+
+// Sheet textures (drawn once at start-up) that the post chain samples;
+// kSheetTextures names all of them.
+inline constexpr int kNoiseSheetTexture = 0;
+inline constexpr int kLensDirtTexture = 1;
+inline constexpr int kScratchVectorTexture = 6;
+inline constexpr int kMapSheetTexture = 11;
+
 // Every scene pass draws into this target; its three outputs are these textures.
 inline constexpr int kSceneTarget = 13;
 inline constexpr int kSceneTextures[3] = {15, 16, 17};
