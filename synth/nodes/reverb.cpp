@@ -1,13 +1,10 @@
 // Reverb (type 36). The twelve lines live in twelve 1,640-frame regions of the
-// node's 314,880-byte buffer. Everything runs per sample, lines in order 0..11;
-// each lane of a line keeps its frame as an integer, so no conversion is needed.
+// node's 314,880-byte buffer. Everything runs per sample, lines in order 0..11.
 #include "synth/nodes/reverb.h"
-
-#include <cmath>
-#include <cstring>
 
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
+#include "synth/nodes/frame_buffer.h"
 
 namespace synth {
 
@@ -16,47 +13,22 @@ static_assert(kReverbLines * kReverbRegionFrames * sizeof(StereoPair) == kPoolBy
 
 namespace {
 
-// A line's read-and-write frame per lane and the frame count it wraps at
-// (its length rounded up: a position p moves to p + 1, or to 0 where p + 1
-// reaches the length). Kept as integers in the line's work pair.
-struct LineState {
-  int32_t pos[2];
-  int32_t wrap[2];
+// Reads line k at its position, writes `value` back there and advances it.
+struct LineAccess {
+  StereoPair* frames;
+  StereoPair& pos;
+  FrameIndex index;
+  StereoPair read() const { return readFrame(frames, index); }
+  void writeAndAdvance(StereoPair value, StereoPair length) {
+    writeFrame(frames, index, value);
+    pos = advancePosition(pos, length);
+  }
 };
 
-LineState loadLine(const SynthNode* node, int k) {
-  LineState s;
-  std::memcpy(&s, &node->work[kRevLinePos + k], sizeof s);
-  return s;
-}
-
-void storeLine(SynthNode* node, int k, const LineState& s) { std::memcpy(&node->work[kRevLinePos + k], &s, sizeof s); }
-
-// On the first evaluation (wrap still 0) every line gets its frame counts.
-void setWraps(SynthNode* node) {
-  for (int k = 0; k < kReverbLines; ++k) {
-    const StereoPair length = reverbLineLength(k);
-    LineState s = loadLine(node, k);
-    s.wrap[0] = static_cast<int32_t>(std::ceil(leftOf(length)));
-    s.wrap[1] = static_cast<int32_t>(std::ceil(rightOf(length)));
-    storeLine(node, k, s);
-  }
-}
-
-// Reads line k at its frames, writes the value returned by `next` there and
-// advances the frames.
-template <typename Next>
-void lineStep(SynthNode* node, int k, Next next) {
-  double* frames = reinterpret_cast<double*>(static_cast<StereoPair*>(node->buffer) + kReverbRegionFrames * k);
-  LineState s = loadLine(node, k);
-  double* left = frames + 2 * s.pos[0];
-  double* right = frames + 2 * s.pos[1] + 1;
-  const StereoPair v = {_mm_loadh_pd(_mm_load_sd(left), right)};
-  const StereoPair written = next(v);
-  _mm_storel_pd(left, written.v);
-  _mm_storeh_pd(right, written.v);
-  for (int lane = 0; lane < 2; ++lane) s.pos[lane] = s.pos[lane] + 1 < s.wrap[lane] ? s.pos[lane] + 1 : 0;
-  storeLine(node, k, s);
+LineAccess line(SynthNode* node, int k) {
+  StereoPair* frames = static_cast<StereoPair*>(node->buffer) + kReverbRegionFrames * k;
+  StereoPair& pos = node->work[kRevLinePos + k];
+  return {frames, pos, frameIndex(pos)};
 }
 
 void processReverb(SynthNode* node) {
@@ -78,25 +50,23 @@ void processReverb(SynthNode* node) {
   StereoPair g = pairMax(room, zero) * dspConst[kRoomScale] + dspConst[kRoomOffset];
   StereoPair d = clampPair(dampingIn, zero, one);
 
-  if (loadLine(node, 0).wrap[0] == 0) setWraps(node);
   StereoPair acc = zero;
   for (int k = 0; k < kReverbCombs; ++k) {
-    lineStep(node, k, [&](StereoPair v) {
-      acc = acc + v;
-      StereoPair f = v * g + u;
-      StereoPair& tone = w[kRevCombTone + k];
-      tone = (tone - f) * d + f;
-      return tone;
-    });
+    LineAccess l = line(node, k);
+    StereoPair v = l.read();
+    acc = acc + v;
+    StereoPair f = v * g + u;
+    StereoPair& tone = w[kRevCombTone + k];
+    tone = (tone - f) * d + f;
+    l.writeAndAdvance(tone, reverbLineLength(k));
   }
   StereoPair s = acc;
-  const StereoPair c = dspConst[kReverbAllpassGain];
   for (int k = kReverbCombs; k < kReverbLines; ++k) {
-    lineStep(node, k, [&](StereoPair v) {
-      StereoPair wv = v * c + s;
-      s = v - wv * c;
-      return wv;
-    });
+    LineAccess l = line(node, k);
+    StereoPair v = l.read();
+    StereoPair wv = v * dspConst[kReverbAllpassGain] + s;
+    s = v - wv * dspConst[kReverbAllpassGain];
+    l.writeAndAdvance(wv, reverbLineLength(k));
   }
 
   StereoPair& hpIn = w[kRevHpIn];

@@ -12,8 +12,7 @@ constexpr int kReverbCombs = 8;
 constexpr int kReverbRegionFrames = 1640;  // longest line, 1617 + 23 frames
 constexpr int kReverbSpread = 23;          // extra frames in one lane of each line
 
-// Work pairs: line[12] (per lane the frame and the frame count it wraps at, as
-// integers; see reverb.cpp), combTone[8], hpIn; hpOut lives in the node's active.
+// Work pairs: linePos[12], combTone[8], hpIn; hpOut lives in the node's active.
 constexpr int kRevLinePos = 0;
 constexpr int kRevCombTone = 12;
 constexpr int kRevHpIn = 20;
