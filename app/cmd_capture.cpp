@@ -37,8 +37,8 @@ void onInterrupt(int signal) { interruptedBy.store(signal); }
 
 struct CaptureRequest {
   platform::VideoFileSettings file;
-  float fromBeat = 0.0f;
-  float toBeat = player::kShowEndBeat;
+  float fromBeat = 0.0f;  // both from the flags, or their bounds' fallbacks
+  float toBeat = 0.0f;
   std::shared_ptr<synth::SongBlock> song;
   CaptureSpan span;
   PartRange pictures;  // the pictures this file holds: all of the span's, or a part's
@@ -89,11 +89,10 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
     return false;
   }
   if (!parseInt(args, "--fps", &file.fps) || !parseInt(args, "--crf", &file.crf)) return false;
-  if (args.has("--from") && !parseBeat(args, "--from", &request->fromBeat)) return false;
-  if (args.has("--to") && !parseBeat(args, "--to", &request->toBeat, true)) return false;
+  if (!parseBeat(args, "--from", &request->fromBeat) || !parseBeat(args, "--to", &request->toBeat, true)) return false;
   if (!(request->toBeat > request->fromBeat)) {
     usageError("--to",
-               "'" + (args.has("--to") ? args.get("--to") : beatText(player::kShowEndBeat)) + "' is not after --from");
+               "'" + (args.has("--to") ? args.get("--to") : beatText(request->toBeat)) + "' is not after --from");
     return false;
   }
   if (args.has("--part") && !parsePartText(args.get("--part"), &request->partIndex, &request->partCount)) {

@@ -59,7 +59,7 @@ int runPresentation(const Args& args) {
                    &options.display.height))
       return kUsageError;
   }
-  if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
+  if (!parseBeat(args, "--start", &options.startBeat)) return kUsageError;
   options.audio.mute = args.has("--mute");
   options.renderScale = 0.0f;  // automatic unless fixed
   if (args.has("--render-scale") && !parseRenderScale(args, "--render-scale", &options.renderScale)) return kUsageError;
