@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "app/contact_grid.h"
 #include "platform/file_system.h"
+#include "platform/program_name.h"
 #include "platform/video_file.h"
 #include "player/project_tables.h"
 #include "player/render_scale.h"
@@ -243,9 +244,10 @@ const Bounds& flagBounds(const std::string& flag) {
 int usageError(const std::string& flag, const std::string& message) {
   const FlagInfo* entry = findFlag(flag);
   if (entry && !entry->form.empty())
-    std::fprintf(stderr, "demo: %s: %s (expected %s)\n", flag.c_str(), message.c_str(), entry->form.c_str());
+    std::fprintf(stderr, "%s: %s: %s (expected %s)\n", platform::programName(), flag.c_str(), message.c_str(),
+                 entry->form.c_str());
   else
-    std::fprintf(stderr, "demo: %s: %s\n", flag.c_str(), message.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", platform::programName(), flag.c_str(), message.c_str());
   return kUsageError;
 }
 
@@ -254,7 +256,8 @@ bool parseArgs(int argc, char** argv, Args* args) {
     const std::string name = argv[i];
     const FlagInfo* entry = findFlag(name);
     if (!entry) {
-      std::fprintf(stderr, "demo: unknown argument '%s' (see demo --help)\n", name.c_str());
+      std::fprintf(stderr, "%s: unknown argument '%s' (see %s --help)\n", platform::programName(), name.c_str(),
+                   platform::programName());
       return false;
     }
     if (args->has(name)) {

@@ -83,7 +83,8 @@ bool usedWith(const std::string& flag, const std::string& command);
 // otherwise prints the error line for the first that is not and returns false.
 bool checkCommandFlags(const Args& args, const FlagInfo* command);
 
-// Prints "demo: FLAG: MESSAGE (expected FORM)" and returns kUsageError.
+// Prints "NAME: FLAG: MESSAGE (expected FORM)", NAME the program's name
+// (platform/program_name.h), and returns kUsageError.
 int usageError(const std::string& flag, const std::string& message);
 
 // The bounds of a numeric flag in kFlags.
