@@ -8,6 +8,7 @@
 #include "synth/dsp_math.h"
 #include "synth/graph_builder.h"
 #include "synth/node_families.h"
+#include "synth/voice_schedule.h"
 
 namespace synth {
 
@@ -250,6 +251,23 @@ void settleBlockGlobals(VoicePool* pool) {
   }
 }
 
+// The whole period of one voice node after node, where its sub-graph allows
+// it (voice_schedule.h): its parameters of each sample as the walk below
+// sets them, then its nodes' block routines.
+bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slot) {
+  if (!planVoicePeriod(v->root, pool->blockStart)) return false;
+  VoicePeriodParams& params = plannedVoiceParams();
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    if (v == pool->blockLegato) advanceGlide(v, w);
+    v->param[kParamPitch] = v->notePos + pool->blockBend;
+    v->param[kParamFreq] = v->baseFreq * w->bendFactor;
+    for (int k = 0; k < kVoiceParamCount; ++k) params[s][k] = v->param[k];
+    v->param[kParamTrigger] = zeroPair();
+  }
+  pool->voiceEnd[slot] = runPlannedVoice(v, pool->voiceOutputs[slot]);
+  return true;
+}
+
 // Evaluates the period's voices for samples [from, to), each voice for all
 // of them before the next, in the order of the first sample's walk. Leaves
 // the calling thread's sample and voice as they were.
@@ -264,6 +282,7 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
     if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) continue;
     Voice* v = &pool->voices[slot];
     SynthNode* root = v->root;
+    if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot)) continue;
     for (uint32_t s = from; s < to; ++s) {
       sampleTick = start + s;
       currentVoice = v;
