@@ -251,11 +251,45 @@ void settleBlockGlobals(VoicePool* pool) {
   }
 }
 
+// The manager's private global nodes for a node-major voice (voice_schedule.h).
+struct VoiceGlobals {
+  VoicePool* pool;
+  int slot;
+};
+
+bool keptGlobalValues(void* context, const SynthNode* node, BlockInput* in) {
+  const VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    const auto& b = pool->blockGlobals[j];
+    if (b.node != node) continue;
+    // Never run: its first control tick may draw noise, in the walk's order.
+    if (b.tick == 0) return false;
+    *in = {b.outputs, b.actives, kControlPeriod - 1, kControlPeriod - 1};
+    return true;
+  }
+  return false;
+}
+
+// The voice's private global nodes for samples 0 to last, each computed once
+// per sample as the walk below computes them.
+void computeGlobalsThrough(void* context, int32_t last) {
+  VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
+  const int slot = static_cast<VoiceGlobals*>(context)->slot;
+  const uint32_t start = pool->blockStart;
+  for (int32_t s = 0; s <= last; ++s) {
+    sampleTick = start + static_cast<uint32_t>(s);
+    showBlockGlobals(pool, start, s);
+    for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) pull(*g);
+    keepBlockGlobals(pool, start, s);
+  }
+}
+
 // The whole period of one voice node after node, where its sub-graph allows
 // it (voice_schedule.h): its parameters of each sample as the walk below
 // sets them, then its nodes' block routines.
 bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slot) {
-  if (!planVoicePeriod(v->root, pool->blockStart)) return false;
+  VoiceGlobals globals = {pool, slot};
+  if (!planVoicePeriod(v, pool->blockStart, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
   VoicePeriodParams& params = plannedVoiceParams();
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     if (v == pool->blockLegato) advanceGlide(v, w);

@@ -5,6 +5,7 @@
 #include "synth/voice_schedule.h"
 
 #include <cstring>
+#include <memory>
 
 #include "synth/flag_fields.h"
 #include "synth/node_types.h"
@@ -16,115 +17,238 @@ std::atomic<uint64_t> nodeMajorVoicePeriods;
 
 namespace {
 
-constexpr int kMaxPlanNodes = 96;
+constexpr int kMaxPlanNodes = 48;
+constexpr int kMaxPlanLeaves = 16;  // controllers and private global nodes a voice reads
 constexpr int kMaxPlanDepth = 48;
+constexpr int kCachedPlans = 64;
 // Planner marks in lastTick. A real tick stays below kMarkInProgress (the
 // planner refuses later periods), so the marks cannot be mistaken for one.
 constexpr uint32_t kMarkInProgress = 0x40000000u;
 constexpr uint32_t kMarkDone = 0x80000000u;  // | entry index
 
+// An input of a planned node that reads one of the manager's private global nodes.
+struct GlobalLink {
+  int16_t entry;
+  int16_t input;
+  SynthNode* node;
+};
+
 struct VoicePlan {
-  uint32_t start;
+  const SynthNode* root;  // with serial, the voice the plan is for; null = none
+  uint32_t serial;
+  bool usable;  // false: the voice runs sample by sample all its life
+  bool readsGlobals;
   int32_t count;
-  NodeBlock blocks[kMaxPlanNodes];  // in evaluation order; the root last
+  // With private globals: order[0, firstCount) decide when the voice ends
+  // and read none of them; they run first, then the globals are computed
+  // for the samples the voice lives, then the rest.
+  int32_t firstCount;
+  uint8_t order[kMaxPlanNodes];
+  NodeBlock blocks[kMaxPlanNodes];  // by entry, the root last; entry i writes buffers i
+  int32_t controllerCount;
+  SynthNode* controllers[kMaxPlanLeaves];
+  int32_t globalCount;
+  GlobalLink globals[kMaxPlanLeaves];
+};
+
+struct PlanCache {
   alignas(16) StereoPair outputs[kMaxPlanNodes][kControlPeriod];
   alignas(16) StereoPair actives[kMaxPlanNodes][kControlPeriod];
   alignas(16) VoicePeriodParams params;
+  VoicePlan plans[kCachedPlans];  // direct-mapped by root address
+  VoicePlan* current;
+  PlanGlobals currentGlobals;
+  uint32_t currentStart;
   int32_t touchedCount;
   SynthNode* touched[kMaxPlanNodes];
   uint32_t touchedTick[kMaxPlanNodes];
 };
 
-thread_local VoicePlan plan;
+thread_local std::unique_ptr<PlanCache> cache;
+
+enum class Walk { kDone, kNotNow, kNever };
 
 BlockInput heldInput(const SynthNode* node) { return {&node->output, &node->active, 0, 0}; }
 
-BlockInput entryInput(int index) {
-  const NodeBlock& b = plan.blocks[index];
+BlockInput entryInput(const VoicePlan& p, int index) {
+  const NodeBlock& b = p.blocks[index];
   if (b.active == nullptr) return {b.output, &b.node->active, kControlPeriod - 1, 0};
   return {b.output, b.active, kControlPeriod - 1, kControlPeriod - 1};
 }
 
-// Types that read their inputs without evaluating them (peek).
-bool peeksInputs(int type) { return type == kController || (type >= kVoiceFreq && type <= kVoiceSpare); }
-
-// Types without a memo test: the planner's marks are theirs to keep.
-bool hasMemo(int type) {
-  return type != kRandomHold && type != kController && !(type >= kVoiceFreq && type <= kVoiceSpare);
+// The plan entry whose buffer an input reads; -1 for a held value.
+int entryOf(const BlockInput& in) {
+  if (in.outMask == 0) return -1;
+  return static_cast<int>((in.output - cache->outputs[0]) / kControlPeriod);
 }
 
-bool visit(SynthNode* node, BlockInput* as, int depth) {
-  if (node == nullptr) return false;
-  if (node->process == processConstant) {
+bool isVoiceParam(int type) { return type >= kVoiceFreq && type <= kVoiceSpare; }
+// Types that read their inputs without evaluating them (peek).
+bool peeksInputs(int type) { return type == kController || isVoiceParam(type); }
+// Types without a memo test keep lastTick as it is.
+bool hasMemo(int type) { return type != kRandomHold && type != kController && !isVoiceParam(type); }
+
+Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth);
+
+Walk visitGlobal(VoicePlan& p, SynthNode* node, BlockInput* as) {
+  if (p.controllerCount == kMaxPlanLeaves || p.globalCount == kMaxPlanLeaves) return Walk::kNever;
+  // A controller of a constant reads the controller table, which changes
+  // only between control periods: one value for the whole period.
+  if (node->type == kController) {
+    if (node->inputs[0] == nullptr || node->inputs[0]->process != processConstant) return Walk::kNever;
+    p.controllers[p.controllerCount++] = node;
     *as = heldInput(node);
-    return true;
+    return Walk::kDone;
   }
-  const int type = node->type;
-  if (node->isGlobal != 0) {
-    // A controller of a constant reads the controller table, which changes
-    // only between control periods: one value for the whole period.
-    if (type != kController || node->inputs[0] == nullptr || node->inputs[0]->process != processConstant) return false;
-    node->process(node);
-    *as = heldInput(node);
-    return true;
-  }
-  if ((node->lastTick & kMarkDone) != 0) {
-    *as = entryInput(static_cast<int>(node->lastTick & 0xFFFF));
-    return true;
-  }
-  if (node->lastTick == kMarkInProgress) return false;  // a cycle: it would read last sample's output
-  if (type == kRandomHold) {
-    // Drawn: it keeps its value and reads nothing. Not drawn: it draws when read.
-    if (isZero(node->output)) return false;
-    *as = heldInput(node);
-    return true;
-  }
-  if ((kNodeTypeInfo[type].facts & kReadsSometimes) != 0 || type == kVoiceManager) return false;
-  if (drawsNoiseAtCycles(type, flagWord(node))) return false;
-  if (plan.count == kMaxPlanNodes || plan.touchedCount == kMaxPlanNodes || depth == kMaxPlanDepth) return false;
-  plan.touched[plan.touchedCount] = node;
-  plan.touchedTick[plan.touchedCount++] = node->lastTick;
-  node->lastTick = kMarkInProgress;
-  BlockInput in[kMaxInputs];
+  // Any other global node: the manager's values of the period, found per period.
+  p.globals[p.globalCount++] = {-1, -1, node};  // entry and input set by the reader
+  *as = heldInput(node);
+  return Walk::kDone;
+}
+
+Walk visitInputs(VoicePlan& p, SynthNode* node, BlockInput* in, int depth) {
   const int n = node->inputCount;
+  const int type = node->type;
+  auto one = [&](int k) {
+    const int before = p.globalCount;
+    const Walk w = visit(p, node->inputs[k], &in[k], depth + 1);
+    // A global input of this node itself (deeper readers have set theirs).
+    for (int g = before; g < p.globalCount; ++g) {
+      if (p.globals[g].input < 0) p.globals[g].input = static_cast<int16_t>(k);
+    }
+    return w;
+  };
   if (peeksInputs(type)) {
     for (int k = 0; k < n; ++k) in[k] = heldInput(node->inputs[k]);
   } else if (type == kMix || type == kSum) {
     for (int k = n - 1; k >= 0; --k) {
-      if (!visit(node->inputs[k], &in[k], depth + 1)) return false;
+      if (const Walk w = one(k); w != Walk::kDone) return w;
     }
   } else {
     for (int k = 0; k < n; ++k) {
-      if (!visit(node->inputs[k], &in[k], depth + 1)) return false;
+      if (const Walk w = one(k); w != Walk::kDone) return w;
     }
   }
-  const int index = plan.count++;
-  NodeBlock& b = plan.blocks[index];
+  return Walk::kDone;
+}
+
+Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth) {
+  if (node == nullptr) return Walk::kNever;
+  if (node->process == processConstant) {
+    *as = heldInput(node);
+    return Walk::kDone;
+  }
+  if (node->isGlobal != 0) return visitGlobal(p, node, as);
+  if ((node->lastTick & kMarkDone) != 0) {
+    *as = entryInput(p, static_cast<int>(node->lastTick & 0xFFFF));
+    return Walk::kDone;
+  }
+  if (node->lastTick == kMarkInProgress) return Walk::kNever;  // a cycle: it would read last sample's output
+  const int type = node->type;
+  if (type == kRandomHold) {
+    // Drawn: it keeps its value and reads nothing. Not drawn: it draws when read.
+    if (isZero(node->output)) return Walk::kNotNow;
+    *as = heldInput(node);
+    return Walk::kDone;
+  }
+  if ((kNodeTypeInfo[type].facts & kReadsSometimes) != 0 || type == kVoiceManager) return Walk::kNever;
+  if (drawsNoiseAtCycles(type, flagWord(node))) return Walk::kNever;
+  if (p.count == kMaxPlanNodes || cache->touchedCount == kMaxPlanNodes || depth == kMaxPlanDepth) return Walk::kNever;
+  cache->touched[cache->touchedCount] = node;
+  cache->touchedTick[cache->touchedCount++] = node->lastTick;
+  node->lastTick = kMarkInProgress;
+  BlockInput in[kMaxInputs];
+  const int linksBefore = p.globalCount;
+  if (const Walk w = visitInputs(p, node, in, depth); w != Walk::kDone) return w;
+  const int index = p.count++;
+  for (int g = linksBefore; g < p.globalCount; ++g) {
+    if (p.globals[g].entry < 0) p.globals[g].entry = static_cast<int16_t>(index);
+  }
+  NodeBlock& b = p.blocks[index];
   b.node = node;
-  b.start = plan.start;
   b.samples = static_cast<int32_t>(kControlPeriod);
-  b.voiceParams = plan.params;
-  b.output = plan.outputs[index];
+  b.voiceParams = cache->params;
+  b.output = cache->outputs[index];
   const bool ownActive = nodeTypes.block[type] == nullptr || nodeTypes.blockWritesActive[type] != 0;
-  b.active = ownActive ? plan.actives[index] : nullptr;
-  for (int k = 0; k < n; ++k) b.in[k] = in[k];
+  b.active = ownActive ? cache->actives[index] : nullptr;
+  for (int k = 0; k < node->inputCount; ++k) b.in[k] = in[k];
   node->lastTick = kMarkDone | static_cast<uint32_t>(index);
-  *as = entryInput(index);
+  *as = entryInput(p, index);
+  return Walk::kDone;
+}
+
+// With private globals, the entries that decide the voice's end run first:
+// the root's activity input and what it reads. They must read no private
+// global and draw no noise, so that running them first changes nothing.
+bool orderForGlobals(VoicePlan& p) {
+  const NodeBlock& root = p.blocks[p.count - 1];
+  if (root.node->type != kVoiceOutput) return false;
+  bool first[kMaxPlanNodes] = {};
+  const int activity = entryOf(root.in[2]);
+  if (activity >= 0) first[activity] = true;
+  // Inputs come before their readers, so one pass from the end closes the set.
+  for (int i = p.count - 1; i >= 0; --i) {
+    if (!first[i]) continue;
+    const int type = p.blocks[i].node->type;
+    if (type == kLfo || type == kOscillator) return false;
+    for (int k = 0; k < p.blocks[i].node->inputCount; ++k) {
+      const int e = entryOf(p.blocks[i].in[k]);
+      if (e >= 0) first[e] = true;
+    }
+  }
+  for (int g = 0; g < p.globalCount; ++g) {
+    const GlobalLink& link = p.globals[g];
+    if (first[link.entry] || (link.entry == p.count - 1 && link.input == 2)) return false;
+  }
+  int n = 0;
+  for (int i = 0; i < p.count; ++i) {
+    if (first[i]) p.order[n++] = static_cast<uint8_t>(i);
+  }
+  p.firstCount = n;
+  for (int i = 0; i < p.count; ++i) {
+    if (!first[i]) p.order[n++] = static_cast<uint8_t>(i);
+  }
   return true;
 }
 
-void restoreMarks() {
-  for (int i = 0; i < plan.touchedCount; ++i) plan.touched[i]->lastTick = plan.touchedTick[i];
+// Builds the plan of the voice; false when it is not usable now.
+bool buildPlan(VoicePlan& p, const Voice* voice) {
+  p.root = voice->root;
+  p.serial = voice->allocSerial;
+  p.usable = false;
+  p.count = p.firstCount = p.controllerCount = p.globalCount = 0;
+  cache->touchedCount = 0;
+  BlockInput rootIn;
+  const Walk w = visit(p, voice->root, &rootIn, 0);
+  for (int i = 0; i < cache->touchedCount; ++i) cache->touched[i]->lastTick = cache->touchedTick[i];
+  if (w == Walk::kNotNow) {
+    p.root = nullptr;  // planned again next period
+    return false;
+  }
+  if (w == Walk::kNever || entryOf(rootIn) != p.count - 1) return false;
+  p.readsGlobals = p.globalCount > 0;
+  if (p.readsGlobals) {
+    if (!orderForGlobals(p)) return false;
+  } else {
+    for (int i = 0; i < p.count; ++i) p.order[i] = static_cast<uint8_t>(i);
+  }
+  p.usable = true;
+  return true;
 }
 
 // The per-sample routine of a type without a block routine, once per sample.
 void runBySamples(NodeBlock& b) {
   SynthNode* node = b.node;
   const bool readsVoice = (kNodeTypeInfo[node->type].facts & (kReadsVoice | kReadsVoiceByFlag)) != 0;
+  int shown[kMaxInputs];
+  int shownCount = 0;
+  for (int k = 0; k < node->inputCount; ++k) {
+    if ((b.in[k].outMask | b.in[k].activeMask) != 0) shown[shownCount++] = k;
+  }
   for (int s = 0; s < b.samples; ++s) {
     sampleTick = b.start + static_cast<uint32_t>(s);
-    for (int k = 0; k < node->inputCount; ++k) {
-      if ((b.in[k].outMask | b.in[k].activeMask) == 0) continue;
+    for (int j = 0; j < shownCount; ++j) {
+      const int k = shown[j];
       SynthNode* input = node->inputs[k];
       input->output = b.input(k, s);
       input->active = b.inputActive(k, s);
@@ -139,18 +263,29 @@ void runBySamples(NodeBlock& b) {
 
 }  // namespace
 
-bool planVoicePeriod(SynthNode* root, uint32_t start) {
-  if (!nodeMajorAllowed || start >= kMarkInProgress || root == nullptr || root->isGlobal != 0) return false;
-  plan.start = start;
-  plan.count = 0;
-  plan.touchedCount = 0;
-  BlockInput rootIn;
-  const bool ok = visit(root, &rootIn, 0);
-  restoreMarks();
-  return ok;
+bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& globals) {
+  if (!nodeMajorAllowed || start >= kMarkInProgress || voice->root == nullptr || voice->root->isGlobal != 0)
+    return false;
+  if (cache == nullptr) cache = std::make_unique<PlanCache>();
+  const auto key = reinterpret_cast<uintptr_t>(voice->root);
+  VoicePlan& p = cache->plans[((key >> 4) * 0x9E3779B97F4A7C15ull) >> 58];
+  static_assert(kCachedPlans == 64, "the hash keeps six bits");
+  if (p.root != voice->root || p.serial != voice->allocSerial) {
+    if (!buildPlan(p, voice)) return false;
+  }
+  if (!p.usable) return false;
+  for (int g = 0; g < p.globalCount; ++g) {
+    const GlobalLink& link = p.globals[g];
+    if (!globals.values(globals.context, link.node, &p.blocks[link.entry].in[link.input])) return false;
+  }
+  for (int c = 0; c < p.controllerCount; ++c) p.controllers[c]->process(p.controllers[c]);
+  cache->current = &p;
+  cache->currentGlobals = globals;
+  cache->currentStart = start;
+  return true;
 }
 
-VoicePeriodParams& plannedVoiceParams() { return plan.params; }
+VoicePeriodParams& plannedVoiceParams() { return cache->params; }
 
 void runNodeBlock(NodeBlock& block) {
   sampleTick = block.start;
@@ -163,9 +298,33 @@ void runNodeBlock(NodeBlock& block) {
 }
 
 int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
+  VoicePlan& p = *cache->current;
+  const uint32_t start = cache->currentStart;
   currentVoice = voice;
-  for (int i = 0; i < plan.count; ++i) runNodeBlock(plan.blocks[i]);
-  const BlockInput root = entryInput(plan.count - 1);
+  int i = 0;
+  if (p.readsGlobals) {
+    for (; i < p.firstCount; ++i) {
+      NodeBlock& b = p.blocks[p.order[i]];
+      b.start = start;
+      runNodeBlock(b);
+    }
+    // The root's active pair in each sample, as the root computes it.
+    const NodeBlock& root = p.blocks[p.count - 1];
+    int32_t last = kControlPeriod - 1;
+    for (int32_t s = 0; s < static_cast<int32_t>(kControlPeriod); ++s) {
+      if (isZero(cmpNe(root.input(2, s), zeroPair()))) {
+        last = s;
+        break;
+      }
+    }
+    cache->currentGlobals.computeThrough(cache->currentGlobals.context, last);
+  }
+  for (; i < p.count; ++i) {
+    NodeBlock& b = p.blocks[p.order[i]];
+    b.start = start;
+    runNodeBlock(b);
+  }
+  const BlockInput root = entryInput(p, p.count - 1);
   uint32_t end = kControlPeriod;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     outputs[s] = root.output[s];
@@ -174,9 +333,9 @@ int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
       break;
     }
   }
-  const uint32_t last = plan.start + (end < kControlPeriod ? end : kControlPeriod - 1);
-  for (int i = 0; i < plan.count; ++i) {
-    SynthNode* node = plan.blocks[i].node;
+  const uint32_t last = start + (end < kControlPeriod ? end : kControlPeriod - 1);
+  for (int e = 0; e < p.count; ++e) {
+    SynthNode* node = p.blocks[e].node;
     if (hasMemo(node->type)) node->lastTick = last;
   }
   nodeMajorVoicePeriods.fetch_add(1, std::memory_order_relaxed);

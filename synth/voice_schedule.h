@@ -5,7 +5,8 @@
 // completes each node, so the noise a node draws on its first control tick
 // is drawn in the same order; each node then runs its block routine over the
 // period's samples, reading its inputs' values from small per-thread buffers.
-// Per thread: a voice-block worker plans and runs its own voices.
+// The order is recorded once per voice, in a per-thread cache, and used for
+// every period of the voice that the thread renders.
 #pragma once
 
 #include <atomic>
@@ -26,13 +27,26 @@ extern std::atomic<uint64_t> nodeMajorVoicePeriods;
 // The voice's parameters in each sample of the planned period.
 using VoicePeriodParams = StereoPair[kControlPeriod][kVoiceParamCount];
 
-// Records in this thread's plan the evaluation order of the voice whose
-// root is given, for the control period that starts at sampleTick `start`.
-// False when the voice must run sample by sample: a node type that cannot
-// (a conditional pull, noise drawn at cycle starts, a voice manager), a
-// cycle, a random hold not yet drawn, or a global node other than a constant
-// or a controller of a constant. Leaves every node's memo as it was.
-bool planVoicePeriod(SynthNode* root, uint32_t start);
+// The global nodes private to the voice's manager (voice_blocks.h), which the
+// manager computes for the period on behalf of its voices.
+struct PlanGlobals {
+  void* context;
+  // Where the period's values of such a node are kept; false when they
+  // cannot be computed ahead of the voice (the node has never run, so its
+  // first control tick may still draw noise).
+  bool (*values)(void* context, const SynthNode* global, BlockInput* in);
+  // Computes the voice's private global nodes for samples 0 to last.
+  void (*computeThrough)(void* context, int32_t last);
+};
+
+// Prepares this thread's plan of the voice for the control period that
+// starts at sampleTick `start`. False when the voice must run sample by
+// sample: a node type that cannot run node-major (a conditional pull, noise
+// drawn at cycle starts, a voice manager), a cycle, a random hold not yet
+// drawn, a global node other than a constant, a controller of a constant or
+// one of the manager's private nodes, or a private node not computable now.
+// Leaves every node's memo as it was.
+bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& globals);
 // The planned voice's parameters, which the voice manager fills for each
 // sample before runPlannedVoice.
 VoicePeriodParams& plannedVoiceParams();
