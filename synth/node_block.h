@@ -30,7 +30,7 @@ struct NodeBlock {
   const StereoPair (*voiceParams)[kVoiceParamCount];
   StereoPair* output;  // [samples]
   StereoPair* active;  // [samples]; written only by types that write active
-  BlockInput in[kMaxInputs];
+  BlockInput* in;      // [node->inputCount]
 
   const StereoPair& input(int k, int s) const { return in[k].output[static_cast<uint32_t>(s) & in[k].outMask]; }
   const StereoPair& inputActive(int k, int s) const {

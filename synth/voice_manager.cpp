@@ -276,7 +276,15 @@ void computeGlobalsThrough(void* context, int32_t last) {
   VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
   const int slot = static_cast<VoiceGlobals*>(context)->slot;
   const uint32_t start = pool->blockStart;
-  for (int32_t s = 0; s <= last; ++s) {
+  // Samples that a voice before this one computed are kept already.
+  int32_t from = last + 1;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) {
+      if (*g == pool->blockGlobals[j].node && pool->blockGlobals[j].last + 1 < from)
+        from = pool->blockGlobals[j].last + 1;
+    }
+  }
+  for (int32_t s = from; s <= last; ++s) {
     sampleTick = start + static_cast<uint32_t>(s);
     showBlockGlobals(pool, start, s);
     for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) pull(*g);

@@ -18,9 +18,11 @@ std::atomic<uint64_t> nodeMajorVoicePeriods;
 namespace {
 
 constexpr int kMaxPlanNodes = 48;
+constexpr int kMaxPlanInputs = 192;
 constexpr int kMaxPlanLeaves = 16;  // controllers and private global nodes a voice reads
 constexpr int kMaxPlanDepth = 48;
-constexpr int kCachedPlans = 64;
+constexpr int kCachedPlanBits = 8;
+constexpr int kCachedPlans = 1 << kCachedPlanBits;
 // Planner marks in lastTick. A real tick stays below kMarkInProgress (the
 // planner refuses later periods), so the marks cannot be mistaken for one.
 constexpr uint32_t kMarkInProgress = 0x40000000u;
@@ -45,6 +47,8 @@ struct VoicePlan {
   int32_t firstCount;
   uint8_t order[kMaxPlanNodes];
   NodeBlock blocks[kMaxPlanNodes];  // by entry, the root last; entry i writes buffers i
+  int32_t inputCount;
+  BlockInput inputs[kMaxPlanInputs];  // the blocks' inputs, node after node
   int32_t controllerCount;
   SynthNode* controllers[kMaxPlanLeaves];
   int32_t globalCount;
@@ -171,6 +175,9 @@ Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth) {
   b.output = cache->outputs[index];
   const bool ownActive = nodeTypes.block[type] == nullptr || nodeTypes.blockWritesActive[type] != 0;
   b.active = ownActive ? cache->actives[index] : nullptr;
+  if (p.inputCount + node->inputCount > kMaxPlanInputs) return Walk::kNever;
+  b.in = &p.inputs[p.inputCount];
+  p.inputCount += node->inputCount;
   for (int k = 0; k < node->inputCount; ++k) b.in[k] = in[k];
   node->lastTick = kMarkDone | static_cast<uint32_t>(index);
   *as = entryInput(p, index);
@@ -216,7 +223,7 @@ bool buildPlan(VoicePlan& p, const Voice* voice) {
   p.root = voice->root;
   p.serial = voice->allocSerial;
   p.usable = false;
-  p.count = p.firstCount = p.controllerCount = p.globalCount = 0;
+  p.count = p.firstCount = p.controllerCount = p.globalCount = p.inputCount = 0;
   cache->touchedCount = 0;
   BlockInput rootIn;
   const Walk w = visit(p, voice->root, &rootIn, 0);
@@ -268,8 +275,7 @@ bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& glob
     return false;
   if (cache == nullptr) cache = std::make_unique<PlanCache>();
   const auto key = reinterpret_cast<uintptr_t>(voice->root);
-  VoicePlan& p = cache->plans[((key >> 4) * 0x9E3779B97F4A7C15ull) >> 58];
-  static_assert(kCachedPlans == 64, "the hash keeps six bits");
+  VoicePlan& p = cache->plans[((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kCachedPlanBits)];
   if (p.root != voice->root || p.serial != voice->allocSerial) {
     if (!buildPlan(p, voice)) return false;
   }

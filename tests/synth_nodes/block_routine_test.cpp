@@ -115,6 +115,7 @@ class BlockRoutineTest : public ::testing::Test {
     StereoPair actives[kMaxInputs][kControlPeriod];
     VoicePeriodParams params;
     StereoPair out[kControlPeriod], act[kControlPeriod];
+    BlockInput in[kMaxInputs];
     for (int p = 0; p < kPeriods; ++p) {
       NodeBlock b{};
       b.node = rig->node;
@@ -123,6 +124,7 @@ class BlockRoutineTest : public ::testing::Test {
       b.voiceParams = params;
       b.output = out;
       b.active = act;
+      b.in = in;
       for (int s = 0; s < b.samples; ++s) {
         const int i = p * b.samples + s;
         for (size_t k = 0; k < c.base.size(); ++k) {
