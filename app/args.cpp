@@ -12,9 +12,12 @@
 #include "app/commands.h"
 #include "app/contact_grid.h"
 #include "platform/file_system.h"
+#include "platform/program_name.h"
 #include "platform/video_file.h"
 #include "player/project_tables.h"
+#include "player/render_scale.h"
 #include "player/render_targets.h"
+#include "player/scale_control.h"
 #include "player/show_constants.h"
 
 namespace app {
@@ -24,15 +27,26 @@ namespace {
 // The numeric flags' bounds, which their texts below are written from.
 constexpr Bounds kSideBounds = {kMinSide, kMaxSide};
 constexpr Bounds kFpsBounds = {1, 240, 60};
-const Bounds kCrfBounds = {0, 51, platform::VideoFileSettings{}.crf};
+const Bounds kCrfBounds = {0, platform::kMaxCrf, static_cast<float>(platform::VideoFileSettings{}.crf)};
 constexpr Bounds kProgramBounds = {0, player::kProgramCount - 1};
 constexpr Bounds kSectionBounds = {0, player::kSectionCount - 1};
+constexpr Bounds kScaleBounds = {player::kMinRenderScale, 1.0f};
+// A beat flag's range is readBeat's: from 0 to the show's end, which only a
+// span's end may reach.
+constexpr Bounds kBeatBounds = {0.0f, player::kShowEndBeat, 0.0f};
+constexpr Bounds kSpanEndBounds = {0.0f, player::kShowEndBeat, player::kShowEndBeat};
 
-std::string range(const Bounds& b) { return std::to_string(b.low) + ".." + std::to_string(b.high); }
+// The shortest text that reads back as the same float ("0.1", "8192").
+std::string number(float value) {
+  char text[32];
+  const auto [end, problem] = std::to_chars(text, text + sizeof text, value);
+  return problem == std::errc() ? std::string(text, end) : beatText(value);
+}
+std::string range(const Bounds& b) { return number(b.low) + ".." + number(b.high); }
 std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
-const std::string kEnd = beatText(player::kShowEndBeat);
 const std::string kDefaultSize = sizeText(player::kDefaultWidth, player::kDefaultHeight);
-const std::string kBeatForm = "BEAT, a number with 0 <= BEAT < " + kEnd;
+const std::string kBeatRange = number(kBeatBounds.low) + " <= BEAT < " + number(kBeatBounds.high);
+const std::string kBeatForm = "BEAT, a number with " + kBeatRange;
 const std::string kSizeForm = "WxH, each " + range(kSideBounds);
 
 // "about 1.5 GB plus 123 bytes a pixel (1280x720: 1.6 GB, 8192x8192: 9.8 GB)":
@@ -68,7 +82,13 @@ const std::vector<FlagInfo> kFlags = {
      "last good version",
      nullptr,
      {kPresentation}},
-    {"--start", ValueKind::Required, kBeatForm, "start sound and picture at BEAT", nullptr, {kPresentation}},
+    {"--start",
+     ValueKind::Required,
+     kBeatForm,
+     "start sound and picture at BEAT",
+     nullptr,
+     {kPresentation},
+     kBeatBounds},
     {"--song",
      ValueKind::Required,
      "FILE, a score source",
@@ -89,16 +109,23 @@ const std::vector<FlagInfo> kFlags = {
     {"--mute", ValueKind::None, "", "no audio device: the picture runs on the wall clock", nullptr, {kPresentation}},
     {"--render-scale",
      ValueKind::Required,
-     "S, a number 0.1..1, or auto (the default)",
+     "S, a number " + range(kScaleBounds) + ", or auto (the default)",
      "draw the frames at S times the window's size and scale them up into the window; auto lowers the scale while "
-     "frames take longer than 1/30 s and raises it again when they are quick (the window title then shows the scale "
-     "and the frame rate). Stills, contact sheets and captures are always drawn at full size",
+     "frames take longer than 1/" +
+         std::to_string(player::kBudgetFrameRate) +
+         " s and raises it again when they are quick (the window title then shows the scale "
+         "and the frame rate). Stills, contact sheets and captures are always drawn at full size",
      nullptr,
-     {kPresentation}},
-    {"--still", ValueKind::Required, kBeatForm,
+     {kPresentation},
+     kScaleBounds},
+    {"--still",
+     ValueKind::Required,
+     kBeatForm,
      "headless: start-up without the loading hold, the precalculation run, then the one frame at BEAT written into "
      "the --out PNG (8-bit RGB)",
-     runStill},
+     runStill,
+     {},
+     kBeatBounds},
     {"--out",
      ValueKind::Required,
      "FILE.png, in an existing writable folder",
@@ -125,7 +152,7 @@ const std::vector<FlagInfo> kFlags = {
     {"--fps",
      ValueKind::Required,
      "N, an integer " + range(kFpsBounds),
-     "frames per second (default " + std::to_string(kFpsBounds.fallback) + ")",
+     "frames per second (default " + number(kFpsBounds.fallback) + ")",
      nullptr,
      {"--capture"},
      kFpsBounds},
@@ -136,17 +163,25 @@ const std::vector<FlagInfo> kFlags = {
      "its metadata, for --join (the span must have at least N frames)",
      nullptr,
      {"--capture"}},
-    {"--from", ValueKind::Required, kBeatForm, "first beat (default 0)", nullptr, {"--capture"}},
+    {"--from",
+     ValueKind::Required,
+     kBeatForm,
+     "first beat (default " + number(kBeatBounds.fallback) + ")",
+     nullptr,
+     {"--capture"},
+     kBeatBounds},
     {"--to",
      ValueKind::Required,
-     "BEAT, a number with 0 < BEAT <= " + kEnd + ", after --from",
-     "end beat (default " + kEnd + ", the end of the show)",
+     "BEAT, a number with " + number(kSpanEndBounds.low) + " < BEAT <= " + number(kSpanEndBounds.high) +
+         ", after --from",
+     "end beat (default " + number(kSpanEndBounds.fallback) + ", the end of the show)",
      nullptr,
-     {"--capture"}},
+     {"--capture"},
+     kSpanEndBounds},
     {"--crf",
      ValueKind::Required,
      "N, an integer " + range(kCrfBounds) + " (lower: better and larger)",
-     "H.264 constant rate factor (default " + std::to_string(kCrfBounds.fallback) + ")",
+     "H.264 constant rate factor (default " + number(kCrfBounds.fallback) + ")",
      nullptr,
      {"--capture"},
      kCrfBounds},
@@ -179,7 +214,7 @@ const std::vector<FlagInfo> kFlags = {
      {},
      kSectionBounds},
     {"--contact", ValueKind::Required,
-     "BEAT,BEAT,... (1.." + std::to_string(kContactMaxBeats) + " beats, each 0 <= BEAT < " + kEnd + ")",
+     "BEAT,BEAT,... (1.." + std::to_string(kContactMaxBeats) + " beats, each " + kBeatRange + ")",
      "headless: these beats as --still would draw them, in one labelled grid image, the --out PNG", runContact},
     {"--sheets", ValueKind::Required, "DIR, a writable folder, or a new one in an existing folder",
      "headless: run the precalculation and write each of the " + std::to_string(player::precalcTextureCount()) +
@@ -209,9 +244,10 @@ const Bounds& flagBounds(const std::string& flag) {
 int usageError(const std::string& flag, const std::string& message) {
   const FlagInfo* entry = findFlag(flag);
   if (entry && !entry->form.empty())
-    std::fprintf(stderr, "demo: %s: %s (expected %s)\n", flag.c_str(), message.c_str(), entry->form.c_str());
+    std::fprintf(stderr, "%s: %s: %s (expected %s)\n", platform::programName(), flag.c_str(), message.c_str(),
+                 entry->form.c_str());
   else
-    std::fprintf(stderr, "demo: %s: %s\n", flag.c_str(), message.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", platform::programName(), flag.c_str(), message.c_str());
   return kUsageError;
 }
 
@@ -220,7 +256,8 @@ bool parseArgs(int argc, char** argv, Args* args) {
     const std::string name = argv[i];
     const FlagInfo* entry = findFlag(name);
     if (!entry) {
-      std::fprintf(stderr, "demo: unknown argument '%s' (see demo --help)\n", name.c_str());
+      std::fprintf(stderr, "%s: unknown argument '%s' (see %s --help)\n", platform::programName(), name.c_str(),
+                   platform::programName());
       return false;
     }
     if (args->has(name)) {
@@ -373,6 +410,10 @@ std::string beatText(float beat) {
 }
 
 bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd) {
+  if (!args.has(flag)) {
+    *beat = flagBounds(flag).fallback;
+    return true;
+  }
   std::string error;
   if (readBeat(args.get(flag), allowEnd, beat, &error)) return true;
   usageError(flag, error);
@@ -388,18 +429,21 @@ bool parseRenderScale(const Args& args, const std::string& flag, float* scale) {
   double exact = 0.0;
   bool beyondDouble = false;
   if (!parseDecimal(flag, text, &exact, &beyondDouble)) return false;
-  if (beyondDouble || !(exact >= 0.1 && exact <= 1.0)) {
+  // The scale is used in single precision: "0.1" is the float 0.1 the bound is.
+  const float value = static_cast<float>(exact);
+  const Bounds& b = flagBounds(flag);
+  if (beyondDouble || !(value >= b.low && value <= b.high)) {
     usageError(flag, "'" + text + "' is out of range");
     return false;
   }
-  *scale = static_cast<float>(exact);
+  *scale = value;
   return true;
 }
 
 bool parseInt(const Args& args, const std::string& flag, int* value) {
   const Bounds& b = flagBounds(flag);
   if (!args.has(flag)) {
-    *value = b.fallback;
+    *value = static_cast<int>(b.fallback);
     return true;
   }
   const std::string& text = args.get(flag);
@@ -410,7 +454,7 @@ bool parseInt(const Args& args, const std::string& flag, int* value) {
     usageError(flag, "'" + text + "' is not an integer");
     return false;
   }
-  if (v < b.low || v > b.high) {
+  if (static_cast<double>(v) < b.low || static_cast<double>(v) > b.high) {
     usageError(flag, "'" + text + "' is out of range");
     return false;
   }

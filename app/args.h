@@ -25,12 +25,14 @@ inline constexpr const char* kPresentation = "";
 inline constexpr int kMinSide = 64;
 inline constexpr int kMaxSide = 8192;
 
-// The accepted range of a numeric flag (an integer, or each side of a WxH
-// size) and the integer's default. The flag's texts are written from it and
-// parseInt and parseSize check against it.
+// The accepted range of a numeric flag (an integer, a decimal number or
+// beat, or each side of a WxH size) and its value when the flag is not given.
+// Single precision, the precision the decimal values are used in; every
+// integer bound is exact in it. The flag's texts are written from it and its
+// reader (parseInt, parseSize, parseBeat, parseRenderScale) takes it.
 struct Bounds {
-  int low = 0, high = 0;
-  int fallback = 0;  // an integer flag's value when it is not given
+  float low = 0.0f, high = 0.0f;
+  float fallback = 0.0f;  // the value when the flag is not given
 };
 
 // One flag of the command line. A command flag (`run` set) picks what the
@@ -81,7 +83,8 @@ bool usedWith(const std::string& flag, const std::string& command);
 // otherwise prints the error line for the first that is not and returns false.
 bool checkCommandFlags(const Args& args, const FlagInfo* command);
 
-// Prints "demo: FLAG: MESSAGE (expected FORM)" and returns kUsageError.
+// Prints "NAME: FLAG: MESSAGE (expected FORM)", NAME the program's name
+// (platform/program_name.h), and returns kUsageError.
 int usageError(const std::string& flag, const std::string& message);
 
 // The bounds of a numeric flag in kFlags.
@@ -97,9 +100,10 @@ bool parseSize(const Args& args, const std::string& flag, int defaultWidth, int 
 bool readBeat(const std::string& text, bool allowEnd, float* beat, std::string* error);
 // A beat as text that reads back as the same float (messages, metadata).
 std::string beatText(float beat);
-// readBeat on the flag's value, printing the error line.
+// readBeat on the flag's value, printing the error line; the bounds'
+// fallback when the flag is not given.
 bool parseBeat(const Args& args, const std::string& flag, float* beat, bool allowEnd = false);
-// --render-scale: a number 0.1..1, or "auto" (*scale 0).
+// --render-scale: a number in the flag's bounds (as a float), or "auto" (*scale 0).
 bool parseRenderScale(const Args& args, const std::string& flag, float* scale);
 // An integer in the flag's bounds; the bounds' fallback when the flag is not given.
 bool parseInt(const Args& args, const std::string& flag, int* value);

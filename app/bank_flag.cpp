@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/input_file.h"
+#include "platform/program_name.h"
 #include "synth/bank_choice.h"
 #include "synth/sample_bank.h"
 
@@ -19,8 +20,9 @@ bool prepareSoundBank(const FlagInfo* command, const Args& args) {
     // A bank named by --bank is waited for as long as its writer takes (Ctrl-C
     // ends the wait); the environment's is never waited for beyond a second.
     const bool named = choice.origin == synth::BankOrigin::kFlag;
-    platform::InputFile file = platform::readInputFile(choice.path, synth::kBankImageBytes,
-                                                       {named, "demo: --bank: waiting for data on " + choice.path});
+    platform::InputFile file = platform::readInputFile(
+        choice.path, synth::kBankImageBytes,
+        {named, std::string(platform::programName()) + ": --bank: waiting for data on " + choice.path});
     if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be opened: " + file.reason;
     // An explicit --bank must give bytes; the environment's bank is used as it reads.
     if (named && file.state != platform::InputState::kRead) {

@@ -20,6 +20,11 @@ bool readInteger(const std::string& text, int64_t low, int64_t high, int64_t* va
   return *value >= low && *value <= high;
 }
 
+// An integer in a flag's bounds (whole numbers for the integer flags).
+bool readInteger(const std::string& text, const Bounds& bounds, int64_t* value) {
+  return readInteger(text, static_cast<int64_t>(bounds.low), static_cast<int64_t>(bounds.high), value);
+}
+
 // A span end as the flags take it (args.h), the show's end included.
 bool readSpanBeat(const std::string& text, float* beat) {
   std::string ignored;
@@ -77,19 +82,19 @@ bool readPartTags(const Tags& tags, PartInfo* p, std::string* error) {
       ok = space != std::string::npos && readSpanBeat(v.substr(0, space), &p->fromBeat) &&
            readSpanBeat(v.substr(space + 1), &p->toBeat) && p->fromBeat < p->toBeat;
     } else if (k == "capture_fps") {
-      ok = readInteger(v, flagBounds("--fps").low, flagBounds("--fps").high, &a);
+      ok = readInteger(v, flagBounds("--fps"), &a);
       p->fps = static_cast<int>(a);
     } else if (k == "capture_size") {
       const size_t x = v.find('x');
-      ok = x != std::string::npos && readInteger(v.substr(0, x), kMinSide, kMaxSide, &a) &&
-           readInteger(v.substr(x + 1), kMinSide, kMaxSide, &b);
+      ok = x != std::string::npos && readInteger(v.substr(0, x), flagBounds("--size"), &a) &&
+           readInteger(v.substr(x + 1), flagBounds("--size"), &b);
       p->width = static_cast<int>(a);
       p->height = static_cast<int>(b);
     } else if (k == "capture_codec") {
       ok = v == "ffv1" || v == "h264";
       p->lossless = v == "ffv1";
     } else if (k == "capture_crf") {
-      ok = p->lossless ? v == "lossless" : readInteger(v, flagBounds("--crf").low, flagBounds("--crf").high, &a);
+      ok = p->lossless ? v == "lossless" : readInteger(v, flagBounds("--crf"), &a);
       p->crf = static_cast<int>(a);
     } else if (k == "capture_song") {
       ok = v.size() == 16 && v.find_first_not_of("0123456789abcdef") == std::string::npos;

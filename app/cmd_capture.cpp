@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/gl_api.h"
 #include "platform/pixel_readback.h"
+#include "platform/program_name.h"
 #include "platform/signal_cleanup.h"
 #include "platform/video_file.h"
 #include "player/audio_clock.h"
@@ -37,8 +38,8 @@ void onInterrupt(int signal) { interruptedBy.store(signal); }
 
 struct CaptureRequest {
   platform::VideoFileSettings file;
-  float fromBeat = 0.0f;
-  float toBeat = player::kShowEndBeat;
+  float fromBeat = 0.0f;  // both from the flags, or their bounds' fallbacks
+  float toBeat = 0.0f;
   std::shared_ptr<synth::SongBlock> song;
   CaptureSpan span;
   PartRange pictures;  // the pictures this file holds: all of the span's, or a part's
@@ -89,11 +90,10 @@ bool parseCapture(const Args& args, CaptureRequest* request) {
     return false;
   }
   if (!parseInt(args, "--fps", &file.fps) || !parseInt(args, "--crf", &file.crf)) return false;
-  if (args.has("--from") && !parseBeat(args, "--from", &request->fromBeat)) return false;
-  if (args.has("--to") && !parseBeat(args, "--to", &request->toBeat, true)) return false;
+  if (!parseBeat(args, "--from", &request->fromBeat) || !parseBeat(args, "--to", &request->toBeat, true)) return false;
   if (!(request->toBeat > request->fromBeat)) {
     usageError("--to",
-               "'" + (args.has("--to") ? args.get("--to") : beatText(player::kShowEndBeat)) + "' is not after --from");
+               "'" + (args.has("--to") ? args.get("--to") : beatText(request->toBeat)) + "' is not after --from");
     return false;
   }
   if (args.has("--part") && !parsePartText(args.get("--part"), &request->partIndex, &request->partCount)) {
@@ -133,7 +133,7 @@ void drawTestFlash(const player::PlayerState& state, bool white) {
 const char* lineBreak() { return platform::stderrIsTerminal() ? "\n" : ""; }
 
 [[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "%sdemo: --capture: %s\n", lineBreak(), message.c_str());
+  std::fprintf(stderr, "%s%s: --capture: %s\n", lineBreak(), platform::programName(), message.c_str());
   platform::exitProcess(1);
 }
 
@@ -143,14 +143,14 @@ int runCapture(const Args& args) {
   CaptureRequest request;
   if (!parseCapture(args, &request)) return kUsageError;
   if (const std::string missing = platform::videoEncodersMissing(request.file.lossless); !missing.empty()) {
-    std::fprintf(stderr, "demo: --capture: %s\n", missing.c_str());
+    std::fprintf(stderr, "%s: --capture: %s\n", platform::programName(), missing.c_str());
     return 1;
   }
   // The file is created before any work, so that one that cannot be fails at once.
   std::string error;
   platform::VideoFile* file = platform::openVideoFile(request.file, &error);
   if (!file) {
-    std::fprintf(stderr, "demo: --capture: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: --capture: %s\n", platform::programName(), error.c_str());
     return kUsageError;
   }
   platform::testSignalPoint("start");
@@ -212,7 +212,7 @@ int runCapture(const Args& args) {
   std::string encodeError;
   if (!encoder.finish(keep, &encodeError)) {
     if (interruptedBy.load() != 0) {
-      std::fprintf(stderr, "%sdemo: --capture: %s; %s was not written\n", lineBreak(),
+      std::fprintf(stderr, "%s%s: --capture: %s; %s was not written\n", lineBreak(), platform::programName(),
                    interruptedBy.load() == SIGINT ? "interrupted" : "stopped by SIGTERM", request.file.path.c_str());
       platform::exitProcess(128 + interruptedBy.load());  // 130 or 143, as a shell reports a signal
     }

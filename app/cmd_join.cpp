@@ -15,6 +15,7 @@
 #include "app/song_audio.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
+#include "platform/program_name.h"
 #include "platform/signal_cleanup.h"
 #include "platform/video_file.h"
 #include "platform/video_source.h"
@@ -33,12 +34,12 @@ struct JoinPart {
 const char* lineBreak() { return platform::stderrIsTerminal() ? "\n" : ""; }
 
 bool refuse(const std::string& message) {
-  std::fprintf(stderr, "%sdemo: --join: %s\n", lineBreak(), message.c_str());
+  std::fprintf(stderr, "%s%s: --join: %s\n", lineBreak(), platform::programName(), message.c_str());
   return false;
 }
 
 [[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "%sdemo: --join: %s\n", lineBreak(), message.c_str());
+  std::fprintf(stderr, "%s%s: --join: %s\n", lineBreak(), platform::programName(), message.c_str());
   platform::exitProcess(kRunFailure);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/input_file.h"
 #include "platform/png_writer.h"
+#include "platform/program_name.h"
 #include "platform/signal_cleanup.h"
 #include "player/live/live_session.h"
 #include "player/player.h"
@@ -59,7 +60,7 @@ int runPresentation(const Args& args) {
                    &options.display.height))
       return kUsageError;
   }
-  if (args.has("--start") && !parseBeat(args, "--start", &options.startBeat)) return kUsageError;
+  if (!parseBeat(args, "--start", &options.startBeat)) return kUsageError;
   options.audio.mute = args.has("--mute");
   options.renderScale = 0.0f;  // automatic unless fixed
   if (args.has("--render-scale") && !parseRenderScale(args, "--render-scale", &options.renderScale)) return kUsageError;
@@ -67,7 +68,8 @@ int runPresentation(const Args& args) {
   if (!loadSongFlag(args, &options.song)) return kUsageError;
   if (args.has("--live") && !startLiveFlag(args, &options)) return kUsageError;
   if (const std::string problem = platform::displayProblem(); !problem.empty()) {
-    std::fprintf(stderr, "demo: %s; headless use: demo %s\n", problem.c_str(), commandUsages().c_str());
+    std::fprintf(stderr, "%s: %s; headless use: %s %s\n", platform::programName(), problem.c_str(),
+                 platform::programName(), commandUsages().c_str());
     return 1;
   }
   player::playerMain(options);
@@ -83,8 +85,8 @@ bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song) {
 
 bool loadSongFile(const std::string& path, synth::SongBlock* song) {
   // A pipe is waited for as long as its writer takes; Ctrl-C ends the wait.
-  platform::InputFile file =
-      platform::readInputFile(path, kMaxScoreBytes + 1, {true, "demo: --song: waiting for data on " + path});
+  platform::InputFile file = platform::readInputFile(
+      path, kMaxScoreBytes + 1, {true, std::string(platform::programName()) + ": --song: waiting for data on " + path});
   if (file.state == platform::InputState::kCannotOpen) file.reason = "cannot be read: " + file.reason;
   if (file.state != platform::InputState::kRead) {
     usageError("--song", "'" + path + "' " + file.reason);
@@ -99,7 +101,7 @@ bool loadSongFile(const std::string& path, synth::SongBlock* song) {
   // Every line of the compiler's list names the flag as any message does.
   for (size_t at = 0; at < errors.size();) {
     const size_t end = errors.find('\n', at);
-    std::fprintf(stderr, "demo: --song: %s\n", errors.substr(at, end - at).c_str());
+    std::fprintf(stderr, "%s: --song: %s\n", platform::programName(), errors.substr(at, end - at).c_str());
     at = end == std::string::npos ? errors.size() : end + 1;
   }
   return false;

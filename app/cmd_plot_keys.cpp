@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/label_font.h"
 #include "platform/png_writer.h"
+#include "platform/program_name.h"
 #include "player/animation.h"
 #include "player/project_tables.h"
 #include "shaders/string_table.h"
@@ -142,7 +143,7 @@ int runPlotKeys(const Args& args) {
   }
   std::string error;
   if (!platform::writePng(args.get("--out"), canvas.width, canvas.height, 3, canvas.rgb, &error)) {
-    std::fprintf(stderr, "demo: --plot-keys: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: --plot-keys: %s\n", platform::programName(), error.c_str());
     return kRunFailure;
   }
   return 0;

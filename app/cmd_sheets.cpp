@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/png_writer.h"
+#include "platform/program_name.h"
 #include "platform/signal_cleanup.h"
 #include "player/address_space.h"
 #include "player/player.h"
@@ -139,14 +140,16 @@ int runSheets(const Args& args) {
     const std::string stem = sheetStem(dir, sheet);
     if (!writeImage(stem + ".png", w, h, 3, rgb, &error) ||
         (sheet.alphaHasData && !writeImage(stem + "_alpha.png", w, h, 1, alpha, &error))) {
-      std::fprintf(stderr, "demo: --sheets: %s\n", error.c_str());
+      std::fprintf(stderr, "%s: --sheets: %s\n", platform::programName(), error.c_str());
       written = false;
       break;
     }
     printOut(stem + ".png" + (sheet.alphaHasData ? " (+ _alpha.png)" : "") + "\n");
     platform::testSignalPoint("work");
   }
-  if (!linked) std::fprintf(stderr, "demo: --sheets: a texture program did not link (see the driver log above)\n");
+  if (!linked)
+    std::fprintf(stderr, "%s: --sheets: a texture program did not link (see the driver log above)\n",
+                 platform::programName());
   const bool printed = stdoutWritten("--sheets");
   platform::exitProcess(linked && written && printed ? 0 : kRunFailure);
 }

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "platform/file_system.h"
+#include "platform/program_name.h"
 #include "platform/signal_cleanup.h"
 #include "player/audio_clock.h"
 #include "synth/render_thread.h"
@@ -55,9 +56,9 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
   if (std::string problem = synth::startSynth(std::move(song)); !problem.empty()) {
     platform::discardOutputFile(&out);
     if (songSource.empty())
-      std::fprintf(stderr, "demo: built-in song: %s\n", problem.c_str());
+      std::fprintf(stderr, "%s: built-in song: %s\n", platform::programName(), problem.c_str());
     else
-      std::fprintf(stderr, "demo: --song: %s: %s\n", songSource.c_str(), problem.c_str());
+      std::fprintf(stderr, "%s: --song: %s: %s\n", platform::programName(), songSource.c_str(), problem.c_str());
     return kUsageError;
   }
   const int64_t total = synth::activeSongHeader().totalSamples > 0 ? synth::activeSongHeader().totalSamples : 0;
@@ -75,7 +76,7 @@ int runWavCommand(const std::string& path, const std::string& songSource, bool s
   platform::writeOutputFile(&out, header.data(), header.size());
   platform::writeOutputFile(&out, synth::songBuffer(), static_cast<size_t>(total) * 2 * sizeof(float));
   if (std::string error; !platform::commitOutputFile(&out, &error)) {
-    std::fprintf(stderr, "demo: --wav: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: --wav: %s\n", platform::programName(), error.c_str());
     return kRunFailure;
   }
   const double seconds = static_cast<double>(total) / player::kSampleRate;

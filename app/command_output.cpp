@@ -7,11 +7,12 @@
 
 #include "app/commands.h"
 #include "platform/display.h"
+#include "platform/program_name.h"
 
 namespace app {
 
 void failCommand(const std::string& flag, const std::string& message) {
-  std::fprintf(stderr, "demo: %s: %s\n", flag.c_str(), message.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", platform::programName(), flag.c_str(), message.c_str());
   platform::exitProcess(kRunFailure);
 }
 
@@ -28,7 +29,7 @@ void printOut(const std::string& text) {
 bool stdoutWritten(const std::string& flag) {
   if (std::fflush(stdout) != 0 && stdoutError == 0) stdoutError = errno;
   if (stdoutError == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "demo: %s: cannot write to stdout: %s\n", flag.c_str(),
+  std::fprintf(stderr, "%s: %s: cannot write to stdout: %s\n", platform::programName(), flag.c_str(),
                stdoutError ? std::strerror(stdoutError) : "write error");
   return false;
 }

@@ -28,15 +28,15 @@ int runContact(const Args& args);
 int runCapture(const Args& args);
 int runJoin(const Args& args);
 
-// Prints "demo: FLAG: MESSAGE" and ends the process with kRunFailure
-// (removing its temporary files).
+// Prints "NAME: FLAG: MESSAGE" (NAME: platform::programName()) and ends the
+// process with kRunFailure (removing its temporary files).
 [[noreturn]] void failCommand(const std::string& flag, const std::string& message);
 
 // Writes text to stdout, remembering why a write failed for stdoutWritten.
 void printOut(const std::string& text);
 
 // Flushes stdout; when anything printed there was lost (a full disk, a
-// closed pipe) prints "demo: FLAG: cannot write to stdout: REASON" and
+// closed pipe) prints "NAME: FLAG: cannot write to stdout: REASON" and
 // returns false (the command then exits with kRunFailure).
 bool stdoutWritten(const std::string& flag);
 
@@ -45,7 +45,7 @@ bool stdoutWritten(const std::string& flag);
 bool loadSongFlag(const Args& args, std::shared_ptr<synth::SongBlock>* song);
 
 // Reads and compiles the score at path (never waiting on a pipe without a
-// writer). On a fault prints "demo: --song: ..." lines (FILE:LINE for each
+// writer). On a fault prints "NAME: --song: ..." lines (FILE:LINE for each
 // score error, at most 20 and a count of the rest) and returns false.
 bool loadSongFile(const std::string& path, synth::SongBlock* song);
 

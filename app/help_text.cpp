@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/args.h"
+#include "platform/program_name.h"
 
 namespace app {
 
@@ -111,7 +112,7 @@ std::string roff(const std::string& text) {
 }  // namespace
 
 std::string helpText() {
-  std::string text = "usage: demo [flags]\n";
+  std::string text = "usage: " + std::string(platform::programName()) + " [flags]\n";
   for (const char* line : kAbout) text += std::string(line) + "\n";
   text += "\n";
   for (const FlagInfo& f : kFlags) {

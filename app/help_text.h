@@ -1,4 +1,4 @@
-// The flag table as text: demo --help, the README's flag table (Markdown) and
+// The flag table as text: --help, the README's flag table (Markdown) and
 // the manual page, all made from kFlags so none can drift from what the parser
 // accepts.
 #pragma once

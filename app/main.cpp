@@ -1,4 +1,5 @@
-// Entry point of build/demo: parses the flags and runs one command.
+// Entry point of the program (build/demo, installed under the product's name):
+// parses the flags and runs one command.
 #include <cstdio>
 #include <new>
 
@@ -7,10 +8,13 @@
 #include "app/help_text.h"
 #include "app/synth_threads.h"
 #include "platform/display.h"
+#include "platform/program_name.h"
 #include "player/product_name.h"
 
 int main(int argc, char** argv) {
   using namespace app;
+  // Messages name the program as it was run: "demo" in the build, its own name installed.
+  platform::setProgramName(argc > 0 ? argv[0] : nullptr);
   Args args;
   if (!parseArgs(argc, argv, &args)) return kUsageError;
   // --help and --version answer whatever else is given.
@@ -29,7 +33,7 @@ int main(int argc, char** argv) {
     return command ? command->run(args) : runPresentation(args);
   } catch (const std::bad_alloc&) {
     // The process's own buffers (images, the song, a sound bank) did not fit.
-    std::fprintf(stderr, "demo: out of memory\n");
+    std::fprintf(stderr, "%s: out of memory\n", platform::programName());
     platform::exitProcess(1);
   }
 }

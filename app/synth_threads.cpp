@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cpu_cores.h"
+#include "platform/program_name.h"
 #include "synth/voice_workers.h"
 
 namespace app {
@@ -34,7 +35,7 @@ bool prepareSynthThreads() {
   int threads = 1;
   std::string problem;
   if (!parseSynthThreads(std::getenv("DEMO_SYNTH_THREADS"), platform::usableCores(), &threads, &problem)) {
-    std::fprintf(stderr, "demo: DEMO_SYNTH_THREADS: %s\n", problem.c_str());
+    std::fprintf(stderr, "%s: DEMO_SYNTH_THREADS: %s\n", platform::programName(), problem.c_str());
     return false;
   }
   synth::setSynthThreads(threads);

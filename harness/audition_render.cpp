@@ -78,9 +78,7 @@ namespace {
 
 // The voice managers of instrument a: the inputs of its mixer.
 int soundingVoices(int a) {
-  uint32_t mixer = synth::kFirstMixerWord;
-  for (int b = 0; b < a; ++b) mixer += 1 + synth::headerInputCount(synth::kBuiltinPatch.words[mixer]);
-  const synth::SynthNode* node = synth::nodeTable[mixer];
+  const synth::SynthNode* node = synth::nodeTable[synth::mixerWord(synth::kBuiltinPatch, a)];
   int count = 0;
   for (int k = 0; k < node->inputCount; ++k) count += synth::voicePool(node->inputs[k])->voiceCount;
   return count;

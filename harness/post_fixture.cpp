@@ -6,7 +6,10 @@
 #include "platform/gl_api.h"
 #include "player/animation.h"
 #include "player/programs.h"
+#include "player/project_tables.h"
 #include "player/render_targets.h"
+#include "player/show_constants.h"
+#include "shaders/string_table_names.h"
 
 namespace posttest {
 
@@ -16,7 +19,11 @@ const char* const kTestDefines = "#define REFL_FACTOR 4\n#define FAR 100.0\n";
 
 namespace {
 
-bool isDefineBlock(int entry) { return entry == 16 || entry == 57 || entry == 67 || entry == 91; }
+bool isDefineBlock(int entry) {
+  using namespace shaders;
+  return entry == kTextDesertWallDefines || entry == kTextMorphHallDefines || entry == kTextGooSeaDefines ||
+         entry == kTextCoreSphereDefines;
+}
 
 // A scene of three depths: a near disc, a floor band and sky at FAR, with
 // bright spots for the bloom and reflections on every fourth pixel.
@@ -107,22 +114,30 @@ Image run(const testgl::Program& program, int width, int height, const std::vect
 
 bool prepareChain(player::PlayerState& state, std::string* failures) {
   failures->clear();
-  for (int p = 13; p <= 24; ++p)
+  for (int p = player::kReflectionUpsampleProgram; p <= player::kFinalGradeProgram; ++p)
     if (!player::buildProgram(state, p)) *failures += " " + std::to_string(p);
   player::createRenderTargets(state);
 
-  fillSheet(state.textures[0], [](int x, int y) { return Rgba{x / 64.0f, y / 64.0f, 0.5f, 0.5f}; });
-  fillSheet(state.textures[1], [](int x, int y) { return Rgba{(x + y) % 9 == 0 ? 1.0f : 0.05f, 0.1f, 0.2f, 1.0f}; });
-  fillSheet(state.textures[6], [](int x, int y) { return Rgba{0.5f, x / 64.0f, y / 64.0f, 0.3f}; });
-  fillSheet(state.textures[11], [](int x, int y) { return Rgba{0.1f, 0.2f, 0.3f, (x / 4 + y / 4) % 2 ? 1.0f : 0.0f}; });
+  fillSheet(state.textures[player::kNoiseSheetTexture], [](int x, int y) {
+    return Rgba{x / 64.0f, y / 64.0f, 0.5f, 0.5f};
+  });
+  fillSheet(state.textures[player::kLensDirtTexture], [](int x, int y) {
+    return Rgba{(x + y) % 9 == 0 ? 1.0f : 0.05f, 0.1f, 0.2f, 1.0f};
+  });
+  fillSheet(state.textures[player::kScratchVectorTexture], [](int x, int y) {
+    return Rgba{0.5f, x / 64.0f, y / 64.0f, 0.3f};
+  });
+  fillSheet(state.textures[player::kMapSheetTexture], [](int x, int y) {
+    return Rgba{0.1f, 0.2f, 0.3f, (x / 4 + y / 4) % 2 ? 1.0f : 0.0f};
+  });
 
   const testgl::Program scene = testgl::compileProgram({kSyntheticScene});
   if (!scene.linked) *failures += " synthetic-scene";
   static const GLenum attachments[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT0 + 1, GL_COLOR_ATTACHMENT0 + 2};
   int width = 0, height = 0;
-  player::targetSize(state, 13, &width, &height);
+  player::targetSize(state, player::kSceneTarget, &width, &height);
   gl.UseProgram(scene.handle);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, state.framebuffers[13]);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, state.framebuffers[player::kSceneTarget]);
   gl.DrawBuffers(3, attachments);
   gl.Viewport(0, 0, width, height);
   gl.Uniform2f(gl.GetUniformLocation(scene.handle, "uResolution"), static_cast<float>(width),
@@ -148,7 +163,7 @@ const PassGroup kChainGroups[] = {
 const int kChainGroupCount = sizeof kChainGroups / sizeof kChainGroups[0];
 
 void runPasses(player::PlayerState& state, int firstPass, int lastPass, float beats) {
-  const float seconds = beats * 60.0f / 105.0f;
+  const float seconds = beats * 60.0f / player::kSongTempo;
   for (int pass = firstPass; pass <= lastPass; ++pass)
     player::executePass(state, pass, 0, player::PassRunMode::Frame, seconds, beats);
 }

@@ -47,7 +47,7 @@ Image run(const testgl::Program& program, int width, int height, const std::vect
 // Whole-chain set-up at the current context's window size: builds the post
 // programs of pass list 0, creates the render targets, fills the sheets the
 // chain reads (noise, lens dirt, scratch vector, map) with small synthetic
-// images and draws a synthetic scene into target 13. Returns false with the
+// images and draws a synthetic scene into kSceneTarget. Returns false with the
 // programs that did not link.
 bool prepareChain(player::PlayerState& state, std::string* failures);
 

@@ -1,5 +1,5 @@
 // The cleanup table and the handler of every signal that ends the process.
-// The handler reads only the fixed table below and calls only
+// The handler reads only the fixed table below and the program name, and calls only
 // async-signal-safe functions; slots are filled before they are marked used.
 #include "platform/signal_cleanup.h"
 
@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/program_name.h"
 
 namespace platform {
 namespace {
@@ -86,9 +88,11 @@ void removeAll(int signal) {
       if (newLine) say("\n");
       newLine = false;
       if (signal == SIGINT) {
-        say("demo: interrupted; ");  // Ctrl-C
+        say(programName());
+        say(": interrupted; ");  // Ctrl-C
       } else {
-        say("demo: stopped by ");
+        say(programName());
+        say(": stopped by ");
         sayName(signal);
         say("; ");
       }

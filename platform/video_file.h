@@ -18,13 +18,15 @@ namespace platform {
 
 struct VideoSource;
 
+inline constexpr int kMaxCrf = 51;  // H.264 takes constant rate factors 0..kMaxCrf
+
 struct VideoFileSettings {
   std::string path;  // final name; the file grows under a temporary name beside it (output_file.h)
   int width = 0;     // even for H.264
   int height = 0;
   int fps = 0;                                            // frames per second: frame n has time n / fps
   bool lossless = false;                                  // FFV1 + float PCM in Matroska instead of H.264 + AAC in MP4
-  int crf = 18;                                           // H.264 constant rate factor (0..51)
+  int crf = 18;                                           // H.264 constant rate factor (0..kMaxCrf)
   int audioRate = kSampleRate;                            // frames per second of the audio stream
   bool audio = true;                                      // false: the file holds the picture stream only
   std::vector<std::pair<std::string, std::string>> tags;  // container metadata

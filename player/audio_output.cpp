@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/audio_device.h"
+#include "platform/program_name.h"
 #include "player/audio_clock.h"
 
 namespace player {
@@ -145,7 +146,8 @@ void startAudio(const SongFeed& song, const AudioOptions& options) {
       clock.startFrame = options.startFrame;
       callbackPosition.store(options.startFrame);
     } else {
-      std::fprintf(stderr, "demo: %s; the show runs on the wall clock without sound\n", error.c_str());
+      std::fprintf(stderr, "%s: %s; the show runs on the wall clock without sound\n", platform::programName(),
+                   error.c_str());
     }
   }
   wallStartNs = steadyNowNs();
@@ -196,7 +198,8 @@ void keepRenderAhead() {
     applyDevicePause();
     if (!pauseReported) {
       pauseReported = true;
-      std::fprintf(stderr, "demo: the song renders slower than it plays here; pausing until it is ahead\n");
+      std::fprintf(stderr, "%s: the song renders slower than it plays here; pausing until it is ahead\n",
+                   platform::programName());
     }
   } else if (pausedForRender && lead >= kResumeLeadFrames) {
     pausedForRender = false;

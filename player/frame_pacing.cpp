@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/program_name.h"
 #include "player/audio_clock.h"
 #include "player/render_scale.h"
 #include "player/render_targets.h"
@@ -65,7 +66,7 @@ void FramePacing::frameShown(PlayerState& state, float beats, double waited) {
   renderSizeFor(state.clientWidth, state.clientHeight, kScaleLevels[level], &width, &height);
   std::string error;
   if (!applyRenderSize(state, width, height, &error)) {
-    std::fprintf(stderr, "demo: %s; the scale stays %.2f\n", error.c_str(), from);
+    std::fprintf(stderr, "%s: %s; the scale stays %.2f\n", platform::programName(), error.c_str(), from);
     automatic_ = false;
     int w = 0, h = 0;
     renderSizeFor(state.clientWidth, state.clientHeight, from, &w, &h);

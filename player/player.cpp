@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/gl_api.h"
+#include "platform/program_name.h"
 #include "platform/signal_cleanup.h"
 #include "player/address_space.h"
 #include "player/animation.h"
@@ -243,7 +244,7 @@ bool runStartUp(PlayerState& state, bool holdLoading, StartUpTimes* times, int b
   if (error)
     *error = problem;
   else
-    std::fprintf(stderr, "demo: %s\n", problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::programName(), problem.c_str());
   return false;
 }
 
@@ -294,7 +295,7 @@ void playerMain(const StartOptions& options) {
   const SongFeed feed = startSong(options.song.get(), &renderStartNs);
   std::string error;
   if (!startUp(state, options, &error)) {
-    std::fprintf(stderr, "demo: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::programName(), error.c_str());
     // The render thread is running: leave without static destructors.
     platform::exitProcess(1);
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gl_api.h"
+#include "platform/program_name.h"
 
 namespace player {
 namespace {
@@ -66,7 +67,8 @@ unsigned buildProgramFromTexts(const char* const* texts, int count, const char* 
     if (log)
       *log = text;
     else
-      std::fprintf(stderr, "demo: %s failed to build:\n%s\n", label, text.empty() ? "(no driver log)" : text.c_str());
+      std::fprintf(stderr, "%s: %s failed to build:\n%s\n", platform::programName(), label,
+                   text.empty() ? "(no driver log)" : text.c_str());
   }
   return handle;
 }

@@ -507,35 +507,10 @@ const int kPassList[kPassListSize] = {
 };
 // clang-format on
 
-// Sections 0..23: beats [start, end), pass-list position, first track and track count.
+// Sections 0..23: the position of their pass list in kPassList. (Their beats are
+// kSectionBeats; their tracks, kSectionTracks, come from the key compiler.)
 const int kSectionPassList[kSectionCount] = {
     0, 0, 0, 0, 0, 0, 57, 114, 114, 114, 114, 114, 114, 114, 171, 228, 228, 228, 228, 228, 228, 228, 228, 228,
-};
-const int kSectionTracks[kSectionCount][2] = {
-    {0, 13},    // section 0
-    {13, 13},   // section 1
-    {26, 13},   // section 2
-    {39, 14},   // section 3
-    {53, 14},   // section 4
-    {67, 14},   // section 5
-    {81, 11},   // section 6
-    {92, 11},   // section 7
-    {103, 10},  // section 8
-    {113, 10},  // section 9
-    {123, 19},  // section 10
-    {142, 18},  // section 11
-    {160, 18},  // section 12
-    {178, 19},  // section 13
-    {197, 8},   // section 14
-    {205, 18},  // section 15
-    {223, 18},  // section 16
-    {241, 18},  // section 17
-    {259, 18},  // section 18
-    {277, 18},  // section 19
-    {295, 20},  // section 20
-    {315, 20},  // section 21
-    {335, 19},  // section 22
-    {354, 19},  // section 23
 };
 
 }  // namespace player

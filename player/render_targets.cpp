@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gl_api.h"
+#include "platform/program_name.h"
 #include "shaders/string_table.h"
 
 namespace player {
@@ -139,7 +140,7 @@ bool createRenderTargets(PlayerState& state, std::string* error) {
   if (error)
     *error = problem;
   else
-    std::fprintf(stderr, "demo: %s\n", problem.c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::programName(), problem.c_str());
   return false;
 }
 

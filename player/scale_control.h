@@ -13,7 +13,8 @@ namespace player {
 inline constexpr float kScaleLevels[] = {1.0f, 0.84f, 0.71f, 0.6f,  0.5f,  0.42f,  0.35f,
                                          0.3f, 0.25f, 0.21f, 0.18f, 0.15f, 0.125f, 0.1f};
 inline constexpr int kScaleLevelCount = sizeof kScaleLevels / sizeof kScaleLevels[0];
-inline constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
+inline constexpr int kBudgetFrameRate = 30;  // frames per second the scale aims for
+inline constexpr double kFrameBudgetSeconds = 1.0 / kBudgetFrameRate;
 
 struct ScaleControl {
   double budget = kFrameBudgetSeconds;  // seconds a frame may take, swap to swap

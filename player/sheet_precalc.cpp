@@ -14,18 +14,18 @@ namespace player {
 using namespace platform;
 
 const std::vector<SheetTexture> kSheetTextures = {
-    {0, "noise_sheet", true},
-    {1, "lens_dirt", false},
+    {kNoiseSheetTexture, "noise_sheet", true},
+    {kLensDirtTexture, "lens_dirt", false},
     {2, "drone_logo", true},
     {3, "hull_stripes", true},
     {4, "circular_emblem", true},
     {5, "sign_panel", true},
-    {6, "scratch_vector", true},
+    {kScratchVectorTexture, "scratch_vector", true},
     {7, "cyan_contours", true},
     {8, "panel_lines", true},
     {9, "hull_bands", true},
     {10, "hull_bands_dark_bump", true},
-    {11, "map_interface_credits", true},
+    {kMapSheetTexture, "map_interface_credits", true},
     {12, "ring_emblem", true},
     {13, "plaque", true},
     {14, "planet_stars", true},

@@ -11,12 +11,13 @@
 namespace player {
 
 struct SheetTexture {
-  int texture;        // texture number 0..14
+  int texture;        // texture number, below precalcTextureCount()
   const char* name;   // file stem of its PNGs
   bool alphaHasData;  // alpha carries a mask, wear or data channel (else constant)
 };
 
-// The 15 textures of the 12 precalculated targets, in texture order.
+// Every texture of the precalculated targets (precalcTextureCount() of them),
+// in texture order.
 extern const std::vector<SheetTexture> kSheetTextures;
 
 struct SheetPassTime {

@@ -4,7 +4,7 @@
 
 namespace player {
 
-// Returns the section index, or -1 when no section qualifies (beat >= 440).
+// Returns the section index, or -1 when no section qualifies (beat >= kShowEndBeat).
 int findSection(float beat);
 
 }  // namespace player

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/program_name.h"
+
 namespace synth {
 
 namespace {
@@ -36,7 +38,7 @@ void* alignedAlloc(size_t size) {
   if (base == nullptr) {
     // Voices start on the render thread, where nothing could take an
     // exception: the process ends with one line, as for any lack of memory.
-    std::fprintf(stderr, "demo: out of memory (the synthesizer asked for %zu bytes)\n", size);
+    std::fprintf(stderr, "%s: out of memory (the synthesizer asked for %zu bytes)\n", platform::programName(), size);
     std::_Exit(1);
   }
   auto* link = reinterpret_cast<BlockLink*>(base + kLineBytes - sizeof(BlockLink));

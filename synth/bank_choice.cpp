@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/program_name.h"
 #include "synth/sample_bank.h"
 #include "synth/substitute_bank.h"
 
@@ -45,7 +46,8 @@ void loadSampleBank() {
   const std::vector<uint8_t>& image =
       chosenBank.origin == BankOrigin::kSubstitute ? substituteBankImage() : chosenBank.bytes;
   scanSampleBank(image.data(), image.size());
-  if (announceBank) std::fprintf(stderr, "demo: %s\n", describeBank(chosenBank, sampleBankEntryCount()).c_str());
+  if (announceBank)
+    std::fprintf(stderr, "%s: %s\n", platform::programName(), describeBank(chosenBank, sampleBankEntryCount()).c_str());
 }
 
 }  // namespace synth

@@ -29,4 +29,16 @@ constexpr uint32_t kRootWord = 0;
 constexpr uint32_t kFirstMixerWord = 51;
 inline uint32_t wakeWord(int instrument) { return 3u * static_cast<uint32_t>(instrument + 1); }
 
+// Word of instrument a's mixer (its inputs are the instrument's voice
+// managers): the walk over the mixers of instruments 0..a-1, each a header
+// word and its input words. kNoMixer when the walk leaves the node records,
+// i.e. reaches the constant pool, before it gets to instrument a; the mixer's
+// own inputs are the caller's to check.
+constexpr uint32_t kNoMixer = 0;  // the root's word, never a mixer
+inline uint32_t mixerWord(const PatchGraph& patch, int instrument) {
+  uint32_t mixer = kFirstMixerWord;
+  for (int b = 0; b < instrument && mixer < patch.constBase; ++b) mixer += 1 + headerInputCount(patch.words[mixer]);
+  return mixer < patch.constBase ? mixer : kNoMixer;
+}
+
 }  // namespace synth

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "synth/aligned_alloc.h"
+#include "synth/event_horizon.h"
 #include "synth/graph_builder.h"
 #include "synth/numeric_mode.h"
 #include "synth/sequencer.h"
@@ -50,6 +51,7 @@ void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBloc
   const SongHeader header = song.header();
   tempoPair = splat(static_cast<double>(header.bpm));
   resetSequencer(song);
+  planEventHorizon(song);
   framesDone.store(0, std::memory_order_release);
   finished.store(false, std::memory_order_release);
   // Events arrive between control periods when a block is whole periods long.

@@ -21,10 +21,7 @@ uint32_t trackNextTime[kMaxTracks];
 int32_t noteControllerLast[kInstrumentCount][kControllersPerInstrument - kFirstNoteGate];
 uint32_t noteOnSerial;
 
-uint32_t eventTime(const uint8_t* arrays, int n, uint32_t k) {
-  uint32_t tick = arrays[k] | (arrays[n + k] << 8) | (arrays[2 * n + k] << 16);
-  return tick * samplesPerTick;
-}
+uint32_t eventTime(const TrackEvents& track, uint32_t k) { return track.tick(k) * samplesPerTick; }
 
 void deliverController(int a, int ctl, int dataByte) {
   const int v = ctl == 0 ? dataByte - 128 : dataByte;  // controller 0 is signed
@@ -37,16 +34,15 @@ void deliverController(int a, int ctl, int dataByte) {
   controllerValues[a * kControllersPerInstrument + ctl] = splat(static_cast<double>(v)) / dspConst[kSevenBitScale];
 }
 
-void deliverEvent(uint32_t header, const uint8_t* arrays, uint32_t k) {
-  const int n = trackEvents(header);
-  const int a = trackInstrument(header);
-  const int data = arrays[3 * n + k];
-  switch (trackKind(header)) {
+void deliverEvent(const TrackEvents& track, uint32_t k) {
+  const int a = trackInstrument(track.header);
+  const int data = track.data(k);
+  switch (trackKind(track.header)) {
     case kNoteOnTrack:
-      deliverNoteEvent(a, data, arrays[4 * n + k], true);
+      deliverNoteEvent(a, data, track.velocity(k), true);
       break;
     case kControllerTrack:
-      deliverController(a, trackController(header), data);
+      deliverController(a, trackController(track.header), data);
       break;
     default:
       deliverNoteEvent(a, data, 0, false);
@@ -67,22 +63,21 @@ void resetSequencer(const SongBlock& song) {
 }
 
 bool sequencerStep(uint32_t blockStart, int& t) {
-  const uint32_t header = readU32(trackCursor);
-  trackCursor += 4;
-  if (header == kEndWord) return false;
-  const int n = trackEvents(header);
+  const TrackEvents track = trackAt(trackCursor);
+  if (track.header == kEndWord) return false;
+  const int n = track.count();
   uint32_t p = trackProgress[t];
   if (p < static_cast<uint32_t>(n)) {
     uint32_t time = trackNextTime[t];
-    if (time == 0xFFFFFFFF) time = trackNextTime[t] = eventTime(trackCursor, n, p);
+    if (time == 0xFFFFFFFF) time = trackNextTime[t] = eventTime(track, p);
     while (time <= blockStart) {
-      deliverEvent(header, trackCursor, p);
+      deliverEvent(track, p);
       trackProgress[t] = ++p;
       if (p == static_cast<uint32_t>(n)) break;
-      time = trackNextTime[t] = eventTime(trackCursor, n, p);
+      time = trackNextTime[t] = eventTime(track, p);
     }
   }
-  trackCursor += trackBytes(header) - 4;
+  trackCursor = track.next();
   ++t;
   return true;
 }
@@ -96,8 +91,7 @@ void runSequencerBlock(uint32_t blockStart) {
 
 void deliverNoteEvent(int a, int note, int value, bool isNoteOn) {
   wake(nodeTable[wakeWord(a)]);
-  uint32_t mixer = kFirstMixerWord;
-  for (int b = 0; b < a; ++b) mixer += 1 + headerInputCount(activePatch.words[mixer]);
+  const uint32_t mixer = mixerWord(activePatch, a);  // checked at start-up for every played instrument
   for (int k = headerInputCount(activePatch.words[mixer]) - 1; k >= 0; --k) {
     SynthNode* manager = nodeTable[activePatch.words[mixer + 1 + k]];
     if (!managerTakesNote(manager, note)) continue;

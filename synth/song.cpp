@@ -26,9 +26,8 @@ std::string checkInstrumentPositions(const PatchGraph& patch, int a) {
   if (wake >= patch.constBase || headerType(patch.words[wake]) != kWake || !headerIsGlobal(patch.words[wake])) {
     return who + "patch word " + std::to_string(wake) + " is not a global Wake node";
   }
-  uint32_t mixer = kFirstMixerWord;
-  for (int b = 0; b < a && mixer < patch.constBase; ++b) mixer += 1 + headerInputCount(patch.words[mixer]);
-  if (mixer >= patch.constBase) return who + "the patch has no mixer for it";
+  const uint32_t mixer = mixerWord(patch, a);
+  if (mixer == kNoMixer) return who + "the patch has no mixer for it";
   const int n = headerInputCount(patch.words[mixer]);
   if (mixer + n >= patch.constBase) return who + "its mixer runs into the constant pool";
   for (int k = 0; k < n; ++k) {
@@ -72,21 +71,21 @@ std::string checkSong(const SongBlock& song, const PatchGraph& patch, uint32_t* 
   int tracks = 0;
   while (at < s.size()) {
     if (s.size() - at < 4) return "a track header is cut off by the end of the stream";
-    const uint32_t th = readU32(&s[at]);
+    const TrackEvents track = trackAt(&s[at]);
+    const uint32_t th = track.header;
     if (th == kEndWord) return "an end word inside the stream at byte " + std::to_string(at);
     if (++tracks > kMaxTracks) return "more than 65,536 tracks";
     const std::string where = "track " + std::to_string(tracks - 1) + ": ";
     const size_t size = trackBytes(th);
     if (size > s.size() - at) return where + "its events run past the end of the stream";
-    const int n = trackEvents(th);
-    const uint8_t* data = s.data() + at + 4 + 3 * static_cast<size_t>(n);  // one past the end for n = 0
+    const int n = track.count();
     if (trackKind(th) == kControllerTrack) {
       if (trackController(th) >= 128)
         return where + "controller number " + std::to_string(trackController(th)) + " is not below 128";
       if (isNoteGate(trackController(th)) && n > 0) plays[trackInstrument(th)] = true;
     } else {
       for (int k = 0; k < n; ++k) {
-        if (data[k] >= 128) return where + "note " + std::to_string(data[k]) + " is not below 128";
+        if (track.data(k) >= 128) return where + "note " + std::to_string(track.data(k)) + " is not below 128";
       }
       if (n > 0) plays[trackInstrument(th)] = true;
     }

@@ -20,16 +20,14 @@ namespace {
 // Note delivery reaches the wake node and the voice managers of every played
 // instrument through nodeTable: they must have been built from the root.
 std::string checkPlayedInstruments(const PatchGraph& patch, uint32_t played) {
-  uint32_t mixer = kFirstMixerWord;
-  for (int a = 0; a < kInstrumentCount && played >> a != 0; ++a) {
-    const int n = headerInputCount(patch.words[mixer]);
-    if ((played >> a) & 1) {
-      bool built = nodeTable[wakeWord(a)] != nullptr;
-      for (int k = 0; k < n; ++k) built = built && nodeTable[patch.words[mixer + 1 + k]] != nullptr;
-      if (!built)
-        return "instrument " + std::to_string(a) + ": its wake node or voice managers are not reachable from the root";
-    }
-    mixer += 1 + n;
+  for (int a = 0; a < kInstrumentCount; ++a) {
+    if (((played >> a) & 1) == 0) continue;
+    const uint32_t mixer = mixerWord(patch, a);  // the song check found it for every played instrument
+    bool built = nodeTable[wakeWord(a)] != nullptr;
+    for (int k = 0; k < headerInputCount(patch.words[mixer]); ++k)
+      built = built && nodeTable[patch.words[mixer + 1 + k]] != nullptr;
+    if (!built)
+      return "instrument " + std::to_string(a) + ": its wake node or voice managers are not reachable from the root";
   }
   return {};
 }

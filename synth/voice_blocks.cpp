@@ -121,14 +121,16 @@ void clearVoiceBlocks() {
   privateOwner.clear();
 }
 
-bool wakeStaysAwake(const SynthNode* wake) {
+bool wakeStaysAwake(const SynthNode* wake, int periods) {
   for (int i = 0; i < wakeGuardCount; ++i) {
     if (wakeGuards[i].wake != wake) continue;
+    // Each factor carries its own margin, far above the rounding of the product.
+    double worstFall = 1.0;
+    for (int p = 0; p < periods; ++p) worstFall *= wakeGuards[i].worstFall;
     const StereoPair level = wake->work[1];
     const StereoPair threshold = dspConst[kSilenceThreshold];
     // The Wake sleeps only when both lanes have fallen to the threshold.
-    return leftOf(level) * wakeGuards[i].worstFall > leftOf(threshold) ||
-           rightOf(level) * wakeGuards[i].worstFall > rightOf(threshold);
+    return leftOf(level) * worstFall > leftOf(threshold) || rightOf(level) * worstFall > rightOf(threshold);
   }
   return false;
 }
@@ -142,6 +144,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
   reach->holds[0] = nullptr;
   reach->globals[0] = nullptr;
   reach->sharedController = 0;
+  reach->controllerInstruments = 0;
   stack[top++] = root;
   while (top > 0) {
     SynthNode* node = stack[--top];
@@ -161,6 +164,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
       if (node->type == kController) {
         if (node->inputs[0] == nullptr || node->inputs[0]->process != processConstant) return false;
         if (!owned) reach->sharedController = 1;
+        reach->controllerInstruments |= 1u << (flagWord(node) >> 7);
         continue;
       }
       if (!owned || !privateGlobalType(node) || globalCount == kMaxVoiceGlobals) return false;

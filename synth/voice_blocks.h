@@ -40,10 +40,10 @@ void prepareVoiceBlocks(const PatchGraph& patch);
 // Forgets those counts (synthShutdown): no Wake or global node then counts as safe.
 void clearVoiceBlocks();
 
-// True when the wake, now awake, is certain to stay awake for the next control
-// period whatever (finite) signal it sees: its level cannot fall to the
-// silence threshold in that many updates.
-bool wakeStaysAwake(const SynthNode* wake);
+// True when the wake, now awake, is certain to stay awake for the next
+// `periods` control periods whatever (finite) signal it sees: its level
+// cannot fall to the silence threshold in that many updates.
+bool wakeStaysAwake(const SynthNode* wake, int periods = 1);
 
 constexpr int kMaxVoiceHolds = 4;
 constexpr int kMaxVoiceGlobals = 8;
@@ -53,6 +53,7 @@ struct VoiceReach {
   SynthNode* holds[kMaxVoiceHolds + 1];      // its RandomHold nodes, null-terminated
   SynthNode* globals[kMaxVoiceGlobals + 1];  // global nodes private to the manager, null-terminated
   int32_t sharedController;                  // it reads a Controller another manager's voices read too
+  uint32_t controllerInstruments;            // bit a: it reads a controller of instrument a
 };
 
 // True when a voice's sub-graph can run a whole control period on its own:

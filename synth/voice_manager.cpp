@@ -5,7 +5,13 @@
 // starts (its sub-graph).
 #include "synth/voice_manager.h"
 
+#include <x86intrin.h>
+
+#include <algorithm>
+#include <atomic>
+
 #include "synth/dsp_math.h"
+#include "synth/event_horizon.h"
 #include "synth/graph_builder.h"
 #include "synth/node_families.h"
 #include "synth/voice_schedule.h"
@@ -159,13 +165,19 @@ void advanceGlide(Voice* v, const ManagerWork* w) {
   v->glideClock += dspConst[kOne];
 }
 
-// Releases the finished voice at activeList position i; the last entry fills the gap.
-void releaseVoice(VoicePool* pool, int i, Voice* v) {
-  freeVoiceGraph(v->root);
+// Takes the finished voice at activeList position i out of the pool, leaving
+// its graph to the caller; the last entry fills the gap.
+void detachVoice(VoicePool* pool, int i, Voice* v) {
   v->root = nullptr;
   --pool->voiceCount;
   if (i != pool->voiceCount) pool->activeList[i] = pool->activeList[pool->voiceCount];
   if (v == pool->legatoVoice) pool->legatoVoice = nullptr;
+}
+
+// Releases the finished voice at activeList position i and its graph.
+void releaseVoice(VoicePool* pool, int i, Voice* v) {
+  freeVoiceGraph(v->root);
+  detachVoice(pool, i, v);
 }
 
 // Whether this control period can run voice after voice: the manager is read
@@ -346,16 +358,17 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
   currentVoice = voice;
 }
 
-// The whole period: a worker's task, or the render thread's own.
-void renderVoicePeriod(void* arg) {
-  auto* pool = static_cast<VoicePool*>(arg);
+// The whole period.
+void renderVoicePeriod(VoicePool* pool) {
   renderVoiceSamples(pool, 0, kControlPeriod);
   settleBlockGlobals(pool);
 }
 
-// Replays the walks of the period's samples: the same sums in the same order
-// as sample by sample, and finished voices released where they finished.
-void replayVoiceBlock(VoicePool* pool) {
+// Replays the walks of the period's samples into a row of blockOutputs: the
+// same sums in the same order as sample by sample, and finished voices
+// released where they finished. A worker leaves their graphs in runFreed for
+// the render thread, which owns the free stack.
+void replayVoiceBlock(VoicePool* pool, int32_t row, bool onWorker) {
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     StereoPair sum = zeroPair();
     Voice* last = nullptr;
@@ -364,18 +377,23 @@ void replayVoiceBlock(VoicePool* pool) {
       Voice* v = &pool->voices[slot];
       last = v;
       sum += pool->voiceOutputs[slot][s];
-      if (pool->voiceEnd[slot] == static_cast<int32_t>(s)) releaseVoice(pool, i, v);
+      if (pool->voiceEnd[slot] != static_cast<int32_t>(s)) continue;
+      if (onWorker) {
+        pool->runFreed[pool->runFreedCount++] = v->root;
+        detachVoice(pool, i, v);
+      } else {
+        releaseVoice(pool, i, v);
+      }
     }
-    pool->blockOutputs[s] = sum;
-    pool->blockLastVoice[s] = last;
+    pool->blockOutputs[row][s] = sum;
+    pool->blockLastVoice[row][s] = last;
   }
-  ++voiceBlocksRendered;
 }
 
 // Takes the period's voice list and what the voices read besides their own
 // nodes, so that the period can run apart from the walk.
-void prepareVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) {
-  pool->blockStart = sampleTick;
+void prepareVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend, uint32_t start) {
+  pool->blockStart = start;
   pool->blockWork = w;
   pool->blockBend = bend;
   pool->blockLegato = pool->legatoVoice;
@@ -384,8 +402,49 @@ void prepareVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend) 
     pool->blockSlots[i] = pool->activeList[i];
     pool->voiceEnd[pool->activeList[i]] = kControlPeriod;
   }
-  pool->blockTask.run = renderVoicePeriod;
-  pool->blockTask.arg = pool;
+}
+
+// A worker's step: the run's next period. A later period needs voices left
+// and its private globals gathered; the run ends short otherwise, and the
+// render thread takes the manager back at the first period not rendered.
+bool renderVoiceRun(void* arg) {
+  auto* pool = static_cast<VoicePool*>(arg);
+  const int32_t row = pool->runDone;  // written only by this thread while the run lasts
+  if (row > 0) {
+    if (pool->voiceCount == 0 || !gatherBlockGlobals(pool)) return false;
+    prepareVoiceBlock(pool, pool->blockWork, pool->blockBend,
+                      pool->runStart + kControlPeriod * static_cast<uint32_t>(row));
+  }
+  renderVoicePeriod(pool);
+  replayVoiceBlock(pool, row, true);
+  pool->runFreedEnd[row] = pool->runFreedCount;
+  std::atomic_ref<int32_t>(pool->runDone).store(row + 1, std::memory_order_release);
+  return row + 1 < pool->runPeriods;
+}
+
+// Waits for the run's task and frees the graphs of the voices that finished
+// in periods the walk did not read. Render thread.
+void endRun(VoicePool* pool) {
+  awaitTask(&pool->blockTask);
+  while (pool->runFreedTaken < pool->runFreedCount) freeVoiceGraph(pool->runFreed[pool->runFreedTaken++]);
+  pool->blockPending = 0;
+}
+
+// On the manager's control tick during a run: serves the period's row once
+// the worker has rendered it; false when the run ended before it.
+bool collectRun(VoicePool* pool) {
+  const auto row = static_cast<int32_t>((sampleTick - pool->runStart) / kControlPeriod);
+  if (row >= pool->runPeriods || !awaitProgress(&pool->blockTask, &pool->runDone, row + 1)) {
+    endRun(pool);
+    return false;
+  }
+  while (pool->runFreedTaken < pool->runFreedEnd[row]) freeVoiceGraph(pool->runFreed[pool->runFreedTaken++]);
+  pool->blockLive = 1;
+  pool->servedStart = sampleTick;
+  pool->servedRow = row;
+  ++voiceBlocksRendered;
+  if (row + 1 == pool->runPeriods) endRun(pool);
+  return true;
 }
 
 // The managers met so far in this render, for offerVoiceBlocks.
@@ -393,10 +452,27 @@ constexpr int kMaxListed = 64;
 SynthNode* listedManagers[kMaxListed];
 int listedCount;
 
+// The instruments whose mixers read the manager (their note events reach it).
+uint32_t managerInstruments(const SynthNode* node) {
+  uint32_t mask = 0;
+  uint32_t mixer = kFirstMixerWord;
+  for (int a = 0; a < kInstrumentCount; ++a) {
+    const int n = headerInputCount(activePatch.words[mixer]);
+    for (int k = 0; k < n; ++k) {
+      if (activePatch.words[mixer + 1 + k] == static_cast<uint32_t>(node->wordIndex)) mask |= 1u << a;
+    }
+    mixer += 1 + static_cast<uint32_t>(n);
+  }
+  return mask;
+}
+
 void listManager(SynthNode* node, VoicePool* pool) {
   if (pool->listed != 0 || listedCount == kMaxListed) return;
   pool->listed = 1;
-  pool->blockTask.owner = listedCount % renderThreadCount();
+  pool->instruments = managerInstruments(node);
+  pool->wantedOwner = listedCount % renderThreadCount();
+  pool->blockTask.cycles = 0;
+  pool->cyclesSeen = 0;
   listedManagers[listedCount++] = node;
 }
 
@@ -417,10 +493,57 @@ bool offerable(SynthNode* node, VoicePool* pool, const ManagerWork* w) {
   return true;
 }
 
-void finishVoiceBlock(VoicePool* pool) {
-  awaitTask(&pool->blockTask);
-  pool->blockPending = 0;
-  replayVoiceBlock(pool);
+// The periods a run from this control tick may take: up to the score's next
+// event for the manager's instruments or for those whose controllers its
+// voices read (the song's end counts as one), while its Wake is sure to stay
+// awake. 0 = none.
+int32_t runLength(const VoicePool* pool, uint32_t frame) {
+  uint32_t mask = pool->instruments;
+  for (int i = 0; i < pool->voiceCount; ++i) mask |= pool->reach[pool->activeList[i]].controllerInstruments;
+  const uint64_t next = nextEventAfter(mask, frame);
+  auto periods = static_cast<int32_t>(std::min<uint64_t>(kRunPeriods, (next - frame) / kControlPeriod));
+  while (periods > 1 && pool->guard.wake != nullptr && !wakeStaysAwake(pool->guard.wake, periods)) periods /= 2;
+  return periods;
+}
+
+// Every so many control ticks the managers' next runs are given to the
+// threads by their measured cost: the costliest first, each to the thread
+// with the least load so far, where the render thread starts with what it
+// did besides the runs (the global graph, the periods with events).
+constexpr uint32_t kBalanceTicks = 512;
+uint32_t ticksSinceBalance;
+uint64_t balanceStart, waitAtBalance, ownAtBalance;
+
+void balanceOwners() {
+  if (++ticksSinceBalance < kBalanceTicks) return;
+  ticksSinceBalance = 0;
+  const uint64_t now = __rdtsc(), wait = renderWaitCycles(), own = renderTaskCycles();
+  const uint64_t window = now - balanceStart, idle = (wait - waitAtBalance) + (own - ownAtBalance);
+  const bool first = balanceStart == 0;
+  balanceStart = now;
+  waitAtBalance = wait;
+  ownAtBalance = own;
+  uint64_t cost[kMaxListed];
+  int order[kMaxListed];
+  for (int i = 0; i < listedCount; ++i) {
+    VoicePool* pool = voicePool(listedManagers[i]);
+    const uint64_t cycles = std::atomic_ref<uint64_t>(pool->blockTask.cycles).load(std::memory_order_relaxed);
+    cost[i] = cycles - pool->cyclesSeen;
+    pool->cyclesSeen = cycles;
+    order[i] = i;
+  }
+  if (first) return;
+  std::sort(order, order + listedCount, [&](int x, int y) { return cost[x] > cost[y]; });
+  uint64_t load[kMaxListed + 1] = {window > idle ? window - idle : 0};
+  const int threads = std::min(renderThreadCount(), kMaxListed + 1);
+  for (int i = 0; i < listedCount; ++i) {
+    int best = threads - 1;
+    for (int t = threads - 2; t >= 0; --t) {
+      if (load[t] < load[best]) best = t;
+    }
+    load[best] += cost[order[i]];
+    voicePool(listedManagers[order[i]])->wantedOwner = best;
+  }
 }
 
 void processVoiceManager(SynthNode* node) {
@@ -438,11 +561,8 @@ void processVoiceManager(SynthNode* node) {
     pool->heldDirty = 0;
   }
   if (isControlTick()) {
-    if (pool->blockPending != 0 && pool->blockStart == sampleTick) {
-      // Offered before this sample's walk, with this control step done.
-      finishVoiceBlock(pool);
-    } else {
-      if (pool->blockPending != 0) finishVoiceBlock(pool);
+    // A period of a run was offered with its control step done.
+    if (pool->blockPending == 0 || !collectRun(pool)) {
       controlGlideTime(node, w);
       controlNoteOffs(pool, w);
       const int polyphony = kMaxVoices >> managerPolyShift(node->params[1]);
@@ -450,16 +570,20 @@ void processVoiceManager(SynthNode* node) {
       w->bendFactor = pitchRatio(bend);
       pool->blockLive = blockAllowed(node, pool, pullGuard) && gatherBlockGlobals(pool) ? 1 : 0;
       if (pool->blockLive != 0) {
-        prepareVoiceBlock(pool, w, bend);
+        prepareVoiceBlock(pool, w, bend, sampleTick);
         renderVoicePeriod(pool);
-        replayVoiceBlock(pool);
+        replayVoiceBlock(pool, 0, false);
+        pool->servedStart = sampleTick;
+        pool->servedRow = 0;
+        ++voiceBlocksRendered;
       }
     }
   }
-  if (pool->blockLive != 0 && sampleTick - pool->blockStart < kControlPeriod) {
-    const uint32_t s = sampleTick - pool->blockStart;
-    if (pool->blockLastVoice[s] != nullptr) currentVoice = pool->blockLastVoice[s];
-    node->output = pool->blockOutputs[s];
+  if (pool->blockLive != 0 && sampleTick - pool->servedStart < kControlPeriod) {
+    const uint32_t s = sampleTick - pool->servedStart;
+    Voice* last = pool->blockLastVoice[pool->servedRow][s];
+    if (last != nullptr) currentVoice = last;
+    node->output = pool->blockOutputs[pool->servedRow][s];
     node->active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
     return;
   }
@@ -484,32 +608,49 @@ void processVoiceManager(SynthNode* node) {
 }  // namespace
 
 void offerVoiceBlocks() {
+  balanceOwners();
+  const uint32_t frame = sampleTick - 1;
   for (int i = 0; i < listedCount; ++i) {
     SynthNode* node = listedManagers[i];
     VoicePool* pool = voicePool(node);
     ManagerWork* w = managerWork(node);
-    if (pool->blockPending != 0 || !offerable(node, pool, w)) continue;
+    if (pool->blockPending != 0) {
+      if (sampleTick - pool->runStart < kControlPeriod * static_cast<uint32_t>(pool->runPeriods)) continue;
+      endRun(pool);
+    }
+    if (!offerable(node, pool, w)) continue;
+    const int32_t periods = runLength(pool, frame);
+    if (periods == 0) continue;
     // The control step as the walk would make it: with no event waiting,
-    // only the glide time and the bend factor, from constant inputs.
+    // only the glide time and the bend factor, from constant inputs, the
+    // same in every period of the run.
     controlGlideTime(node, w);
     w->bendFactor = pitchRatio(node->inputs[1]->output);
     if (!gatherBlockGlobals(pool)) continue;
-    prepareVoiceBlock(pool, w, node->inputs[1]->output);
-    pool->blockLive = 1;
+    prepareVoiceBlock(pool, w, node->inputs[1]->output, sampleTick);
+    pool->runStart = sampleTick;
+    pool->runPeriods = periods;
+    pool->runDone = 0;
+    pool->runFreedCount = 0;
+    pool->runFreedTaken = 0;
+    pool->blockTask.run = renderVoiceRun;
+    pool->blockTask.arg = pool;
+    setTaskOwner(&pool->blockTask, pool->wantedOwner);
     pool->blockPending = offerTask(&pool->blockTask) ? 1 : 0;
     if (pool->blockPending == 0) return;  // no workers
   }
   wakeWorkers();
-  runOwnTasks();
 }
 
 void finishVoiceBlocks() {
   for (int i = 0; i < listedCount; ++i) {
     VoicePool* pool = voicePool(listedManagers[i]);
-    if (pool->blockPending != 0) finishVoiceBlock(pool);
+    if (pool->blockPending != 0) endRun(pool);
     pool->listed = 0;
   }
   listedCount = 0;
+  ticksSinceBalance = 0;
+  balanceStart = 0;
 }
 
 void registerVoiceManager(NodeTypeTables& t) { setProcess(t, kVoiceManager, processVoiceManager); }

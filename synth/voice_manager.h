@@ -15,6 +15,8 @@
 namespace synth {
 
 constexpr int kMaxVoices = 64;
+// The most control periods a worker renders ahead in one run.
+constexpr int kRunPeriods = 32;
 
 // Layout of a manager's work area.
 struct __attribute__((may_alias)) ManagerWork {
@@ -38,15 +40,19 @@ struct VoicePool {
   uint32_t noteSerials[128];  // noteOnSerial of a held note, 0 once released
   int32_t activeList[kMaxVoices];
   Voice voices[kMaxVoices];
-  // Voice blocks (voice_blocks.h): the outputs of the current control period
-  // when its voices were evaluated one after the other.
-  int32_t blockLive;    // the manager serves blockOutputs from blockStart on
-  uint32_t blockStart;  // sampleTick of the period's first sample
-  StereoPair blockOutputs[kControlPeriod];
-  Voice* blockLastVoice[kControlPeriod];  // the voice each sample's walk ended on; null = none
-  uint8_t blockSafe[kMaxVoices];          // per slot, from voiceIsBlockSafe when the voice started
-  VoiceReach reach[kMaxVoices];           // per slot, from the same check
-  int32_t voiceEnd[kMaxVoices];           // per slot: sample of the period in which its root finished; 16 = none
+  // Voice blocks (voice_blocks.h): the outputs of a control period when its
+  // voices were evaluated one after the other, one row per period of a run
+  // (below); a period the render thread renders itself uses row 0.
+  int32_t blockLive;     // the manager serves blockOutputs[servedRow] from servedStart on
+  uint32_t servedStart;  // sampleTick of the served period's first sample
+  int32_t servedRow;
+  StereoPair blockOutputs[kRunPeriods][kControlPeriod];
+  Voice* blockLastVoice[kRunPeriods][kControlPeriod];  // the voice each sample's walk ended on; null = none
+  uint8_t blockSafe[kMaxVoices];                       // per slot, from voiceIsBlockSafe when the voice started
+  VoiceReach reach[kMaxVoices];                        // per slot, from the same check
+  // The period being rendered (by whichever thread renders it).
+  uint32_t blockStart;           // sampleTick of the period's first sample
+  int32_t voiceEnd[kMaxVoices];  // per slot: sample of the period in which its root finished; 16 = none
   StereoPair voiceOutputs[kMaxVoices][kControlPeriod];
   // The manager's private global nodes during a period: their values for the
   // samples computed so far, and their latest state.
@@ -66,11 +72,26 @@ struct VoicePool {
   Voice* blockLegato;
   ManagerWork* blockWork;
   StereoPair blockBend;
-  int32_t blockPending;  // the period was offered to the workers and not yet replayed
+  // A run: consecutive periods offered to a worker at once, from runStart,
+  // all before the score's next event for the manager. The worker renders
+  // them ahead of the walk, raising runDone after each; the render thread
+  // reads each period's row when the walk reaches it, and frees the graphs
+  // of the voices that finished in it (runFreed up to runFreedEnd[row]).
+  int32_t blockPending;  // a run was offered and not yet ended
+  uint32_t runStart;
+  int32_t runPeriods;
+  int32_t runDone;  // shared with the worker through std::atomic_ref
+  int32_t runFreedCount;
+  int32_t runFreedTaken;
+  int32_t runFreedEnd[kRunPeriods];
+  SynthNode* runFreed[kMaxVoices];
   WorkerTask blockTask;
-  PullGuard guard;     // what enclosed the manager when the walk last read it
-  int32_t guardKnown;  // the walk has read it
-  int32_t listed;      // in the render's manager list (offerVoiceBlocks)
+  int32_t wantedOwner;   // the thread its next run goes to (balanceOwners)
+  uint64_t cyclesSeen;   // blockTask.cycles at the last balance
+  uint32_t instruments;  // bit a: instrument a's mixer reads the manager
+  PullGuard guard;       // what enclosed the manager when the walk last read it
+  int32_t guardKnown;    // the walk has read it
+  int32_t listed;        // in the render's manager list (offerVoiceBlocks)
 };
 static_assert(sizeof(VoicePool) <= kPoolBytes);
 
@@ -86,9 +107,10 @@ inline bool managerTakesNote(const SynthNode* node, int note) { return keyRangeH
 void queueNoteOn(SynthNode* manager, int note, int velocity, uint32_t serial);
 void queueNoteOff(SynthNode* manager, int note);
 
-// On a control tick before the walk: offers to the workers the periods of
-// the managers met so far whose voices can run a block now and whose control
-// step has nothing to do; the walk then reads their outputs. Render thread.
+// On a control tick before the walk: offers to the workers runs of periods
+// of the managers met so far whose voices can run blocks now and whose
+// control steps have nothing to do until the score's next event for them;
+// the walk then reads their outputs period by period. Render thread.
 void offerVoiceBlocks();
 // Collects every offered period not yet read back and forgets the managers
 // met (the end of a render). Render thread.

@@ -1,11 +1,14 @@
 // The voice-block workers: a ring of offered tasks that every thread reads
-// from its own cursor, claiming its own tasks by moving their state from
-// offered to running. Between offers a worker reads only the offer count
-// (one cache line); it spins for a while (a control period lasts about 20 us
-// of render time) and then sleeps until the next period's offers.
+// from its own cursor, keeping the tasks it owns in a list. A task is taken
+// one step at a time by moving its state from ready to stepping and back, so
+// the render thread can take the step it needs now when the owner has not
+// got to it, and the owner carries on from there. Between offers a worker
+// reads only the offer count (one cache line); it spins for a while and then
+// sleeps until the next offers.
 #include "synth/voice_workers.h"
 
 #include <emmintrin.h>
+#include <x86intrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr uint64_t kRingSize = 256;      // more than the voice managers of one period
 constexpr int kSpinsBeforeSleep = 4000;  // pause loops, some 0.1 ms
+constexpr int32_t kDone = 0, kReady = 1, kStepping = 2;
 
 int threadSetting = 1;
 std::vector<std::thread> workers;
@@ -28,40 +32,70 @@ alignas(64) std::atomic<uint64_t> offered;  // tasks offered so far; ring[i % kR
 alignas(64) std::atomic<uint32_t> wakeSequence;
 std::atomic<int> sleepers;
 std::atomic<bool> stopping;
-thread_local uint64_t cursor;  // offers this thread has looked at
+thread_local uint64_t cursor;      // offers this thread has looked at
+thread_local uint64_t stepCycles;  // time stamp cycles of this thread's steps
+uint64_t waitCycles;               // render thread only
+
+constexpr int kMaxOwned = 256;
+thread_local WorkerTask* ownedTasks[kMaxOwned];  // offered to this thread and maybe not done
+thread_local int ownedCount;
 
 std::atomic_ref<int32_t> stateOf(WorkerTask* task) { return std::atomic_ref<int32_t>(task->state); }
 
-void runClaimed(WorkerTask* task) {
-  task->run(task->arg);
-  stateOf(task).store(0, std::memory_order_release);
+// Takes one step of the task if nobody is stepping it and it is not done.
+// Returns the state it left: ready (more steps), done, or stepping (taken
+// by another thread meanwhile, nothing done here).
+int32_t tryStep(WorkerTask* task) {
+  int32_t expected = kReady;
+  if (!stateOf(task).compare_exchange_strong(expected, kStepping, std::memory_order_acquire)) return expected;
+  const uint64_t start = __rdtsc();
+  const bool more = task->run(task->arg);
+  const uint64_t took = __rdtsc() - start;
+  std::atomic_ref<uint64_t>(task->cycles).fetch_add(took, std::memory_order_relaxed);
+  stepCycles += took;
+  const int32_t left = more ? kReady : kDone;
+  stateOf(task).store(left, std::memory_order_release);
+  return left;
 }
 
-bool claim(WorkerTask* task) {
-  int32_t expected = 1;
-  return stateOf(task).compare_exchange_strong(expected, 2, std::memory_order_acquire);
-}
-
-// Runs the tasks of this thread's among the offers since the cursor. A
+// Adds this thread's tasks among the offers since the cursor to its list. A
 // thread that fell a whole ring behind skips the oldest: the render thread
 // runs whatever nobody took when it needs it.
-bool runNewOffers(int32_t self) {
+bool takeNewOffers(int32_t self) {
   const uint64_t end = offered.load(std::memory_order_acquire);
   if (end == cursor) return false;
   if (end - cursor > kRingSize) cursor = end - kRingSize;
   for (; cursor < end; ++cursor) {
     WorkerTask* task = ring[cursor % kRingSize].load(std::memory_order_acquire);
-    if (task != nullptr && task->owner == self && claim(task)) runClaimed(task);
+    if (task == nullptr || taskOwner(task) != self) continue;
+    bool listed = false;
+    for (int i = 0; i < ownedCount && !listed; ++i) listed = ownedTasks[i] == task;
+    if (!listed && ownedCount < kMaxOwned) ownedTasks[ownedCount++] = task;
   }
+  return true;
+}
+
+// One step of each listed task, in the order they were offered; drops the
+// done ones and those given to another thread. False when none is listed.
+bool stepOwned(int32_t self) {
+  if (ownedCount == 0) return false;
+  int kept = 0;
+  for (int i = 0; i < ownedCount; ++i) {
+    WorkerTask* task = ownedTasks[i];
+    if (taskOwner(task) == self && tryStep(task) != kDone) ownedTasks[kept++] = task;
+  }
+  ownedCount = kept;
   return true;
 }
 
 void workerLoop(int32_t self) {
   RenderNumericMode mode;
   cursor = offered.load(std::memory_order_acquire);
+  ownedCount = 0;
   int idle = 0;
   while (!stopping.load(std::memory_order_acquire)) {
-    if (runNewOffers(self)) {
+    const bool offers = takeNewOffers(self);
+    if (stepOwned(self) || offers) {
       idle = 0;
       continue;
     }
@@ -77,6 +111,25 @@ void workerLoop(int32_t self) {
     sleepers.fetch_sub(1);
     idle = 0;
   }
+}
+
+// The render thread's wait for a condition on a task: it takes the task's
+// steps itself whenever nobody is stepping it.
+template <typename Reached>
+bool renderWait(WorkerTask* task, Reached reached) {
+  uint64_t waited = 0;
+  for (;;) {
+    if (reached()) break;
+    const int32_t state = tryStep(task);
+    if (state == kDone) break;
+    if (state == kStepping) {
+      const uint64_t start = __rdtsc();
+      _mm_pause();
+      waited += __rdtsc() - start;
+    }
+  }
+  waitCycles += waited;
+  return reached();
 }
 
 }  // namespace
@@ -107,7 +160,7 @@ int renderThreadCount() { return voiceWorkerCount() + 1; }
 
 bool offerTask(WorkerTask* task) {
   if (workers.empty()) return false;
-  stateOf(task).store(1, std::memory_order_release);
+  stateOf(task).store(kReady, std::memory_order_release);
   const uint64_t i = offered.load(std::memory_order_relaxed);
   ring[i % kRingSize].store(task, std::memory_order_release);
   offered.store(i + 1, std::memory_order_release);
@@ -120,16 +173,21 @@ void wakeWorkers() {
   wakeSequence.notify_all();
 }
 
-void runOwnTasks() { runNewOffers(0); }
-
 void awaitTask(WorkerTask* task) {
-  // The render thread takes a task whose owner has not begun it (waiting
-  // would cost more than the cache misses); the owner keeps it.
-  if (claim(task)) {
-    runClaimed(task);
-    return;
-  }
-  while (stateOf(task).load(std::memory_order_acquire) != 0) _mm_pause();
+  renderWait(task, [task] { return stateOf(task).load(std::memory_order_acquire) == kDone; });
+}
+
+bool awaitProgress(WorkerTask* task, int32_t* progress, int32_t target) {
+  std::atomic_ref<int32_t> done(*progress);
+  return renderWait(task, [&done, target] { return done.load(std::memory_order_acquire) >= target; });
+}
+
+uint64_t renderWaitCycles() { return waitCycles; }
+uint64_t renderTaskCycles() { return stepCycles; }
+
+int32_t taskOwner(WorkerTask* task) { return std::atomic_ref<int32_t>(task->owner).load(std::memory_order_relaxed); }
+void setTaskOwner(WorkerTask* task, int32_t owner) {
+  std::atomic_ref<int32_t>(task->owner).store(owner, std::memory_order_relaxed);
 }
 
 }  // namespace synth

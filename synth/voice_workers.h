@@ -10,17 +10,22 @@
 
 namespace synth {
 
-// A piece of work the render thread offers. `state` is shared with the
-// workers through std::atomic_ref: 0 done (or never offered), 1 offered, 2 running.
+// A piece of work the render thread offers, made of steps: `run` does one
+// step and returns whether more remain. A worker takes one step of each of
+// its tasks in turn, so that the render thread, which needs the tasks' first
+// steps first, finds them done early; it takes a step itself when it needs
+// one that nobody is taking. `state` is shared with the workers
+// through std::atomic_ref: 0 done (or never offered), 1 ready for its next
+// step, 2 a thread is taking a step.
 // `owner` is the thread that runs it (0 the render thread, 1.. the workers),
-// fixed before its first offer, so that a voice's nodes stay in one core's
-// cache; the render thread also takes a task it waits for that its owner has
-// not begun.
+// set between offers (voice_manager.cpp moves managers by their measured
+// cost). `cycles` counts the time stamp cycles its steps took.
 struct WorkerTask {
-  void (*run)(void* arg);
+  bool (*run)(void* arg);
   void* arg;
   int32_t state;
   int32_t owner;
+  uint64_t cycles;
 };
 
 // Threads the synthesizer uses for a song render, the render thread included:
@@ -45,11 +50,20 @@ int renderThreadCount();
 bool offerTask(WorkerTask* task);
 // Wakes sleeping workers after a period's offers (one wake per period).
 void wakeWorkers();
-// Runs the offered tasks the render thread owns (after offering a period's,
-// so that it does its share while the workers do theirs).
-void runOwnTasks();
-// Returns once the offered task has run, running it here if no worker has
-// taken it.
+// Returns once the offered task is done, taking its steps here whenever no
+// worker is stepping it.
 void awaitTask(WorkerTask* task);
+// Returns once *progress, which the task's steps raise, reaches `target`
+// (true) or the task ended short of it (false), taking its steps here
+// whenever no worker is stepping it.
+bool awaitProgress(WorkerTask* task, int32_t* progress, int32_t target);
+// Time stamp cycles the render thread spent waiting in awaitTask and
+// awaitProgress so far (for the cost balance).
+uint64_t renderWaitCycles();
+// Time stamp cycles the calling thread spent in task steps so far.
+uint64_t renderTaskCycles();
+// Reads and sets a task's owner while workers may look at it.
+int32_t taskOwner(WorkerTask* task);
+void setTaskOwner(WorkerTask* task, int32_t owner);
 
 }  // namespace synth

@@ -2,7 +2,7 @@
 // (default 640x360): after the real start-up, the whole pass list 228 timed at
 // four beats (closed sphere, parted sphere with funnels, lens, lasers) and
 // field evaluations per pixel from a counting build of the scene program;
-// then programs 40 (scene) and 45 (overlay) built afresh three times each,
+// then the scene and overlay programs built afresh three times each,
 // timing the link and the first one-pixel draw (where llvmpipe compiles the
 // fragment code), with the driver's shader cache off. Prints its figures;
 // never a test.
@@ -26,7 +26,6 @@ using Clock = std::chrono::steady_clock;
 const std::vector<float> kBeats = {311.0f, 343.0f, 380.0f, 358.0f};  // closed, parted with funnels, lens, lasers
 constexpr int kSceneProgram = player::kCoreSphereSceneProgram;
 constexpr int kOverlayProgram = player::kCoreSphereOverlayProgram;
-// Texts of program 40: up to the field, from the bump text on, the last one.
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 

@@ -19,7 +19,6 @@ namespace {
 // at full stretch over boat 1.
 const std::vector<float> kBeats = {200.0f, 230.0f, 264.5f};
 constexpr int kSceneProgram = player::kGooSeaSceneProgram;
-// Texts of program 32: up to the field, from the bump text on, the last one.
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Cost of map screen frames, headless, at a size given on the command line
 // (default 640x360): after the real start-up, the whole pass list 171 and its
 // scene pass alone are timed up to glFinish at three beats (mean and fastest
-// of FRAMES frames), then program 39 is built afresh five times (link, and
+// of FRAMES frames), then the scene program is built afresh five times (link, and
 // the first one-pixel draw where llvmpipe compiles). Prints its figures.
 #include <algorithm>
 #include <chrono>
@@ -23,8 +23,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float kBeats[] = {274.0f, 280.0f, 286.0f};  // early, mid-journey, near the end
 constexpr int kSection = 14;
-constexpr int kScenePass = 76;  // draws program 39 into target 13
 constexpr int kSceneProgram = player::kMapScreenSceneProgram;
+
+// The pass of the section's list that draws the scene program.
+int scenePass() {
+  const int list = player::kSectionPassList[kSection];
+  for (int i = 1; i <= player::kPassList[list]; ++i)
+    if (player::kPassTable[player::kPassList[list + i]].program == kSceneProgram) return player::kPassList[list + i];
+  std::fprintf(stderr, "map_screen_frame_bench: no pass draws program %d\n", kSceneProgram);
+  std::exit(1);
+}
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -42,7 +50,7 @@ double frameMs(player::PlayerState& state, float beat) {
 // The scene pass with the uniforms of the frame drawn just before it.
 double scenePassMs(player::PlayerState& state, float beat) {
   const Clock::time_point start = Clock::now();
-  player::executePass(state, kScenePass, kSection, player::PassRunMode::Frame, secondsAt(beat), beat);
+  player::executePass(state, scenePass(), kSection, player::PassRunMode::Frame, secondsAt(beat), beat);
   gl.Finish();
   return millisecondsSince(start);
 }

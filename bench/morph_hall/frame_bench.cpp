@@ -21,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 const std::vector<float> kBeats = {131.0f, 162.0f, 176.0f};  // drone, arm pod with the beam, spiky blob
 constexpr int kSceneProgram = player::kMorphHallSceneProgram;
-// Texts of program 25: up to the field, from the bump text on, the last one.
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 

@@ -9,17 +9,12 @@
 #include "platform/gl_api.h"
 #include "player/player.h"
 #include "player/programs.h"
+#include "player/project_tables.h"
 
 namespace scenebench {
 
 using namespace platform;
 using Clock = std::chrono::steady_clock;
-
-namespace {
-
-constexpr int kReflectionTexture = 16;  // the scene pass's second output
-
-}  // namespace
 
 bool parseOptions(int argc, char** argv, const char* name, Options* options) {
   if (argc > 2) {
@@ -100,7 +95,7 @@ void printFieldCounts(player::PlayerState& state, int program, const std::vector
   std::vector<float> rgba(static_cast<size_t>(state.clientWidth) * state.clientHeight * 4);
   for (float beat : beats) {
     drawMs(state, beat);
-    gl.BindTexture(GL_TEXTURE_2D, state.textures[kReflectionTexture]);
+    gl.BindTexture(GL_TEXTURE_2D, state.textures[player::kSceneTextures[1]]);  // the traced reflections
     gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, rgba.data());
     double sum = 0.0;
     float most = 0.0f;

@@ -8,6 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/file_watch.h"
+#include "platform/program_name.h"
 #include "player/live/live_keys.h"
 #include "player/live/live_shaders.h"
 #include "player/live/live_song.h"
@@ -67,12 +68,12 @@ void applyLiveEdits(player::PlayerState& state, float* tempo) {
   static bool announced = false;
   if (!announced) {
     announced = true;
-    std::fprintf(stderr, "demo: live: watching %s (shader texts, key sources) and %s\n", live.root.c_str(),
-                 live.songPath.c_str());
+    std::fprintf(stderr, "%s: live: watching %s (shader texts, key sources) and %s\n", platform::programName(),
+                 live.root.c_str(), live.songPath.c_str());
   }
   // The frame drawn since the last call shows the edit put in use before it.
   if (shownEdit) {
-    std::fprintf(stderr, "demo: live: %s shown %.0f ms after the save\n", shownEdit,
+    std::fprintf(stderr, "%s: live: %s shown %.0f ms after the save\n", platform::programName(), shownEdit,
                  static_cast<double>(platform::wallClockNs() - shownEditSavedNs) * 1e-6);
     shownEdit = nullptr;
   }

@@ -12,6 +12,7 @@
 
 #include "platform/display.h"
 #include "platform/gl_api.h"
+#include "platform/program_name.h"
 #include "player/animation.h"
 #include "player/program_builds.h"
 #include "player/programs.h"
@@ -93,7 +94,7 @@ void printLog(const BuildJob& job, size_t index, std::vector<std::string>* print
   }
   const std::string& log = job.logs[index];
   if (job.handles[index] == 0 || log.empty()) {
-    std::fprintf(stderr, "demo: live: program %d failed to build (no driver log)\n", p);
+    std::fprintf(stderr, "%s: live: program %d failed to build (no driver log)\n", platform::programName(), p);
     return;
   }
   for (size_t at = 0; at < log.size();) {

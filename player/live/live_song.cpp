@@ -8,6 +8,7 @@
 
 #include "platform/file_watch.h"
 #include "platform/input_file.h"
+#include "platform/program_name.h"
 #include "player/audio_clock.h"
 #include "player/audio_output.h"
 #include "synth/render_thread.h"
@@ -72,8 +73,8 @@ void switchSongWhenRendered(float* tempo) {
   playingSpare = !playingSpare;
   *tempo = pendingFeed.tempo;
   const double ms = static_cast<double>(platform::wallClockNs() - savedAt) * 1e-6;
-  std::fprintf(stderr, "demo: live: the new song plays from frame %llu (beat %.2f), %.0f ms after the save\n",
-               static_cast<unsigned long long>(at),
+  std::fprintf(stderr, "%s: live: the new song plays from frame %llu (beat %.2f), %.0f ms after the save\n",
+               platform::programName(), static_cast<unsigned long long>(at),
                static_cast<double>(at) * pendingFeed.tempo / 60.0 / player::kSampleRate, ms);
 }
 

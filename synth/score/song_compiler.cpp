@@ -377,9 +377,8 @@ class Compiler {
   // sequencer would pick, or the instrument itself without a patch.
   int managerOf(int a, int note) const {
     if (patch_ == nullptr) return 0;
-    uint32_t mixer = synth::kFirstMixerWord;
-    for (int b = 0; b < a && mixer < patch_->constBase; ++b) mixer += 1 + synth::headerInputCount(patch_->words[mixer]);
-    if (mixer >= patch_->constBase) return -1;
+    const uint32_t mixer = synth::mixerWord(*patch_, a);
+    if (mixer == synth::kNoMixer) return -1;
     for (int k = synth::headerInputCount(patch_->words[mixer]) - 1; k >= 0; --k) {
       const uint32_t m = patch_->words[mixer + 1 + k];
       if (m + 5 >= patch_->constBase) continue;

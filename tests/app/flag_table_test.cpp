@@ -3,6 +3,8 @@
 // with the commands the table gives it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -97,6 +99,56 @@ TEST(FlagTable, OptionsGoWithTheirCommandsOnly) {
     for (const std::string& w : c.words) line += w + " ";
     EXPECT_EQ(accepted(c.words), c.accepted) << line;
   }
+}
+
+// Reads `value` for `flag` with the reader the commands use for it.
+bool readerAccepts(const std::string& flag, const std::string& value) {
+  Args args;
+  args.values[flag] = value;
+  float real = 0.0f;
+  int whole = 0, other = 0;
+  if (flag == "--render-scale") return parseRenderScale(args, flag, &real);
+  if (flag == "--window" || flag == "--size") return parseSize(args, flag, 1, 1, &whole, &other);
+  if (flag == "--start" || flag == "--still" || flag == "--from") return parseBeat(args, flag, &real);
+  if (flag == "--to") return parseBeat(args, flag, &real, true);
+  return parseInt(args, flag, &whole);
+}
+
+std::string floatText(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+  return text;
+}
+
+// The texts are written from each numeric flag's bounds; its reader must take
+// exactly those: both ends (a beat's end only where a span may end on it) and
+// nothing a step beyond them.
+TEST(FlagTable, NumericFlagsTakeTheirBoundsAndNothingBeyond) {
+  std::set<std::string> checked;
+  for (const FlagInfo& f : kFlags) {
+    const Bounds& b = f.bounds;
+    if (b.low == b.high) continue;
+    const bool size = std::string(f.name) == "--window" || std::string(f.name) == "--size";
+    const bool beat = f.form.rfind("BEAT", 0) == 0;
+    const bool whole =
+        !beat && b.low == std::floor(b.low) && b.high == std::floor(b.high) && std::string(f.name) != "--render-scale";
+    auto text = [&](float v) {
+      const std::string n = whole ? std::to_string(static_cast<long>(v)) : floatText(v);
+      return size ? n + "x" + n : n;
+    };
+    const float below = whole ? b.low - 1 : std::nextafter(b.low, -1e30f);
+    const float above = whole ? b.high + 1 : std::nextafter(b.high, 1e30f);
+    EXPECT_TRUE(readerAccepts(f.name, text(b.low))) << f.name << " " << text(b.low);
+    EXPECT_EQ(readerAccepts(f.name, text(b.high)), !beat || std::string(f.name) == "--to")
+        << f.name << " " << text(b.high);
+    EXPECT_FALSE(readerAccepts(f.name, text(below))) << f.name << " " << text(below);
+    EXPECT_FALSE(readerAccepts(f.name, text(above))) << f.name << " " << text(above);
+    checked.insert(f.name);
+  }
+  EXPECT_EQ(checked.count("--render-scale"), 1u);
+  EXPECT_EQ(checked.count("--to"), 1u);
+  // As a person writes the end: the decimal 0.1 is a shade below the float bound.
+  EXPECT_TRUE(readerAccepts("--render-scale", "0.1"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed program:
 # the files a Linux install expects (the program under the product's name, its
-# manual page, the desktop entry and its icons), --version, and a 64x64 still
-# byte-identical to the build's own. Usage: install_test.sh BUILD_DIR PROGRAM "PRODUCT VERSION"
+# manual page, the desktop entry and its icons), --version, its name in --help
+# and its error lines, and a 64x64 still byte-identical to the build's own. Usage: install_test.sh BUILD_DIR PROGRAM "PRODUCT VERSION"
 set -euo pipefail
 build="$1" program="$2" version_line="$3"
 prefix="$(mktemp -d "${TMPDIR:-/tmp}/install_test.XXXXXX")"
@@ -37,6 +37,14 @@ for size in 48 256; do
 done
 
 [ "$("$prefix/bin/$program" --version)" = "$version_line" ] || fail "--version does not print '$version_line'"
+# It names itself as it was run, by the last part of the path.
+[ "$("$prefix/bin/$program" --help | head -n 1)" = "usage: $program [flags]" ] || fail "--help does not say 'usage: $program'"
+status=0
+message="$("$prefix/bin/$program" --bogus 2>&1)" || status=$?
+[ "$status" = 2 ] || fail "an unknown flag exits $status, not 2"
+[ "$message" = "$program: unknown argument '--bogus' (see $program --help)" ] || fail "the error line is '$message'"
+message="$(cd "$prefix/bin" && "./$program" --still 500 --out "$prefix/no.png" 2>&1)" || true
+[[ "$message" == "$program: --still: '500' is out of range"* ]] || fail "the error line is '$message'"
 "$prefix/bin/$program" --still 10 --size 64x64 --out "$prefix/installed.png"
 "$build/demo" --still 10 --size 64x64 --out "$prefix/built.png"
 cmp -s "$prefix/installed.png" "$prefix/built.png" || fail "the installed program's still differs from the build's"

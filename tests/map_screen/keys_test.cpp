@@ -10,6 +10,7 @@
 
 #include "player/animation.h"
 #include "player/project_tables.h"
+#include "shaders/string_table_names.h"
 
 namespace {
 
@@ -94,19 +95,20 @@ TEST(MapScreenPassList, SceneThenTheGooSeaListsPostPrograms) {
   const int* screen = &kPassList[171 + 1];
   const int* gooSea = &kPassList[114 + 1];
   ASSERT_EQ(kPassList[171], kPassList[114]);
-  EXPECT_EQ(kPassTable[screen[12]].program, 39);
+  EXPECT_EQ(kPassTable[screen[12]].program, kMapScreenSceneProgram);
   EXPECT_EQ(kPassTable[screen[12]].target, kPassTable[gooSea[12]].target);
   // Upsample, four reflection blurs, combine, edges, the plain-copy overlay,
   // then the shared chain, and last the goo sea list's final grade.
   for (int i = 13; i < kPassList[171]; ++i) EXPECT_EQ(screen[i], gooSea[i]) << "position " << i;
-  const int overlay = kPassTable[screen[20]].program;
-  const ProgramRecord& record = kProgramTable[overlay];
-  EXPECT_EQ(kFragmentSlots[record.firstSlot + record.fragmentCount - 1], 73) << "plain copy";
+  const auto slot = [](int program, int k) { return kFragmentSlots[kProgramTable[program].firstSlot + k]; };
+  const auto lastText = [&](int program) { return slot(program, kProgramTable[program].fragmentCount - 1); };
+  EXPECT_EQ(lastText(kPassTable[screen[20]].program), shaders::kTextPlainCopy);
   const PassRecord& last = kPassTable[screen[kPassList[171] - 1]];
-  EXPECT_EQ(last.program, 38);
+  EXPECT_EQ(lastText(last.program), shaders::kTextFinalGrade);
   EXPECT_EQ(last.target, 0);
-  // Scene program 39 is built on the goo sea list's define block.
-  EXPECT_EQ(kFragmentSlots[kProgramTable[39].firstSlot + 1], 67);
+  // The scene program and that grade are built on the goo sea list's define block.
+  EXPECT_EQ(slot(kMapScreenSceneProgram, 1), shaders::kTextGooSeaDefines);
+  EXPECT_EQ(slot(last.program, 4), shaders::kTextGooSeaDefines);
 }
 
 }  // namespace

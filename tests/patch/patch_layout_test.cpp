@@ -98,6 +98,7 @@ TEST(ShippedPatchLayout, RootWakeNodesAndMixers) {
     EXPECT_EQ(word(w), makeHeader(true, 2, kWake));
     EXPECT_EQ(monoInput(input(w, 1)), wakeGain[a]);
     // The mixer of instrument a lies where note delivery looks for it.
+    EXPECT_EQ(mixerWord(patch, a), mixer);
     EXPECT_EQ(headerType(word(mixer)), kMix);
     EXPECT_TRUE(headerIsGlobal(word(mixer)));
     EXPECT_EQ(headerInputCount(word(mixer)), a == 7 ? 3 : 1);

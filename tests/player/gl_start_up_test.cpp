@@ -12,6 +12,7 @@
 #include "player/loading_screen.h"
 #include "player/program_builds.h"
 #include "player/programs.h"
+#include "player/project_tables.h"
 #include "player/render_targets.h"
 
 using namespace platform;
@@ -111,23 +112,28 @@ TEST(GlStartUp, PassDeliversStandardInputAndConstantUniforms) {
   testgl::Program probe = testgl::compileProgram({probePrelude(), kProbeMain});
   ASSERT_TRUE(probe.linked) << probe.log;
 
-  // Fill the eight inputs of pass 54 with distinct colours: textures 20..26
-  // (targets 16..22) and texture 1 (target 2).
-  const int inputTargets[8] = {16, 17, 18, 19, 20, 21, 22, 2};
+  // Fill the eight inputs of pass 54 (the bloom composite: the image, six
+  // bloom levels and the lens dirt) with distinct colours, through the
+  // one-texture targets that own them.
+  const PassInputRecord& inputs = kPassInputs[54];
+  ASSERT_EQ(inputs.count, 8);
   for (int k = 0; k < 8; ++k) {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, state.framebuffers[inputTargets[k]]);
+    int target = 1;
+    while (firstTexture(target + 1) <= inputs.textures[k][0]) ++target;
+    ASSERT_EQ(renderTarget(target).drawBuffers, 1) << "uImages[" << k << "]";
+    gl.BindFramebuffer(GL_FRAMEBUFFER, state.framebuffers[target]);
     gl.ClearColor(k + 1.0f, 0.5f, -2.0f, 10.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT);
   }
-  const unsigned saved = state.programs[23];
-  state.programs[23] = probe.handle;
+  const unsigned saved = state.programs[kBloomCompositeProgram];
+  state.programs[kBloomCompositeProgram] = probe.handle;
   const GLint probeLocation = gl.GetUniformLocation(probe.handle, "uProbe");
   std::vector<float> out(4);
   auto runProbe = [&](int value) {
     gl.UseProgram(probe.handle);
     gl.Uniform1i(probeLocation, value);
     executePass(state, 54, 0, PassRunMode::Frame, 12.5f, 21.875f);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffers[15]);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffers[kPassTable[54].target]);
     gl.ReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, out.data());
   };
   runProbe(0);
@@ -142,13 +148,13 @@ TEST(GlStartUp, PassDeliversStandardInputAndConstantUniforms) {
     EXPECT_EQ(out[0], k + 1.0f) << "uImages[" << k << "]";
     EXPECT_EQ(out[2], -2.0f) << "uImages[" << k << "]";
   }
-  state.programs[23] = saved;
+  state.programs[kBloomCompositeProgram] = saved;
   // Target 2 is a sheet: draw it again for the tests that read it.
   executePass(state, 1, 0, PassRunMode::Precalc, 0.0f, 0.0f);
 
   // The window pass takes the client size and its viewport.
-  const unsigned savedGrade = state.programs[24];
-  state.programs[24] = probe.handle;
+  const unsigned savedGrade = state.programs[kFinalGradeProgram];
+  state.programs[kFinalGradeProgram] = probe.handle;
   gl.UseProgram(probe.handle);
   gl.Uniform1i(probeLocation, 10);
   executePass(state, 55, 0, PassRunMode::Frame, 0.0f, 0.0f);
@@ -156,28 +162,30 @@ TEST(GlStartUp, PassDeliversStandardInputAndConstantUniforms) {
   ASSERT_TRUE(readWindowPixels(state.clientWidth, state.clientHeight, &rgb));
   EXPECT_EQ(rgb[0], 255);
   EXPECT_EQ(rgb[rgb.size() - 3], 255);
-  state.programs[24] = savedGrade;
+  state.programs[kFinalGradeProgram] = savedGrade;
 }
 
 TEST(GlStartUp, TargetsHaveTheirSizesAndWrapModes) {
   REQUIRE_GL();
   PlayerState& state = testgl::startedPlayer();
   const struct {
-    int texture;
+    int target;  // its first texture is checked
     GLint wrap, width, height;
-  } cases[] = {{0, GL_REPEAT, 4096, 4096},       {1, GL_REPEAT, 320, 180},        {14, GL_REPEAT, 1024, 1024},
-               {15, GL_CLAMP_TO_EDGE, 320, 180}, {21, GL_CLAMP_TO_EDGE, 160, 90}, {32, GL_CLAMP_TO_EDGE, 5, 2}};
+  } cases[] = {{1, GL_REPEAT, 4096, 4096},      {2, GL_REPEAT, 320, 180},
+               {12, GL_REPEAT, 1024, 1024},     {kSceneTarget, GL_CLAMP_TO_EDGE, 320, 180},
+               {17, GL_CLAMP_TO_EDGE, 160, 90}, {kRenderTargetCount, GL_CLAMP_TO_EDGE, 5, 2}};
   for (const auto& c : cases) {
-    gl.BindTexture(GL_TEXTURE_2D, state.textures[c.texture]);
+    const int texture = firstTexture(c.target);
+    gl.BindTexture(GL_TEXTURE_2D, state.textures[texture]);
     GLint s = 0, t = 0, w = 0, h = 0;
     gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
     gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    EXPECT_EQ(s, c.wrap) << "texture " << c.texture;
-    EXPECT_EQ(t, c.wrap) << "texture " << c.texture;
-    EXPECT_EQ(w, c.width) << "texture " << c.texture;
-    EXPECT_EQ(h, c.height) << "texture " << c.texture;
+    EXPECT_EQ(s, c.wrap) << "texture " << texture;
+    EXPECT_EQ(t, c.wrap) << "texture " << texture;
+    EXPECT_EQ(w, c.width) << "texture " << texture;
+    EXPECT_EQ(h, c.height) << "texture " << texture;
   }
 }
 

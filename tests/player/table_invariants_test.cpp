@@ -82,10 +82,10 @@ TEST(ProjectTables, TheSheetsAreThePrecalculatedTargetsTextures) {
   EXPECT_EQ(static_cast<int>(precalc.size()), precalcTextureCount());
 }
 
-TEST(ProjectTables, TheNamedProgramsAreTheScenesAndTheirOverlays) {
+TEST(ProjectTables, TheNamedProgramsHoldTheirTexts) {
   using namespace shaders;
   const struct {
-    int program, text;  // a scene program holds its field text; an overlay ends with its own text
+    int program, text;  // a scene program holds its field text; any other ends with its own text
     bool scene;
   } cases[] = {
       {kDesertWallSceneProgram, kTextDesertWallField, true},
@@ -97,6 +97,17 @@ TEST(ProjectTables, TheNamedProgramsAreTheScenesAndTheirOverlays) {
       {kMorphHallOverlayProgram, kTextMorphHallOverlay, false},
       {kGooSeaOverlayProgram, kTextPlainCopy, false},
       {kCoreSphereOverlayProgram, kTextCoreSphereOverlay, false},
+      {kReflectionUpsampleProgram, kTextReflectionUpsample, false},
+      {kReflectionBlurProgram, kTextReflectionBlur, false},
+      {kReflectionCombineProgram, kTextReflectionCombine, false},
+      {kEdgeDetectionProgram, kTextDepthEdges, false},
+      {kAntiAliasingProgram, kTextFxaa, false},
+      {kDofVerticalProgram, kTextDofVertical, false},
+      {kDofDiagonalsProgram, kTextDofDiagonals, false},
+      {kDownsampleProgram, kTextDownsample, false},
+      {kBloomBlurProgram, kTextBloomBlur, false},
+      {kBloomCompositeProgram, kTextBloomComposite, false},
+      {kFinalGradeProgram, kTextFinalGrade, false},
   };
   for (const auto& c : cases) {
     const ProgramRecord& p = kProgramTable[c.program];
@@ -116,6 +127,14 @@ TEST(ProjectTables, TheNamedProgramsAreTheScenesAndTheirOverlays) {
   }
   EXPECT_EQ(renderTarget(kSceneTarget).drawBuffers, 3);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(kSceneTextures[k], firstTexture(kSceneTarget) + k);
+  // The post-chain names are programs of the desert wall's list.
+  const int list = kSectionPassList[0];
+  std::set<int> drawn;
+  for (int i = 1; i <= kPassList[list]; ++i) drawn.insert(kPassTable[kPassList[list + i]].program);
+  for (int program : {kReflectionUpsampleProgram, kReflectionBlurProgram, kReflectionCombineProgram,
+                      kEdgeDetectionProgram, kAntiAliasingProgram, kDofVerticalProgram, kDofDiagonalsProgram,
+                      kDownsampleProgram, kBloomBlurProgram, kBloomCompositeProgram, kFinalGradeProgram})
+    EXPECT_EQ(drawn.count(program), 1u) << "program " << program;
 }
 
 TEST(ProjectTables, TheShowsTempoIsTheBuiltInSongs) {

@@ -7,7 +7,7 @@
 namespace posttest {
 namespace {
 
-constexpr int kBloom = 23, kDownsample = 21;
+constexpr int kBloom = player::kBloomCompositeProgram, kDownsample = player::kDownsampleProgram;
 
 Image flat(float r, float a = 1.0f) {
   return makeImage(4, 4, [=](int, int) { return Rgba{r, r, r, a}; });

@@ -1,5 +1,5 @@
 // The whole post chain of pass list 0 at 320x180 on a synthetic scene: every
-// window-sized and pyramid target (14 to 28) holds finite values only.
+// window-sized and pyramid target after the scene target holds finite values only.
 #include <cmath>
 
 #include "platform/gl_api.h"
@@ -20,12 +20,11 @@ TEST(PostChain, PassListZeroLeavesNoNaNOrInfinity) {
   for (float beats : {20.0f, 426.0f}) {
     runPasses(state, 13, 55, beats);
     gl.Finish();
-    for (int target = 14; target <= 28; ++target) {
+    for (int target = player::kSceneTarget + 1; target <= player::kRenderTargetCount; ++target) {
       int width = 0, height = 0;
       player::targetSize(state, target, &width, &height);
-      const int texture = target + 4;  // targets 14..28 own textures 18..32
       std::vector<float> texels(static_cast<size_t>(width) * height * 4);
-      gl.BindTexture(GL_TEXTURE_2D, state.textures[texture]);
+      gl.BindTexture(GL_TEXTURE_2D, state.textures[player::firstTexture(target)]);
       gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
       gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
       int bad = 0;

@@ -3,12 +3,13 @@
 // by minimum, and the clamp at 0.
 #include <algorithm>
 
+#include "shaders/string_table_names.h"
 #include "tests/post/post_gl.h"
 
 namespace posttest {
 namespace {
 
-constexpr int kDofVertical = 19, kDofDiagonals = 20, kDofHead = 35;
+constexpr int kDofVertical = player::kDofVerticalProgram, kDofDiagonals = player::kDofDiagonalsProgram;
 
 struct CocCase {
   float sharpDist, sharpRange, falloff, maxBlur;
@@ -17,7 +18,7 @@ struct CocCase {
 
 TEST(DepthOfField, CircleOfConfusion) {
   REQUIRE_GL();
-  const testgl::Program probe = linkedTexts({testgl::entry(kDofHead), R"(
+  const testgl::Program probe = linkedTexts({testgl::entry(shaders::kTextDofHead), R"(
 void main()
 {
     outColor0 = vec4(DofCoC(texelFetch(uImages[0], ivec2(gl_FragCoord.xy), 0).a));

@@ -6,7 +6,7 @@
 namespace posttest {
 namespace {
 
-constexpr int kEdges = 16, kCopyOverlay = 37;
+constexpr int kEdges = player::kEdgeDetectionProgram, kCopyOverlay = player::kGooSeaOverlayProgram;
 
 struct StepCase {
   float leftDepth, rightDepth;  // parametric depth on each side of the step at x = 8

@@ -7,7 +7,7 @@
 namespace posttest {
 namespace {
 
-constexpr int kFxaa = 18;
+constexpr int kFxaa = player::kAntiAliasingProgram;
 
 TEST(Fxaa, FlatImagePassesUnchangedWithItsAlpha) {
   REQUIRE_GL();

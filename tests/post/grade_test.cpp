@@ -4,12 +4,13 @@
 #include <cmath>
 #include <map>
 
+#include "player/show_constants.h"
 #include "tests/post/post_gl.h"
 
 namespace posttest {
 namespace {
 
-constexpr int kGrade = 24;
+constexpr int kGrade = player::kFinalGradeProgram;
 
 struct GradeSettings {
   float luminance = 1.0f, saturation = 1.0f, beats = 0.0f, letterBox = 0.0f, bend = 0.0f;
@@ -20,7 +21,7 @@ void setGrade(const testgl::Program& grade, const GradeSettings& s) {
   testgl::setUniform(grade, "uLuminance", {s.luminance});
   testgl::setUniform(grade, "uSaturation", {s.saturation});
   testgl::setUniform(grade, "uBeats", {s.beats});
-  testgl::setUniform(grade, "uSeconds", {s.beats * 60.0f / 105.0f});
+  testgl::setUniform(grade, "uSeconds", {s.beats * 60.0f / player::kSongTempo});
   testgl::setUniform(grade, "uLetterBox", {s.letterBox});
   testgl::setUniform(grade, "uLetterBoxBend", {s.bend});
 }

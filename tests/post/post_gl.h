@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harness/post_fixture.h"
+#include "player/project_tables.h"
 
 #define REQUIRE_GL() TESTGL_REQUIRE_CONTEXT()
 

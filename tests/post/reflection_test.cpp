@@ -6,7 +6,8 @@
 namespace posttest {
 namespace {
 
-constexpr int kUpsample = 13, kBlur = 14, kCombine = 15;
+constexpr int kUpsample = player::kReflectionUpsampleProgram, kBlur = player::kReflectionBlurProgram,
+              kCombine = player::kReflectionCombineProgram;
 
 // Traced pixels (both coordinates multiples of 4) hold distinct values; every
 // other pixel holds 1000, which any filtered or misplaced fetch would pick up.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "shaders/string_table.h"
+#include "shaders/string_table_names.h"
 
 namespace {
 
-constexpr int kGlyphFontEntry = 6;
 constexpr int kGlyphs = 35;
 constexpr int kCodesPerGlyph = 7;
 
@@ -31,7 +31,7 @@ std::string withoutComments(const std::string& text) {
 
 // The numbers of the array initializer that follows `declaration`.
 std::vector<double> arrayNumbers(const std::string& declaration) {
-  const std::string text = withoutComments(shaders::kStringTable[kGlyphFontEntry]);
+  const std::string text = withoutComments(shaders::kStringTable[shaders::kTextGlyphFont]);
   const size_t start = text.find(declaration);
   EXPECT_NE(start, std::string::npos) << declaration;
   if (start == std::string::npos) return {};

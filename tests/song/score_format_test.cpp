@@ -5,6 +5,7 @@
 
 #include "synth/score/song_compiler.h"
 #include "synth/score/song_expectations.h"
+#include "synth/song.h"
 
 namespace song_compiler {
 namespace {
@@ -17,19 +18,13 @@ std::vector<std::pair<uint32_t, int>> points(const std::string& body, int ctl, s
   if (errors != nullptr) *errors = formatErrors("t", s.errors);
   std::vector<std::pair<uint32_t, int>> out;
   if (!s.errors.empty()) return out;
-  // Walk the decoded stream to the controller track.
-  std::vector<uint8_t> d(s.bytes.begin() + 16, s.bytes.end() - 4);
-  uint8_t sum = 0;
-  for (uint8_t& b : d) b = sum = static_cast<uint8_t>(sum + b);
-  for (size_t p = 0; p < d.size();) {
-    const uint32_t h = d[p] | d[p + 1] << 8 | d[p + 2] << 16 | static_cast<uint32_t>(d[p + 3]) << 24;
-    const size_t n = h & 0xFFFF, kind = (h >> 24) & 0xF;
-    if (kind == 3 && static_cast<int>((h >> 16) & 0xFF) == ctl) {
-      for (size_t k = 0; k < n; ++k) {
-        out.push_back({d[p + 4 + k] | d[p + 4 + n + k] << 8 | d[p + 4 + 2 * n + k] << 16, d[p + 4 + 3 * n + k]});
-      }
-    }
-    p += 4 + n * (kind == 1 ? 5 : 4);
+  // Walk the decoded stream to the controller track, as the sequencer reads it.
+  synth::SongBlock block{s.bytes};
+  synth::decodeSong(block);
+  for (synth::TrackEvents t = synth::trackAt(block.stream()); t.header != synth::kEndWord;
+       t = synth::trackAt(t.next())) {
+    if (synth::trackKind(t.header) != synth::kControllerTrack || synth::trackController(t.header) != ctl) continue;
+    for (int k = 0; k < t.count(); ++k) out.push_back({t.tick(k), t.data(k)});
   }
   return out;
 }

@@ -115,6 +115,26 @@ TEST_F(BuiltinSong, TracksInOrderWithTheCountsOfEveryInstrument) {
   EXPECT_EQ(lastTick, 173307u);
 }
 
+// The decoder the sequencer plays from reads every event as this test does.
+TEST_F(BuiltinSong, TheSequencersTrackDecoderReadsTheSameEvents) {
+  const uint8_t* p = block.stream();
+  for (const Track& track : tracks) {
+    const synth::TrackEvents read = synth::trackAt(p);
+    ASSERT_EQ(read.header, track.header);
+    ASSERT_EQ(read.count(), track.n());
+    for (int k = 0; k < track.n(); ++k) {
+      ASSERT_EQ(read.tick(k), track.tick(k));
+      ASSERT_EQ(read.data(k), track.data(k));
+      if (synth::trackKind(track.header) == synth::kNoteOnTrack) {
+        ASSERT_EQ(read.velocity(k), track.velocity(k));
+      }
+    }
+    p = read.next();
+  }
+  EXPECT_EQ(p, streamEnd);
+  EXPECT_EQ(synth::trackAt(p).header, synth::kEndWord);
+}
+
 TEST_F(BuiltinSong, WindOpensWithNote24AtTick332) {
   const Track& on = tracks[1];
   ASSERT_EQ(on.header, 1u << 24 | 4u);

@@ -199,6 +199,26 @@ TEST(SongCheck, RefusesBlocksTheRenderLoopCannotRun) {
   EXPECT_EQ(synth::checkSong(makeBlock(105, 0, 64, {}), patch), "") << "an empty song renders nothing";
 }
 
+TEST(SongCheck, NamesAPlayedInstrumentTheMixerWalkDoesNotReach) {
+  // Instrument 1 has a wake node, but the mixers end with instrument 0's: the
+  // walk from it reaches the constant pool.
+  const patch_asm::AssembledPatch p = patch_asm::assemblePatch(R"(
+    global root @root = Multiply(wake0, wake1)
+    global wake0 @wake0 = Wake(mixer0, 1)
+    global wake1 @wake1 = Wake(mixer0, 1)
+    global mixer0 @mixer0 = Mix(mgr)
+    global mgr = VoiceManager(tone, 0, 0, 0) keys=0..127
+    voice tone = VoiceGate(1)
+  )");
+  ASSERT_TRUE(p.errors.empty());
+  const synth::PatchGraph patch = {p.words.data(), static_cast<uint32_t>(p.words.size()), p.constBase, p.stereoBase};
+  EXPECT_EQ(synth::mixerWord(patch, 0), synth::kFirstMixerWord);
+  EXPECT_EQ(synth::mixerWord(patch, 1), synth::kNoMixer);
+  EXPECT_EQ(synth::mixerWord(patch, 15), synth::kNoMixer);
+  const synth::SongBlock block = makeBlock(105, 640, 64, track((1u << 28) | 1, {3, 0, 0, 60}));
+  EXPECT_EQ(synth::checkSong(block, patch), "instrument 1: the patch has no mixer for it");
+}
+
 TEST(SongCheck, MoreThan65536TracksAreRefused) {
   patch_asm::AssembledPatch p;
   const synth::PatchGraph patch = wakeAndMixerPatch(p);

@@ -213,7 +213,25 @@ std::string emitKeyTables(const CompiledKeys& keys, const std::vector<std::strin
     if (v.find_first_of(".en") == std::string::npos) v += ".0";
     o << (i % 8 ? " " : "\n    ") << v << "f,";
   }
-  o << "\n};\n\n}  // namespace player\n";
+  o << "\n};\n\n";
+  // Each section's tracks: where its records start and how many it has, from
+  // the same lists the records were laid out by. The player's own counts must
+  // hold them, so a list edit that outgrows the player stops the build here.
+  int first = 0, most = 0;
+  o << "const int kSectionTracks[kSectionCount][2] = {\n";
+  for (int s = 0; s < kSectionCount; ++s) {
+    const int count = static_cast<int>(sectionLayout(s).size());
+    o << "    {" << first << ", " << count << "},  // section " << s << "\n";
+    first += count;
+    most = std::max(most, count);
+  }
+  o << "};\n"
+    << "static_assert(kSectionCount == " << kSectionCount << ", \"the key compiler lists the tracks of "
+    << kSectionCount << " sections\");\n"
+    << "static_assert(kMaxTrackSlots >= " << most << ", \"a section animates " << most
+    << " tracks, more than the player's slots\");\n"
+    << "static_assert(kUniformTrackCount == " << first << ", \"the sections' tracks are the records\");\n"
+    << "\n}  // namespace player\n";
   return o.str();
 }
 
