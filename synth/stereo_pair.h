@@ -65,6 +65,11 @@ inline bool isZero(StereoPair p) {
   return _mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128())) == 0xFFFF;
 }
 
+// Equality of all 128 bits: -0.0 differs from +0.0, a NaN equals the same NaN.
+inline bool sameBits(StereoPair a, StereoPair b) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_castpd_si128(a.v), _mm_castpd_si128(b.v))) == 0xFFFF;
+}
+
 // Raw 64-bit lane contents (tests, integer tricks).
 inline uint64_t leftBits(StereoPair p) { return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_castpd_si128(p.v))); }
 inline uint64_t rightBits(StereoPair p) {

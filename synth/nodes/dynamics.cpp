@@ -15,8 +15,18 @@ StereoPair smoothingCoef(StereoPair time, StereoPair scale) {
   return fastExp2(dspConst[kLnHundredth] / samples * dspConst[kInverseLn2]);
 }
 
+// The control values are a pure function of inputs 2..5, so they are computed
+// again only when one of those inputs changed its bits (or on the first tick).
 void dynamicsControl(SynthNode* node, const StereoPair* in) {
   StereoPair* w = node->work;
+  const bool first = isZero(w[kDynControlReady]);
+  bool same = !first;
+  for (int k = 2; k < 6; ++k) {
+    same = same && sameBits(in[k], w[kDynControlIn + k - 2]);
+    w[kDynControlIn + k - 2] = in[k];
+  }
+  if (same) return;
+  w[kDynControlReady] = allBitsSet();
   w[kDynAttackCoef] = smoothingCoef(in[4], dspConst[kOne]);
   w[kDynReleaseCoef] = smoothingCoef(in[5], dspConst[kTen]);
   w[kDynRatio] = fastExp2(in[3] * dspConst[kStepsPerDoubling]);

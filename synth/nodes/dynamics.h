@@ -14,5 +14,8 @@ constexpr int kDynReleaseCoef = 1;
 constexpr int kDynRatio = 2;
 constexpr int kDynThreshold = 3;
 constexpr int kDynEnv = 4;  // smoothed detector level; starts at 0 (full scale)
+// Inputs 2..5 the control values were computed from, and a mark set once they were.
+constexpr int kDynControlIn = 5;
+constexpr int kDynControlReady = 9;
 
 }  // namespace synth

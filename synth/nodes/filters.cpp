@@ -8,7 +8,7 @@
 
 namespace synth {
 
-static_assert(kBqSections + 2 * 2 * kMaxBiquadStageField <= kWorkPairs);
+static_assert(kBqSections + 2 * 2 * kMaxBiquadStageField <= kBqCutoffIn && kBqResonanceIn < kWorkPairs);
 static_assert(kSvfSections + 3 * 2 * kMaxSvfStageField <= kWorkPairs);
 
 namespace {
@@ -75,16 +75,29 @@ void updateBiquad(SynthNode* node, uint16_t flags, StereoPair cutoff, StereoPair
   Coefficients k;
   if (!designBiquad(fieldValue(flags, kBiquadModeField), sn, cs, q, shelf, k)) {
     // Undefined modes are silent: a zero numerator and feedback.
-    for (int i = kBqB0; i <= kBqA2; ++i) w[i] = zeroPair();
+    for (int i : {kBqB0, kBqB1, kBqB2, kBqA1, kBqA2}) w[i] = zeroPair();
     return;
   }
   StereoPair n = dspConst[kOne] / k.a0;
   w[kBqB0] = k.b0 * n;
   w[kBqB1] = k.b1 * n;
   w[kBqB2] = k.b2 * n;
-  w[kBqA0] = k.a0;
   w[kBqA1] = k.a1 * n;
   w[kBqA2] = k.a2 * n;
+}
+
+// The design is a pure function of the flag word and the three inputs (and of
+// the voice's frequency when keyed), so coefficients designed from inputs with
+// the same bits are already the ones a new design gives. A zero b0 counts as
+// not designed yet (or silent), and is designed again.
+bool coefficientsCurrent(SynthNode* node, uint16_t flags, StereoPair cutoff, StereoPair resonance, StereoPair shelf) {
+  StereoPair* w = node->work;
+  const bool current = (flags & kCutoffKeyed) == 0 && !isZero(w[kBqB0]) && sameBits(cutoff, w[kBqCutoffIn]) &&
+                       sameBits(resonance, w[kBqResonanceIn]) && sameBits(shelf, w[kBqShelfIn]);
+  w[kBqCutoffIn] = cutoff;
+  w[kBqResonanceIn] = resonance;
+  w[kBqShelfIn] = shelf;
+  return current;
 }
 
 void processBiquad(SynthNode* node) {
@@ -94,7 +107,9 @@ void processBiquad(SynthNode* node) {
   const StereoPair& resonance = pull(node->inputs[2]);
   const StereoPair& shelf = pull(node->inputs[3]);
   const uint16_t flags = flagWord(node);
-  if (isControlTick()) updateBiquad(node, flags, cutoff, resonance, shelf);
+  if (isControlTick() && !coefficientsCurrent(node, flags, cutoff, resonance, shelf)) {
+    updateBiquad(node, flags, cutoff, resonance, shelf);
+  }
 
   StereoPair* w = node->work;
   const StereoPair b0 = w[kBqB0], b1 = w[kBqB1], b2 = w[kBqB2];

@@ -8,9 +8,12 @@
 
 namespace synth {
 
-// Biquad work: six coefficient pairs, then z1, z2 per section.
-constexpr int kBqB0 = 0, kBqB1 = 1, kBqB2 = 2, kBqA0 = 3, kBqA1 = 4, kBqA2 = 5;
+// Biquad work: five normalized coefficient pairs and the shelf input they were
+// designed from, then z1, z2 per section, then the cutoff and resonance inputs
+// of the design (see filters.cpp).
+constexpr int kBqB0 = 0, kBqB1 = 1, kBqB2 = 2, kBqShelfIn = 3, kBqA1 = 4, kBqA2 = 5;
 constexpr int kBqSections = 6;
+constexpr int kBqCutoffIn = 30, kBqResonanceIn = 31;
 // StateVariableFilter work: tune, damp, two spare pairs, then low, high, band per section.
 constexpr int kSvfTune = 0, kSvfDamp = 1;
 constexpr int kSvfSections = 4;

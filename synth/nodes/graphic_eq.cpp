@@ -6,9 +6,10 @@
 
 namespace synth {
 
-static_assert(kEqBands * kEqMemoryPairs * 16 <= kPoolBytes, "band memories fit the init buffer");
+static_assert((kEqHistoryPairs + kEqBands * kEqMemoryPairs) * 16 <= kPoolBytes, "band memories fit the init buffer");
+static_assert(kEqPullMask < kWorkPairs);
 
-const float kEqBandTable[kEqBands][3] = {
+constexpr float kEqBandTable[kEqBands][3] = {
     {0.24198103f, 0.37900925f, -0.8084507f},  // 16 kHz
     {0.4485836f, 0.2757082f, 0.605175f},      // 8 kHz
     {0.66840553f, 0.16579723f, 1.4047184f},   // 4 kHz
@@ -23,25 +24,83 @@ const float kEqBandTable[kEqBands][3] = {
 
 namespace {
 
-enum BandMemory { kX1, kX2, kY1, kY2 };
+// The rows widened to double in both lanes, ready for the per-sample loop.
+struct alignas(16) PairRows {
+  double c[kEqBands][3][2];
+};
+
+constexpr PairRows widenRows() {
+  PairRows r{};
+  for (int k = 0; k < kEqBands; ++k) {
+    for (int j = 0; j < 3; ++j) r.c[k][j][0] = r.c[k][j][1] = static_cast<double>(kEqBandTable[k][j]);
+  }
+  return r;
+}
+
+constexpr PairRows kPairRows = widenRows();
+
+StereoPair rowCoef(int k, int j) { return {_mm_load_pd(kPairRows.c[k][j])}; }
+
+enum History { kX1, kX2 };
+enum RowMemory { kY1, kY2 };
+
+// Left lane of work[kEqPullMask]: bit b set when level input b is not a
+// constant (those are pulled every sample, the constants never need to be);
+// bit 0 marks the mask as computed, on the node's first evaluation, and bit
+// 11 the gains as converted at least once, on its first control tick.
+constexpr uint64_t kMaskReady = 1;
+constexpr uint64_t kGainsReady = uint64_t{1} << (kEqBands + 1);
+
+void storeMask(SynthNode* node, uint64_t mask) {
+  node->work[kEqPullMask] = {_mm_castsi128_pd(_mm_cvtsi64_si128(static_cast<int64_t>(mask)))};
+}
+
+uint64_t pullMask(SynthNode* node) {
+  uint64_t mask = leftBits(node->work[kEqPullMask]);
+  if (mask != 0) return mask;
+  mask = kMaskReady;
+  for (int b = 1; b <= kEqBands; ++b) {
+    if (node->inputs[b]->process != processConstant) mask |= uint64_t{1} << b;
+  }
+  storeMask(node, mask);
+  return mask;
+}
+
+// levelGain is a pure function of its input, so a gain whose input kept its
+// bits since the last conversion already holds the value a conversion gives.
+void convertLevels(SynthNode* node, uint64_t mask) {
+  const bool first = (mask & kGainsReady) == 0;
+  if (first) storeMask(node, mask | kGainsReady);
+  StereoPair* gains = node->work + kEqBandGain;
+  StereoPair* sources = node->work + kEqGainSource;
+  for (int b = 1; b <= kEqBands; ++b) {
+    const StereoPair level = node->inputs[b]->output;
+    if (first || !sameBits(level, sources[b - 1])) {
+      sources[b - 1] = level;
+      gains[b - 1] = levelGain(level);
+    }
+  }
+}
 
 void processGraphicEq(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
-  StereoPair in[kEqBands + 1];
-  for (int k = 0; k <= kEqBands; ++k) in[k] = pull(node->inputs[k]);
-  StereoPair* gains = node->work + kEqBandGain;
-  if (isControlTick()) {
-    for (int b = 1; b <= kEqBands; ++b) gains[b - 1] = levelGain(in[b]);
+  const StereoPair x = pull(node->inputs[0]);
+  const uint64_t mask = pullMask(node);
+  for (uint64_t rest = mask & ~(kMaskReady | kGainsReady); rest != 0; rest &= rest - 1) {
+    pull(node->inputs[__builtin_ctzll(rest)]);
   }
-  const StereoPair xs = in[0] * dspConst[kThreeQuarters];
+  if (isControlTick()) convertLevels(node, mask);
+  const StereoPair* gains = node->work + kEqBandGain;
+  const StereoPair xs = x * dspConst[kThreeQuarters];
+  auto* history = static_cast<StereoPair*>(node->buffer);
+  const StereoPair dx = xs - history[kX2];
+  history[kX2] = history[kX1];
+  history[kX1] = xs;
+  StereoPair* rows = history + kEqHistoryPairs;
   StereoPair out = zeroPair();
-  auto* memory = static_cast<StereoPair*>(node->buffer);
   for (int k = 0; k < kEqBands; ++k) {
-    StereoPair* m = memory + k * kEqMemoryPairs;
-    const StereoPair y = splat(kEqBandTable[k][1]) * (xs - m[kX2]) + splat(kEqBandTable[k][2]) * m[kY1] -
-                         splat(kEqBandTable[k][0]) * m[kY2];
-    m[kX2] = m[kX1];
-    m[kX1] = xs;
+    StereoPair* m = rows + k * kEqMemoryPairs;
+    const StereoPair y = rowCoef(k, 1) * dx + rowCoef(k, 2) * m[kY1] - rowCoef(k, 0) * m[kY2];
     m[kY2] = m[kY1];
     m[kY1] = y;
     out += gains[kEqBands - 1 - k] * y;

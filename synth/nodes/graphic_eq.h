@@ -14,9 +14,15 @@ constexpr int kEqBands = 10;
 // precision and used as stored (c1 is only approximately (1 - c0) / 2).
 extern const float kEqBandTable[kEqBands][3];
 
-// Work pairs 0..9: the gain of level input b at b - 1. The buffer holds per
-// row the four pairs x1, x2, y1, y2.
+// Work pairs 0..9: the gain of level input b at b - 1; 10..19: the level
+// input each gain was converted from (a gain is converted again only when its
+// input's bits change); 20: which inputs the node pulls (see graphic_eq.cpp).
+// Every row sees the same scaled input, so the buffer holds its history x1, x2
+// once, then per row the pair y1, y2.
 constexpr int kEqBandGain = 0;
-constexpr int kEqMemoryPairs = 4;
+constexpr int kEqGainSource = 10;
+constexpr int kEqPullMask = 20;
+constexpr int kEqHistoryPairs = 2;
+constexpr int kEqMemoryPairs = 2;
 
 }  // namespace synth
