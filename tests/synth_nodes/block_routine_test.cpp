@@ -58,7 +58,6 @@ void voiceAt(Voice& voice, int sample) {
   voice.param[kParamGate] = sample < kReleaseSample ? dspConst[kOne] : zeroPair();
 }
 
-bool sameBits(StereoPair a, StereoPair b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class BlockRoutineTest : public ::testing::Test {
  protected:
