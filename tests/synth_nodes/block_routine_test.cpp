@@ -58,7 +58,6 @@ void voiceAt(Voice& voice, int sample) {
   voice.param[kParamGate] = sample < kReleaseSample ? dspConst[kOne] : zeroPair();
 }
 
-
 class BlockRoutineTest : public ::testing::Test {
  protected:
   void SetUp() override {
