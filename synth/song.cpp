@@ -28,9 +28,8 @@ std::string checkInstrumentPositions(const PatchGraph& patch, int a) {
     return who + "patch word " + std::to_string(wake) + " is not a global Wake node";
   }
   const uint32_t mixer = mixerWord(patch, a);
-  if (mixer == kNoMixer) return who + "the patch has no mixer for it";
+  if (mixer == kNoMixer) return who + "the patch has no mixer for it within its node records";
   const int n = headerInputCount(patch.words[mixer]);
-  if (mixer + n >= patch.constBase) return who + "its mixer runs into the constant pool";
   for (int k = 0; k < n; ++k) {
     uint32_t in = patch.words[mixer + 1 + k];
     if (in >= patch.constBase || headerType(patch.words[in]) != kVoiceManager) {
