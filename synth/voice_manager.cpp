@@ -14,6 +14,7 @@
 #include "synth/event_horizon.h"
 #include "synth/graph_builder.h"
 #include "synth/node_families.h"
+#include "synth/voice_schedule.h"
 
 namespace synth {
 
@@ -262,6 +263,65 @@ void settleBlockGlobals(VoicePool* pool) {
   }
 }
 
+// The manager's private global nodes for a node-major voice (voice_schedule.h).
+struct VoiceGlobals {
+  VoicePool* pool;
+  int slot;
+};
+
+bool keptGlobalValues(void* context, const SynthNode* node, BlockInput* in) {
+  const VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    const auto& b = pool->blockGlobals[j];
+    if (b.node != node) continue;
+    // Never run: its first control tick may draw noise, in the walk's order.
+    if (b.tick == 0) return false;
+    *in = {b.outputs, b.actives, kControlPeriod - 1, kControlPeriod - 1};
+    return true;
+  }
+  return false;
+}
+
+// The voice's private global nodes for samples 0 to last, each computed once
+// per sample as the walk below computes them.
+void computeGlobalsThrough(void* context, int32_t last) {
+  VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
+  const int slot = static_cast<VoiceGlobals*>(context)->slot;
+  const uint32_t start = pool->blockStart;
+  // Samples that a voice before this one computed are kept already.
+  int32_t from = last + 1;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) {
+      if (*g == pool->blockGlobals[j].node && pool->blockGlobals[j].last + 1 < from)
+        from = pool->blockGlobals[j].last + 1;
+    }
+  }
+  for (int32_t s = from; s <= last; ++s) {
+    sampleTick = start + static_cast<uint32_t>(s);
+    showBlockGlobals(pool, start, s);
+    for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) pull(*g);
+    keepBlockGlobals(pool, start, s);
+  }
+}
+
+// The whole period of one voice node after node, where its sub-graph allows
+// it (voice_schedule.h): its parameters of each sample as the walk below
+// sets them, then its nodes' block routines.
+bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slot) {
+  VoiceGlobals globals = {pool, slot};
+  if (!planVoicePeriod(v, pool->blockStart, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
+  VoicePeriodParams& params = plannedVoiceParams();
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    if (v == pool->blockLegato) advanceGlide(v, w);
+    v->param[kParamPitch] = v->notePos + pool->blockBend;
+    v->param[kParamFreq] = v->baseFreq * w->bendFactor;
+    for (int k = 0; k < kVoiceParamCount; ++k) params[s][k] = v->param[k];
+    v->param[kParamTrigger] = zeroPair();
+  }
+  pool->voiceEnd[slot] = runPlannedVoice(v, pool->voiceOutputs[slot]);
+  return true;
+}
+
 // Evaluates the period's voices for samples [from, to), each voice for all
 // of them before the next, in the order of the first sample's walk. Leaves
 // the calling thread's sample and voice as they were.
@@ -276,6 +336,7 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
     if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) continue;
     Voice* v = &pool->voices[slot];
     SynthNode* root = v->root;
+    if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot)) continue;
     for (uint32_t s = from; s < to; ++s) {
       sampleTick = start + s;
       currentVoice = v;

@@ -1,6 +1,7 @@
 // The built-in song rendered by every render path gives the same bits: sample
 // by sample, with voice blocks on the render thread alone, and with voice
-// blocks on worker threads. A changed order of sums, a voice admitted to a
+// blocks on worker threads; in both block paths voices run node after node
+// where they can. A changed order of sums, a voice admitted to a
 // block that should not be, or a worker that races the render thread changes
 // the song somewhere. The plain build renders the whole song; the sanitizer
 // builds (labelled thread, so the thread sanitizer runs it) its first 20 s.
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "synth/voice_blocks.h"
+#include "synth/voice_schedule.h"
 #include "synth/voice_workers.h"
 #include "tests/song/song_render.h"
 
@@ -39,6 +41,7 @@ std::vector<float> renderBy(const RenderPath& path) {
 TEST(SongPaths, EveryRenderPathGivesTheSameBits) {
   const std::vector<float> bySample = renderBy({"sample by sample", false, 1});
   const uint64_t before = synth::voiceBlocksRendered;
+  const uint64_t nodesBefore = synth::nodeMajorVoicePeriods;
   for (const RenderPath& path :
        {RenderPath{"voice blocks", true, 1}, RenderPath{"voice blocks on 3 threads", true, 3}}) {
     const std::vector<float> frames = renderBy(path);
@@ -48,6 +51,7 @@ TEST(SongPaths, EveryRenderPathGivesTheSameBits) {
     EXPECT_EQ(first, frames.size()) << path.name << ": first different value at frame " << first / 2;
   }
   EXPECT_GT(synth::voiceBlocksRendered - before, 100000u) << "the block paths were hardly used";
+  EXPECT_GT(synth::nodeMajorVoicePeriods - nodesBefore, 100000u) << "voices hardly ran node after node";
 }
 
 }  // namespace
