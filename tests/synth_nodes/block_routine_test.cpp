@@ -205,9 +205,19 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Sampler looped", kSampler, kSamplerLoopFlag, smp, 0.05},
       {"Waveguide", kWaveguide, 0, {0.5, 0.3, 0.6, 0.2, 0.1}, 0.1},
       {"FormantFilter", kFormantFilter, 3, {0.4, 0.8}, 0.4},
-      // Types without a block routine: the per-sample routine over the block.
       {"Biquad keytracked", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3},
+      {"Biquad band-pass, two sections", kBiquad, 2 | 0x100, {0.4, 0.6, 0.2, 0.7}, 0.3},
+      {"Biquad shelf", kBiquad, 7, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"StateVariableFilter", kStateVariableFilter, kSvfLow, {0.4, 0.6, 0.2}, 0.3},
+      {"StateVariableFilter keyed notch, two sections",
+       kStateVariableFilter,
+       kSvfLow | kSvfHigh | kCutoffKeyed | 0x100,
+       {0.4, 0.6, 0.2},
+       0.3},
+      {"GraphicEq", kGraphicEq, 0, {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75}, 0.3},
+      // Types without a block routine: the per-sample routine over the block.
+      {"Dynamics", kDynamics, 0, {0.4, 0.5, 0.6, -0.2, 0.1, 0.4}, 0.3},
+      {"Echo in periods of the voice's pitch", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3},
   };
   for (const BlockCase& c : cases) {
     const Run want = bySample(c);
