@@ -13,22 +13,26 @@ static_assert(kReverbLines * kReverbRegionFrames * sizeof(StereoPair) == kPoolBy
 
 namespace {
 
+// Line lengths as reverbLineLength gives them, filled at registration.
+alignas(16) StereoPair lineLengths[kReverbLines];
+
 // Reads line k at its position, writes `value` back there and advances it.
 struct LineAccess {
   StereoPair* frames;
   StereoPair& pos;
   FrameIndex index;
   StereoPair read() const { return readFrame(frames, index); }
-  void writeAndAdvance(StereoPair value, StereoPair length) {
+  void writeAndAdvance(StereoPair value, StereoPair one, StereoPair length) {
     writeFrame(frames, index, value);
-    pos = advancePosition(pos, length);
+    // advancePosition, with the 1.0 kept in a register.
+    StereoPair next = pos + one;
+    pos = pairAnd(cmpLt(next, length), next);
   }
 };
 
-LineAccess line(SynthNode* node, int k) {
-  StereoPair* frames = static_cast<StereoPair*>(node->buffer) + kReverbRegionFrames * k;
-  StereoPair& pos = node->work[kRevLinePos + k];
-  return {frames, pos, frameIndex(pos)};
+LineAccess line(StereoPair* buffer, StereoPair* work, int k) {
+  StereoPair& pos = work[kRevLinePos + k];
+  return {buffer + kReverbRegionFrames * k, pos, frameIndex(pos)};
 }
 
 // A reverb fed exact zeros whose lines, tones and high-pass hold only +0.0
@@ -64,7 +68,7 @@ void processReverb(SynthNode* node) {
   if (reverbSkipsIdle && idleSample(node, x, u, g)) {
     for (int k = 0; k < kReverbLines; ++k) {
       StereoPair& pos = w[kRevLinePos + k];
-      pos = advancePosition(pos, reverbLineLength(k));
+      pos = advancePosition(pos, lineLengths[k]);
     }
     quiet = quiet + one;
     node->output = zero;
@@ -72,26 +76,28 @@ void processReverb(SynthNode* node) {
   }
   StereoPair d = clampPair(dampingIn, zero, one);
 
+  // A local copy: the compiler need not reload it after each store to the lines.
+  StereoPair* const buffer = static_cast<StereoPair*>(node->buffer);
   StereoPair written = zero;
   StereoPair acc = zero;
   for (int k = 0; k < kReverbCombs; ++k) {
-    LineAccess l = line(node, k);
+    LineAccess l = line(buffer, w, k);
     StereoPair v = l.read();
     acc = acc + v;
     StereoPair f = v * g + u;
     StereoPair& tone = w[kRevCombTone + k];
     tone = (tone - f) * d + f;
     written = pairOr(written, tone);
-    l.writeAndAdvance(tone, reverbLineLength(k));
+    l.writeAndAdvance(tone, one, lineLengths[k]);
   }
   StereoPair s = acc;
   for (int k = kReverbCombs; k < kReverbLines; ++k) {
-    LineAccess l = line(node, k);
+    LineAccess l = line(buffer, w, k);
     StereoPair v = l.read();
     StereoPair wv = v * dspConst[kReverbAllpassGain] + s;
     s = v - wv * dspConst[kReverbAllpassGain];
     written = pairOr(written, wv);
-    l.writeAndAdvance(wv, reverbLineLength(k));
+    l.writeAndAdvance(wv, one, lineLengths[k]);
   }
   quiet = isZero(written) ? quiet + one : zero;
 
@@ -113,11 +119,15 @@ bool reverbSkipsIdle = true;
 
 StereoPair reverbLineLength(int k) {
   // Stored lengths 42..53 run from 225 up to 1617; line 0 is the longest.
-  StereoPair base = dspConst[kReverbLength11 - k];
+  // From the value table, not dspConst: registration runs before its expansion.
+  StereoPair base = splat(kDspConstantValues[kReverbLength11 - k]);
   StereoPair spread = (k & 1) ? pairOf(kReverbSpread, 0) : pairOf(0, kReverbSpread);
   return base + spread;
 }
 
-void registerReverbNodes(NodeTypeTables& t) { setProcess(t, kReverb, processReverb); }
+void registerReverbNodes(NodeTypeTables& t) {
+  for (int k = 0; k < kReverbLines; ++k) lineLengths[k] = reverbLineLength(k);
+  setProcess(t, kReverb, processReverb);
+}
 
 }  // namespace synth
