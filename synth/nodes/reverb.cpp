@@ -35,18 +35,6 @@ LineAccess line(StereoPair* buffer, StereoPair* work, int k) {
   return {buffer + kReverbRegionFrames * k, pos, frameIndex(pos)};
 }
 
-// A reverb fed exact zeros whose lines, tones and high-pass hold only +0.0
-// computes +0.0 everywhere: every product has a zero factor and a finite other
-// one, every sum adds +0.0 to +0.0. Such a sample only moves the line
-// positions. The lines are known to hold only +0.0 once every value written in
-// the last kReverbRegionFrames samples (at least one whole turn of the longest
-// line) was +0.0; work[kRevQuietSamples] counts those samples.
-bool idleSample(const SynthNode* node, StereoPair x, StereoPair u, StereoPair g) {
-  const StereoPair* w = node->work;
-  return isZero(x) && isZero(u) && isZero(zeroPair() * g + u) && isZero(node->active) && isZero(w[kRevHpIn]) &&
-         leftOf(w[kRevQuietSamples]) >= kReverbRegionFrames;
-}
-
 void processReverb(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
   const StereoPair& x = pull(node->inputs[0]);
@@ -64,21 +52,10 @@ void processReverb(SynthNode* node) {
   StereoPair swapped = {_mm_shuffle_pd(x.v, x.v, 1)};
   StereoPair u = pairMax(inputLevel * inputLevel * inputLevel, zero) * (x + swapped);
   StereoPair g = pairMax(room, zero) * dspConst[kRoomScale] + dspConst[kRoomOffset];
-  StereoPair& quiet = w[kRevQuietSamples];
-  if (reverbSkipsIdle && idleSample(node, x, u, g)) {
-    for (int k = 0; k < kReverbLines; ++k) {
-      StereoPair& pos = w[kRevLinePos + k];
-      pos = advancePosition(pos, lineLengths[k]);
-    }
-    quiet = quiet + one;
-    node->output = zero;
-    return;
-  }
   StereoPair d = clampPair(dampingIn, zero, one);
 
   // A local copy: the compiler need not reload it after each store to the lines.
   StereoPair* const buffer = static_cast<StereoPair*>(node->buffer);
-  StereoPair written = zero;
   StereoPair acc = zero;
   for (int k = 0; k < kReverbCombs; ++k) {
     LineAccess l = line(buffer, w, k);
@@ -87,7 +64,6 @@ void processReverb(SynthNode* node) {
     StereoPair f = v * g + u;
     StereoPair& tone = w[kRevCombTone + k];
     tone = (tone - f) * d + f;
-    written = pairOr(written, tone);
     l.writeAndAdvance(tone, one, lineLengths[k]);
   }
   StereoPair s = acc;
@@ -96,10 +72,8 @@ void processReverb(SynthNode* node) {
     StereoPair v = l.read();
     StereoPair wv = v * dspConst[kReverbAllpassGain] + s;
     s = v - wv * dspConst[kReverbAllpassGain];
-    written = pairOr(written, wv);
     l.writeAndAdvance(wv, one, lineLengths[k]);
   }
-  quiet = isZero(written) ? quiet + one : zero;
 
   StereoPair& hpIn = w[kRevHpIn];
   StereoPair& hpOut = node->active;
@@ -114,8 +88,6 @@ void processReverb(SynthNode* node) {
 }
 
 }  // namespace
-
-bool reverbSkipsIdle = true;
 
 StereoPair reverbLineLength(int k) {
   // Stored lengths 42..53 run from 225 up to 1617; line 0 is the longest.

@@ -12,17 +12,10 @@ constexpr int kReverbCombs = 8;
 constexpr int kReverbRegionFrames = 1640;  // longest line, 1617 + 23 frames
 constexpr int kReverbSpread = 23;          // extra frames in one lane of each line
 
-// Work pairs: linePos[12], combTone[8], hpIn, then the count (both lanes, as
-// a double) of the latest samples that wrote only +0.0 to the lines; hpOut
-// lives in the node's active.
+// Work pairs: linePos[12], combTone[8], hpIn; hpOut lives in the node's active.
 constexpr int kRevLinePos = 0;
 constexpr int kRevCombTone = 12;
 constexpr int kRevHpIn = 20;
-constexpr int kRevQuietSamples = 21;
-
-// Whether a silent reverb with silent lines skips its arithmetic (reverb.cpp);
-// the bits are the same either way. Tests turn it off to compare.
-extern bool reverbSkipsIdle;
 
 // Length in frames of line k per lane: its base length (1617 for line 0 down
 // to 225 for line 11) plus the spread in the right lane for even k, the left for odd k.

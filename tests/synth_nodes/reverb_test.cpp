@@ -1,12 +1,10 @@
 // Reverb: line lengths and stereo spread seen as first arrivals, a finite,
-// decaying and decorrelated impulse response, width and mix, and the skip of
-// silent samples, which must leave every bit as the full computation does.
+// decaying and decorrelated impulse response, width and mix.
 #include "synth/nodes/reverb.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "harness/node_rig.h"
 #include "synth/dsp_math.h"
@@ -85,48 +83,6 @@ TEST(Reverb, MixAndInputLevel) {
       ASSERT_EQ(leftOf(y), c.dry ? leftOf(x) : 0.0) << n;
       ASSERT_EQ(rightOf(y), c.dry ? rightOf(x) : 0.0) << n;
     }
-  }
-}
-
-bool sameState(const SynthNode* a, const SynthNode* b) {
-  if (!sameBits(a->output, b->output) || !sameBits(a->active, b->active)) return false;
-  if (std::memcmp(a->work, b->work, sizeof a->work) != 0) return false;
-  return std::memcmp(a->buffer, b->buffer, kReverbLines * kReverbRegionFrames * sizeof(StereoPair)) == 0;
-}
-
-// One reverb skips silent samples, the other computes them all; both must
-// agree in every bit of output and state, sample by sample: silence from the
-// start, a -0.0 lane (computed, though it writes zeros), tiny values whose tail soon flushes to zero, silence,
-// a loud burst after the long skip, and silence that must not be skipped.
-TEST(Reverb, SkippingSilenceKeepsEveryBit) {
-  const struct {
-    int samples;
-    double left, right;  // input; NaN marks a sine burst
-    bool skips;          // the lines have been silent long enough to skip
-  } phases[] = {
-      {3000, 0, 0, true},  {1, -0.0, 0, true},      {20, 1e-306, 0, false},
-      {60000, 0, 0, true}, {2000, NAN, NAN, false}, {3000, 0, 0, false},
-  };
-  const std::vector<StereoPair> inputs = reverbInputs(1, 0, 0, 0.5, 0.7);
-  NodeRig skipping(kReverb, inputs);
-  NodeRig computing(kReverb, inputs);
-  int n = 0;
-  for (const auto& phase : phases) {
-    for (int i = 0; i < phase.samples; ++i, ++n) {
-      const StereoPair x = std::isnan(phase.left) ? pairOf(std::sin(n * 0.3) * 0.8, -std::cos(n * 0.07))
-                                                  : pairOf(phase.left, phase.right);
-      skipping.setInput(0, x);
-      computing.setInput(0, x);
-      reverbSkipsIdle = true;
-      skipping.step();
-      reverbSkipsIdle = false;
-      computing.step();
-      reverbSkipsIdle = true;
-      ASSERT_TRUE(sameState(skipping.node, computing.node)) << "sample " << n;
-    }
-    // The skip runs once kReverbRegionFrames samples wrote only zeros.
-    const double quiet = leftOf(skipping.node->work[kRevQuietSamples]);
-    EXPECT_EQ(quiet > kReverbRegionFrames + 1000, phase.skips) << "sample " << n << ", quiet for " << quiet;
   }
 }
 
