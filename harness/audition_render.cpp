@@ -76,9 +76,9 @@ std::string auditionExcerpt(const AuditionScore& score, const std::vector<int>& 
 
 namespace {
 
-// The voice managers of instrument a: the inputs of its mixer.
-int soundingVoices(int a) {
-  const synth::SynthNode* node = synth::nodeTable[synth::mixerWord(synth::kBuiltinPatch, a)];
+// The sounding voices of the voice managers that are the inputs of a mixer.
+int soundingVoices(uint32_t mixer) {
+  const synth::SynthNode* node = synth::nodeTable[mixer];
   int count = 0;
   for (int k = 0; k < node->inputCount; ++k) count += synth::voicePool(node->inputs[k])->voiceCount;
   return count;
@@ -109,6 +109,8 @@ std::string renderAudition(const std::string& scoreSource, bool timeBlocks, bool
   out->peakLiveBlocks = 0;
   // Block times run from the end of one hook call to the start of the next:
   // the render loop's own work, without the bookkeeping below.
+  uint32_t mixers[kInstruments];
+  for (int a = 0; a < kInstruments; ++a) mixers[a] = synth::mixerWord(synth::kBuiltinPatch, a);
   auto last = std::chrono::steady_clock::now();
   synth::renderSong(song, out->frames.data(), [&](int64_t framesDone) {
     const size_t b = static_cast<size_t>(framesDone / header.samplesPerTick - 1);
@@ -117,7 +119,7 @@ std::string renderAudition(const std::string& scoreSource, bool timeBlocks, bool
     for (int a = 0; a < kInstruments; ++a) {
       const synth::SynthNode* wake = synth::nodeTable[synth::wakeWord(a)];
       if (!synth::isZero(wake->work[0])) out->awake[b] |= static_cast<uint16_t>(1u << a);
-      out->voices[a][b] = static_cast<uint8_t>(soundingVoices(a));
+      out->voices[a][b] = static_cast<uint8_t>(soundingVoices(mixers[a]));
     }
     out->peakLiveBlocks = std::max(out->peakLiveBlocks, synth::liveBlockCount());
     if (timeBlocks) last = std::chrono::steady_clock::now();

@@ -97,7 +97,7 @@ void prepareSection0(PlayerState& state, int section) {
   buildFrustum(state, width, height);
 }
 
-// The 47 programs one after another, then the targets and the precalculation run.
+// The kProgramCount programs one after another, then the targets and the precalculation run.
 // False (with the reason in *error) when the targets cannot be made.
 bool serialStartUp(PlayerState& state, StartUpTimes* times, std::string* error) {
   Clock::time_point t0 = Clock::now();

@@ -56,7 +56,7 @@ bool openPlayerDisplay(PlayerState& state, const platform::DisplayRequest& reque
 bool startUp(PlayerState& state, const StartOptions& options, std::string* error);
 
 // The start-up steps after the display is open and the client size and
-// window framebuffer are in `state`: loading screen, the 47 programs, render
+// window framebuffer are in `state`: loading screen, all kProgramCount programs, render
 // targets, the precalculation run, each followed by one loading step. The
 // programs are built on `buildWorkers` threads with shared contexts (-1: as
 // many as suit the machine) while the main thread creates the targets and

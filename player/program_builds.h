@@ -1,4 +1,4 @@
-// The 47 programs built on worker threads, each with a GL context that shares
+// The kProgramCount programs built on worker threads, each with a GL context that shares
 // programs and textures with the main context. A worker that builds a program
 // of the precalculated sheets also draws those sheet passes in its own
 // context, once the main thread has made the targets: the driver generates

@@ -7,7 +7,8 @@
 //    routines (static) and one function
 //        void registerXxxNodes(NodeTypeTables& t);
 //    that calls setProcess(t, kTypeId, routine) for each of its types
-//    (type ids in synth/node_catalog.h). Declare that function in
+//    (type ids in synth/node_catalog.h), and setBlock for a type that has a
+//    block routine. Declare that function in
 //    synth/node_families.h.
 // 2. Add one line calling it to kNodeFamilies in synth/node_families.cpp.
 //    That list is the only shared line a family adds.
@@ -18,6 +19,7 @@
 // patch that uses it, and the assembler refuses its source.
 #pragma once
 
+#include "synth/node_block.h"
 #include "synth/node_catalog.h"
 #include "synth/synth_node.h"
 
@@ -26,11 +28,18 @@ namespace synth {
 struct NodeTypeTables {
   NodeRoutine process[kNodeTypeCount];
   NodeRoutine init[kNodeTypeCount];
+  // Optional: the type evaluated a block of samples at once (node_block.h).
+  BlockRoutine block[kNodeTypeCount];
+  uint8_t blockWritesActive[kNodeTypeCount];  // the block routine fills NodeBlock::active
 };
 
 extern NodeTypeTables nodeTypes;
 
 inline void setProcess(NodeTypeTables& t, int type, NodeRoutine routine) { t.process[type] = routine; }
+inline void setBlock(NodeTypeTables& t, int type, BlockRoutine routine, bool writesActive) {
+  t.block[type] = routine;
+  t.blockWritesActive[type] = writesActive ? 1 : 0;
+}
 
 // Clears the tables, sets the catalog's buffer inits and runs every family's
 // register function. Idempotent; called by synthInit.

@@ -16,6 +16,7 @@ namespace synth {
 bool voiceBlocksOn;
 bool voiceBlocksAllowed = true;
 uint64_t voiceBlocksRendered;
+uint64_t voiceChainPeriods;
 thread_local constinit PullGuard pullGuard = {};
 
 namespace {
@@ -36,6 +37,74 @@ int wakeGuardCount;
 constexpr int32_t kShared = -1;
 constexpr int32_t kUnclaimed = -2;
 std::vector<int32_t> privateOwner;
+
+// The instruments' private effect chains and the manager each ends at.
+struct ChainEntry {
+  const SynthNode* manager;
+  EffectChain chain;
+};
+ChainEntry chains[kInstrumentCount];
+int chainCount;
+
+// A global type a chain may hold: it reads its inputs in every sample and
+// draws no noise after its first control tick.
+bool chainType(int type, uint16_t flag) {
+  if (type == kWake || type == kVoiceManager || type >= kConstant) return false;
+  if ((kNodeTypeInfo[type].facts & (kReadsSometimes | kNoiseWhileZero)) != 0) return false;
+  return !drawsNoiseAtCycles(type, flag) && !readsCurrentVoice(type, flag);
+}
+
+// Finds the private chain below the Wake at word `wake`, from the read
+// counts of the walk in prepareVoiceBlocks. False when there is none.
+bool planChain(const PatchGraph& patch, uint32_t wake, const std::vector<uint8_t>& seen,
+               const std::vector<uint8_t>& unbounded, ChainEntry* entry) {
+  const uint32_t top = patch.words[wake + 1];
+  if (top >= patch.constBase) return false;
+  std::vector<uint8_t> inChain(patch.wordCount, 0);
+  std::vector<uint32_t> todo = {top}, members;
+  uint32_t manager = UINT32_MAX;
+  entry->chain.controllerInstruments = 0;
+  while (!todo.empty()) {
+    const uint32_t w = todo.back();
+    todo.pop_back();
+    if (w >= patch.constBase || inChain[w] != 0) continue;
+    const uint16_t header = patch.words[w];
+    if (!headerIsGlobal(header) || unbounded[w] != 0) return false;
+    inChain[w] = 1;
+    const int type = headerType(header);
+    const int n = headerInputCount(header);
+    if (type == kVoiceManager) {
+      if (manager != UINT32_MAX) return false;
+      manager = w;
+      continue;  // its own checks cover its inputs
+    }
+    const uint16_t flag = kNodeTypeInfo[type].paramWords > 0 ? patch.words[w + 1 + n] : 0;
+    if (!chainType(type, flag) || members.size() == kMaxChainNodes) return false;
+    if (type == kController) entry->chain.controllerInstruments |= 1u << (flag >> 7);
+    members.push_back(w);
+    for (int k = 0; k < n; ++k) todo.push_back(patch.words[w + 1 + k]);
+  }
+  if (manager == UINT32_MAX || manager == top) return false;
+  // Nothing outside the chain reads into it, but the Wake reading its top.
+  for (uint32_t r = 0; r < patch.constBase; ++r) {
+    const uint16_t header = patch.words[r];
+    if ((seen[r] & 1) == 0 || !headerIsGlobal(header) || inChain[r] != 0) continue;
+    const bool isManager = headerType(header) == kVoiceManager;  // its input 0 is its voice template
+    for (int k = isManager ? 1 : 0; k < headerInputCount(header); ++k) {
+      const uint32_t in = patch.words[r + 1 + k];
+      if (in < patch.wordCount && inChain[in] != 0 && !(r == wake && in == top && k == 0)) return false;
+    }
+  }
+  entry->manager = nodeTable[manager];
+  entry->chain.wake = nodeTable[wake];
+  entry->chain.top = nodeTable[top];
+  for (size_t i = 0; i < members.size(); ++i) entry->chain.nodes[i] = nodeTable[members[i]];
+  entry->chain.nodes[members.size()] = nullptr;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (entry->chain.nodes[i] == nullptr) return false;
+  }
+  return entry->manager != nullptr && entry->chain.wake != nullptr;
+}
 
 // Global node types a voice block may compute on behalf of its voices: memo
 // types that read their inputs in every sample, draw no noise after their
@@ -103,6 +172,12 @@ void prepareVoiceBlocks(const PatchGraph& patch) {
       for (int k = 0; k < headerInputCount(h); ++k) todo.push_back(patch.words[w + 1 + k]);
     }
   }
+  chainCount = 0;
+  for (int a = 0; a < kInstrumentCount; ++a) {
+    const uint32_t wake = wakeWord(a);
+    if (wake >= patch.constBase || (seen[wake] & 1) == 0 || headerType(patch.words[wake]) != kWake) continue;
+    if (planChain(patch, wake, seen, unbounded, &chains[chainCount])) ++chainCount;
+  }
   const double pole = leftOf(dspConst[kSlowPole]);
   if (!(pole > 0.0 && pole <= 1.0)) return;
   for (uint32_t w = 0; w < patch.constBase && wakeGuardCount < kMaxWakeGuards; ++w) {
@@ -118,7 +193,15 @@ void prepareVoiceBlocks(const PatchGraph& patch) {
 
 void clearVoiceBlocks() {
   wakeGuardCount = 0;
+  chainCount = 0;
   privateOwner.clear();
+}
+
+const EffectChain* effectChainOf(const SynthNode* manager) {
+  for (int i = 0; i < chainCount; ++i) {
+    if (chains[i].manager == manager) return &chains[i].chain;
+  }
+  return nullptr;
 }
 
 bool wakeStaysAwake(const SynthNode* wake, int periods) {

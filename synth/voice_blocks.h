@@ -23,6 +23,9 @@ extern bool voiceBlocksAllowed;
 // a test reads it: the block path gives the same bits as the sample path, so
 // nothing else shows that the block path ran at all.
 extern uint64_t voiceBlocksRendered;
+// Of those, the periods whose instrument's private effect chain (below) a
+// worker evaluated with them. Only a test reads it, for the same reason.
+extern uint64_t voiceChainPeriods;
 
 // What lies between the root and the node being evaluated: the Wake node
 // that gates it (null: none) and how many other conditional pulls (a second
@@ -44,6 +47,20 @@ void clearVoiceBlocks();
 // `periods` control periods whatever (finite) signal it sees: its level
 // cannot fall to the silence threshold in that many updates.
 bool wakeStaysAwake(const SynthNode* wake, int periods = 1);
+
+// An instrument's private effect chain: the global nodes between its Wake
+// and its one voice manager that nothing else reads, none of which pulls
+// conditionally or draws noise after its first control tick. A worker can
+// then evaluate the chain with the manager's periods (voice_manager.cpp).
+constexpr int kMaxChainNodes = 32;
+struct EffectChain {
+  SynthNode* wake;
+  SynthNode* top;                        // the Wake's input
+  SynthNode* nodes[kMaxChainNodes + 1];  // the chain's nodes, null-terminated
+  uint32_t controllerInstruments;        // bit a: a node of the chain reads a controller of instrument a
+};
+// The chain that ends at the manager, or null (from prepareVoiceBlocks).
+const EffectChain* effectChainOf(const SynthNode* manager);
 
 constexpr int kMaxVoiceHolds = 4;
 constexpr int kMaxVoiceGlobals = 8;

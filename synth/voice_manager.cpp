@@ -14,6 +14,7 @@
 #include "synth/event_horizon.h"
 #include "synth/graph_builder.h"
 #include "synth/node_families.h"
+#include "synth/voice_schedule.h"
 
 namespace synth {
 
@@ -262,6 +263,65 @@ void settleBlockGlobals(VoicePool* pool) {
   }
 }
 
+// The manager's private global nodes for a node-major voice (voice_schedule.h).
+struct VoiceGlobals {
+  VoicePool* pool;
+  int slot;
+};
+
+bool keptGlobalValues(void* context, const SynthNode* node, BlockInput* in) {
+  const VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    const auto& b = pool->blockGlobals[j];
+    if (b.node != node) continue;
+    // Never run: its first control tick may draw noise, in the walk's order.
+    if (b.tick == 0) return false;
+    *in = {b.outputs, b.actives, kControlPeriod - 1, kControlPeriod - 1};
+    return true;
+  }
+  return false;
+}
+
+// The voice's private global nodes for samples 0 to last, each computed once
+// per sample as the walk below computes them.
+void computeGlobalsThrough(void* context, int32_t last) {
+  VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
+  const int slot = static_cast<VoiceGlobals*>(context)->slot;
+  const uint32_t start = pool->blockStart;
+  // Samples that a voice before this one computed are kept already.
+  int32_t from = last + 1;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) {
+      if (*g == pool->blockGlobals[j].node && pool->blockGlobals[j].last + 1 < from)
+        from = pool->blockGlobals[j].last + 1;
+    }
+  }
+  for (int32_t s = from; s <= last; ++s) {
+    sampleTick = start + static_cast<uint32_t>(s);
+    showBlockGlobals(pool, start, s);
+    for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) pull(*g);
+    keepBlockGlobals(pool, start, s);
+  }
+}
+
+// The whole period of one voice node after node, where its sub-graph allows
+// it (voice_schedule.h): its parameters of each sample as the walk below
+// sets them, then its nodes' block routines.
+bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slot) {
+  VoiceGlobals globals = {pool, slot};
+  if (!planVoicePeriod(v, pool->blockStart, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
+  VoicePeriodParams& params = plannedVoiceParams();
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    if (v == pool->blockLegato) advanceGlide(v, w);
+    v->param[kParamPitch] = v->notePos + pool->blockBend;
+    v->param[kParamFreq] = v->baseFreq * w->bendFactor;
+    for (int k = 0; k < kVoiceParamCount; ++k) params[s][k] = v->param[k];
+    v->param[kParamTrigger] = zeroPair();
+  }
+  pool->voiceEnd[slot] = runPlannedVoice(v, pool->voiceOutputs[slot]);
+  return true;
+}
+
 // Evaluates the period's voices for samples [from, to), each voice for all
 // of them before the next, in the order of the first sample's walk. Leaves
 // the calling thread's sample and voice as they were.
@@ -276,6 +336,7 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
     if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) continue;
     Voice* v = &pool->voices[slot];
     SynthNode* root = v->root;
+    if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot)) continue;
     for (uint32_t s = from; s < to; ++s) {
       sampleTick = start + s;
       currentVoice = v;
@@ -343,6 +404,28 @@ void prepareVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend, 
   }
 }
 
+// The effect chain for the period just replayed into `row`: sample by
+// sample as the walk would, with the manager showing its row's sums.
+void renderChainPeriod(VoicePool* pool, int32_t row) {
+  const uint32_t tick = sampleTick;
+  const PullGuard guard = pullGuard;
+  pullGuard = {pool->chain->wake, 0};
+  SynthNode* manager = pool->self;
+  SynthNode* top = pool->chain->top;
+  const StereoPair active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    sampleTick = pool->blockStart + s;
+    manager->lastTick = sampleTick;
+    manager->output = pool->blockOutputs[row][s];
+    manager->active = active;
+    pull(top);
+    pool->chainOutputs[row][s] = top->output;
+    pool->chainActives[row][s] = top->active;
+  }
+  pullGuard = guard;
+  sampleTick = tick;
+}
+
 // A worker's step: the run's next period. A later period needs voices left
 // and its private globals gathered; the run ends short otherwise, and the
 // render thread takes the manager back at the first period not rendered.
@@ -356,8 +439,11 @@ bool renderVoiceRun(void* arg) {
   }
   renderVoicePeriod(pool);
   replayVoiceBlock(pool, row, true);
+  if (pool->chainLive != 0) renderChainPeriod(pool, row);
   pool->runFreedEnd[row] = pool->runFreedCount;
   std::atomic_ref<int32_t>(pool->runDone).store(row + 1, std::memory_order_release);
+  std::atomic_ref<uint32_t>(pool->blockTask.due)
+      .store(pool->runStart + kControlPeriod * static_cast<uint32_t>(row + 1), std::memory_order_relaxed);
   return row + 1 < pool->runPeriods;
 }
 
@@ -367,10 +453,15 @@ void endRun(VoicePool* pool) {
   awaitTask(&pool->blockTask);
   while (pool->runFreedTaken < pool->runFreedCount) freeVoiceGraph(pool->runFreed[pool->runFreedTaken++]);
   pool->blockPending = 0;
+  if (pool->chainLive != 0) pool->chain->wake->inputs[0] = pool->chain->top;
+  pool->chainLive = 0;
 }
 
-// On the manager's control tick during a run: serves the period's row once
-// the worker has rendered it; false when the run ended before it.
+// On a control tick during a run, where the walk reads the manager (or its
+// chain's proxy): serves the period's row once the worker has rendered it;
+// false when the run ended before it. A run without its chain ends with its
+// last row, whose sums are then kept; the chain's proxy serves its last row
+// until offerVoiceBlocks ends the run.
 bool collectRun(VoicePool* pool) {
   const auto row = static_cast<int32_t>((sampleTick - pool->runStart) / kControlPeriod);
   if (row >= pool->runPeriods || !awaitProgress(&pool->blockTask, &pool->runDone, row + 1)) {
@@ -382,7 +473,39 @@ bool collectRun(VoicePool* pool) {
   pool->servedStart = sampleTick;
   pool->servedRow = row;
   ++voiceBlocksRendered;
-  if (row + 1 == pool->runPeriods) endRun(pool);
+  if (pool->chainLive != 0) ++voiceChainPeriods;
+  if (row + 1 == pool->runPeriods && pool->chainLive == 0) endRun(pool);
+  return true;
+}
+
+// What the Wake reads during a run with the chain: the chain's top node's
+// output and activity as the worker computed them. When the run ended short,
+// the Wake reads the chain itself again from this sample on.
+void processChainProxy(SynthNode* proxy) {
+  if (alreadyEvaluated(proxy)) return;
+  auto* pool = static_cast<VoicePool*>(proxy->buffer);
+  if (isControlTick() && !collectRun(pool)) {
+    SynthNode* top = pool->chain->top;
+    pull(top);
+    proxy->output = top->output;
+    proxy->active = top->active;
+    return;
+  }
+  const uint32_t s = sampleTick - pool->servedStart;
+  proxy->output = pool->chainOutputs[pool->servedRow][s];
+  proxy->active = pool->chainActives[pool->servedRow][s];
+}
+
+// Whether the run can take the chain: the walk reads the manager through
+// it alone, and every node of it has run (its first control tick may draw
+// noise; a Wake wakes only on a note, at a control tick).
+bool chainOfferable(const VoicePool* pool) {
+  const EffectChain* chain = pool->chain;
+  if (chain == nullptr || pool->guard.wake != chain->wake || pool->guard.depth != 0) return false;
+  if (chain->wake->inputs[0] != chain->top) return false;
+  for (SynthNode* const* n = chain->nodes; *n != nullptr; ++n) {
+    if ((*n)->lastTick == 0) return false;
+  }
   return true;
 }
 
@@ -409,6 +532,9 @@ void listManager(SynthNode* node, VoicePool* pool) {
   if (pool->listed != 0 || listedCount == kMaxListed) return;
   pool->listed = 1;
   pool->instruments = managerInstruments(node);
+  pool->chain = effectChainOf(node);
+  pool->self = node;
+  pool->chainLive = 0;
   pool->wantedOwner = listedCount % renderThreadCount();
   pool->blockTask.cycles = 0;
   pool->cyclesSeen = 0;
@@ -436,8 +562,8 @@ bool offerable(SynthNode* node, VoicePool* pool, const ManagerWork* w) {
 // event for the manager's instruments or for those whose controllers its
 // voices read (the song's end counts as one), while its Wake is sure to stay
 // awake. 0 = none.
-int32_t runLength(const VoicePool* pool, uint32_t frame) {
-  uint32_t mask = pool->instruments;
+int32_t runLength(const VoicePool* pool, uint32_t frame, bool withChain) {
+  uint32_t mask = pool->instruments | (withChain ? pool->chain->controllerInstruments : 0);
   for (int i = 0; i < pool->voiceCount; ++i) mask |= pool->reach[pool->activeList[i]].controllerInstruments;
   const uint64_t next = nextEventAfter(mask, frame);
   auto periods = static_cast<int32_t>(std::min<uint64_t>(kRunPeriods, (next - frame) / kControlPeriod));
@@ -558,7 +684,8 @@ void offerVoiceBlocks() {
       endRun(pool);
     }
     if (!offerable(node, pool, w)) continue;
-    const int32_t periods = runLength(pool, frame);
+    const bool withChain = chainOfferable(pool);
+    const int32_t periods = runLength(pool, frame, withChain);
     if (periods == 0) continue;
     // The control step as the walk would make it: with no event waiting,
     // only the glide time and the bend factor, from constant inputs, the
@@ -574,9 +701,24 @@ void offerVoiceBlocks() {
     pool->runFreedTaken = 0;
     pool->blockTask.run = renderVoiceRun;
     pool->blockTask.arg = pool;
+    pool->chainLive = withChain ? 1 : 0;
+    std::atomic_ref<uint32_t>(pool->blockTask.due).store(sampleTick, std::memory_order_relaxed);
     setTaskOwner(&pool->blockTask, pool->wantedOwner);
     pool->blockPending = offerTask(&pool->blockTask) ? 1 : 0;
-    if (pool->blockPending == 0) return;  // no workers
+    if (pool->blockPending == 0) {  // no workers
+      pool->chainLive = 0;
+      return;
+    }
+    if (withChain) {
+      // From here on the Wake reads the chain's outputs through the proxy.
+      SynthNode* proxy = &pool->chainProxy;
+      proxy->process = processChainProxy;
+      proxy->lastTick = 0;
+      proxy->buffer = pool;
+      proxy->isGlobal = 1;
+      proxy->type = pool->chain->top->type;
+      pool->chain->wake->inputs[0] = proxy;
+    }
   }
   wakeWorkers();
 }

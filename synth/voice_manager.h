@@ -85,6 +85,15 @@ struct VoicePool {
   int32_t runFreedTaken;
   int32_t runFreedEnd[kRunPeriods];
   SynthNode* runFreed[kMaxVoices];
+  // The private effect chain above the manager (voice_blocks.h), evaluated
+  // with the run's periods on the same thread when chainLive: the Wake then
+  // reads chainProxy, which serves chainOutputs row by row.
+  const EffectChain* chain;
+  SynthNode* self;
+  int32_t chainLive;
+  StereoPair chainOutputs[kRunPeriods][kControlPeriod];
+  StereoPair chainActives[kRunPeriods][kControlPeriod];
+  SynthNode chainProxy;
   WorkerTask blockTask;
   int32_t wantedOwner;   // the thread its next run goes to (balanceOwners)
   uint64_t cyclesSeen;   // blockTask.cycles at the last balance

@@ -75,16 +75,27 @@ bool takeNewOffers(int32_t self) {
   return true;
 }
 
-// One step of each listed task, in the order they were offered; drops the
-// done ones and those given to another thread. False when none is listed.
+// One step of the listed task whose next step the render thread needs
+// first; drops the done ones and those given to another thread. False when
+// none is listed.
 bool stepOwned(int32_t self) {
   if (ownedCount == 0) return false;
   int kept = 0;
+  WorkerTask* first = nullptr;
+  uint32_t firstDue = UINT32_MAX;
   for (int i = 0; i < ownedCount; ++i) {
     WorkerTask* task = ownedTasks[i];
-    if (taskOwner(task) == self && tryStep(task) != kDone) ownedTasks[kept++] = task;
+    const int32_t state = stateOf(task).load(std::memory_order_acquire);
+    if (state == kDone || taskOwner(task) != self) continue;
+    ownedTasks[kept++] = task;
+    const uint32_t due = std::atomic_ref<uint32_t>(task->due).load(std::memory_order_relaxed);
+    if (state == kReady && due < firstDue) {
+      first = task;
+      firstDue = due;
+    }
   }
   ownedCount = kept;
+  if (first != nullptr) tryStep(first);
   return true;
 }
 

@@ -11,10 +11,10 @@
 namespace synth {
 
 // A piece of work the render thread offers, made of steps: `run` does one
-// step and returns whether more remain. A worker takes one step of each of
-// its tasks in turn, so that the render thread, which needs the tasks' first
-// steps first, finds them done early; it takes a step itself when it needs
-// one that nobody is taking. `state` is shared with the workers
+// step and returns whether more remain. A worker takes the step that is due
+// first among its tasks, so that the render thread finds the steps it needs
+// next done early; it takes a step itself when it needs one that nobody is
+// taking. `state` is shared with the workers
 // through std::atomic_ref: 0 done (or never offered), 1 ready for its next
 // step, 2 a thread is taking a step.
 // `owner` is the thread that runs it (0 the render thread, 1.. the workers),
@@ -26,6 +26,7 @@ struct WorkerTask {
   int32_t state;
   int32_t owner;
   uint64_t cycles;
+  uint32_t due;  // when the render thread needs the next step (sampleTick); its steps set it
 };
 
 // Threads the synthesizer uses for a song render, the render thread included:

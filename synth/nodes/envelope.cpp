@@ -15,15 +15,11 @@ const StereoPair kDecay = {{1.0, 1.0}};
 const StereoPair kSustain = {{2.0, 2.0}};
 const StereoPair kRelease = {{10.0, 10.0}};
 
-void processEnvelope(SynthNode* node) {
-  if (alreadyEvaluated(node)) return;
-  const StereoPair& attackTime = pull(node->inputs[0]);
-  const StereoPair& decayTime = pull(node->inputs[1]);
-  const StereoPair& sustainIn = pull(node->inputs[2]);
-  const StereoPair& releaseTime = pull(node->inputs[3]);
-  const StereoPair& levelIn = pull(node->inputs[4]);
-  const uint16_t flags = flagWord(node);
-  const bool exponential = flags & kEnvExponential;
+// One sample of the stage machine, after the control-tick gain; sets active
+// and output. Both the per-sample and the block routine run it.
+inline void envelopeStep(SynthNode* node, bool exponential, const StereoPair& attackTime, const StereoPair& decayTime,
+                         const StereoPair& sustainIn, const StereoPair& releaseTime, const StereoPair& triggerParam,
+                         const StereoPair& gateParam) {
   const StereoPair one = dspConst[kOne];
   const StereoPair half = dspConst[kHalf];
   const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];  // 2^-16
@@ -34,16 +30,14 @@ void processEnvelope(SynthNode* node) {
   StereoPair& factor = w[kEnvFactor];
   StereoPair& progress = w[kEnvProgress];
 
-  if (isControlTick()) w[kEnvGain] = (flags & kEnvLevelKnob) ? levelGain(levelIn) : levelIn;
-
-  const StereoPair trigger = cmpGe(currentVoice->param[kParamTrigger], half);
+  const StereoPair trigger = cmpGe(triggerParam, half);
   if (!isZero(trigger)) {
     stage = select(trigger, kAttack, stage);
     level = pairAndNot(trigger, level);
     step = select(trigger, knobRate(attackTime), step);
   }
 
-  const StereoPair gateLow = cmpLt(currentVoice->param[kParamGate], half);
+  const StereoPair gateLow = cmpLt(gateParam, half);
   const StereoPair releaseStart = pairAnd(cmpLe(stage, kSustain), gateLow);
   if (!isZero(releaseStart)) {
     stage = select(releaseStart, kRelease, stage);
@@ -86,6 +80,36 @@ void processEnvelope(SynthNode* node) {
   node->output = w[kEnvGain] * level;
 }
 
+void envelopeControl(SynthNode* node, uint16_t flags, const StereoPair& levelIn) {
+  node->work[kEnvGain] = (flags & kEnvLevelKnob) ? levelGain(levelIn) : levelIn;
+}
+
+void processEnvelope(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& attackTime = pull(node->inputs[0]);
+  const StereoPair& decayTime = pull(node->inputs[1]);
+  const StereoPair& sustainIn = pull(node->inputs[2]);
+  const StereoPair& releaseTime = pull(node->inputs[3]);
+  const StereoPair& levelIn = pull(node->inputs[4]);
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) envelopeControl(node, flags, levelIn);
+  envelopeStep(node, flags & kEnvExponential, attackTime, decayTime, sustainIn, releaseTime,
+               currentVoice->param[kParamTrigger], currentVoice->param[kParamGate]);
+}
+
+void blockEnvelope(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) envelopeControl(node, flags, b.input(4, 0));
+  const bool exponential = flags & kEnvExponential;
+  for (int s = 0; s < b.samples; ++s) {
+    envelopeStep(node, exponential, b.input(0, s), b.input(1, s), b.input(2, s), b.input(3, s),
+                 b.voiceParam(s, kParamTrigger), b.voiceParam(s, kParamGate));
+    b.output[s] = node->output;
+    b.active[s] = node->active;
+  }
+}
+
 }  // namespace
 
 StereoPair knobRate(StereoPair x) {
@@ -93,6 +117,9 @@ StereoPair knobRate(StereoPair x) {
   return dspConst[kOne] / (dspConst[kOne] + dspConst[kEnvelopeRateCurve] * m * m * m);
 }
 
-void registerEnvelopeNodes(NodeTypeTables& t) { setProcess(t, kEnvelope, processEnvelope); }
+void registerEnvelopeNodes(NodeTypeTables& t) {
+  setProcess(t, kEnvelope, processEnvelope);
+  setBlock(t, kEnvelope, blockEnvelope, true);
+}
 
 }  // namespace synth

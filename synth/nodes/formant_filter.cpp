@@ -68,15 +68,15 @@ void buildResonators(SynthNode* node) {
   }
 }
 
-void processFormantFilter(SynthNode* node) {
-  if (alreadyEvaluated(node)) return;
-  const StereoPair& x = pull(node->inputs[0]);
-  const StereoPair& gain = pull(node->inputs[1]);
+void formantControl(SynthNode* node) {
   if (isZero(node->active)) {
     node->active = dspConst[kOne];
     node->buffer = alignedAlloc(kFormantTableBytes);
     buildResonators(node);
   }
+}
+
+inline StereoPair formantStep(SynthNode* node, const StereoPair& x, const StereoPair& gain) {
   StereoPair out = zeroPair();
   const int row = flagWord(node);
   for (int j = 0; j < kFormants; ++j) {
@@ -86,11 +86,30 @@ void processFormantFilter(SynthNode* node) {
     res[kY1] = y;
     out += gain * y;
   }
-  node->output = out;
+  return out;
+}
+
+void processFormantFilter(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& x = pull(node->inputs[0]);
+  const StereoPair& gain = pull(node->inputs[1]);
+  formantControl(node);
+  node->output = formantStep(node, x, gain);
+}
+
+// The table is built in the first sample, as the per-sample routine builds it.
+void blockFormantFilter(NodeBlock& b) {
+  SynthNode* node = b.node;
+  formantControl(node);
+  for (int s = 0; s < b.samples; ++s) b.output[s] = formantStep(node, b.input(0, s), b.input(1, s));
+  node->output = b.output[b.samples - 1];
 }
 
 }  // namespace
 
-void registerFormantNodes(NodeTypeTables& t) { setProcess(t, kFormantFilter, processFormantFilter); }
+void registerFormantNodes(NodeTypeTables& t) {
+  setProcess(t, kFormantFilter, processFormantFilter);
+  setBlock(t, kFormantFilter, blockFormantFilter, false);
+}
 
 }  // namespace synth

@@ -55,87 +55,125 @@ StereoPair chirpPhase(StereoPair t) {
   return wrap(m * t);
 }
 
-void processLfo(SynthNode* node) {
-  if (alreadyEvaluated(node)) return;
-  const StereoPair& rate = pull(node->inputs[0]);
-  pull(node->inputs[1]);
-  pull(node->inputs[2]);
-  const StereoPair& amplitude = pull(node->inputs[3]);
-  const uint16_t flags = flagWord(node);
+void lfoControl(SynthNode* node, uint16_t flags, const StereoPair& rate) {
   StereoPair* w = node->work;
-
-  if (isControlTick()) {
-    if (flags & kTempoSync) {
-      // 2,646,000 = 60 s x 44,100 samples: rate 0.5 is one cycle per beat.
-      w[kOscIncrement] =
-          pitchRatio(rate - dspConst[kHalf]) * tempoPair / (dspConst[kSecondsPerMinute] * dspConst[kSamplesPerSecond]);
-    } else {
-      StereoPair m = pairMax(rate, zeroPair());
-      w[kOscIncrement] = m * m * m * m * m * dspConst[kOneThousandth];
-    }
-    if (isZero(w[kOscInitDone])) {
-      w[kOscInitDone] = dspConst[kOne];
-      phaseSlot(node, 0)[kSlotHoldTo] = noise();
-    }
+  if (flags & kTempoSync) {
+    // 2,646,000 = 60 s x 44,100 samples: rate 0.5 is one cycle per beat.
+    w[kOscIncrement] =
+        pitchRatio(rate - dspConst[kHalf]) * tempoPair / (dspConst[kSecondsPerMinute] * dspConst[kSamplesPerSecond]);
+  } else {
+    StereoPair m = pairMax(rate, zeroPair());
+    w[kOscIncrement] = m * m * m * m * m * dspConst[kOneThousandth];
   }
+  if (isZero(w[kOscInitDone])) {
+    w[kOscInitDone] = dspConst[kOne];
+    phaseSlot(node, 0)[kSlotHoldTo] = noise();
+  }
+}
 
-  StereoPair value = renderWaveform(node, flags, 0);
+inline StereoPair lfoSample(SynthNode* node, uint16_t flags, StereoPair offset, StereoPair width,
+                            const StereoPair& amplitude) {
+  StereoPair value = renderWaveform(node, flags, 0, offset, width);
   if (!(flags & kLfoBipolar)) {
     StereoPair shift = (flags & kLfoNegative) ? dspConst[kMinusOne] : dspConst[kOne];
     value = (value + shift) * dspConst[kHalf];
   }
-  node->output = amplitude * value;
+  return amplitude * value;
+}
+
+void processLfo(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& rate = pull(node->inputs[0]);
+  const StereoPair& offset = pull(node->inputs[1]);
+  const StereoPair& width = pull(node->inputs[2]);
+  const StereoPair& amplitude = pull(node->inputs[3]);
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) lfoControl(node, flags, rate);
+  node->output = lfoSample(node, flags, offset, width, amplitude);
+}
+
+void oscillatorControl(SynthNode* node, uint16_t flags, const StereoPair& freq, const StereoPair& coarse,
+                       const StereoPair& fine) {
+  StereoPair* w = node->work;
+  w[kOscIncrement] = (flags & kFollowPitch) ? freq * pitchRatio(fine * dspConst[kFineTuneScale] + coarse) : zeroPair();
+  if (isZero(w[kOscInitDone])) {
+    w[kOscInitDone] = dspConst[kOne];
+    // Seven draws whatever the unison count, so later nodes see the same noise.
+    if (flags & kRandomPhase) {
+      for (int i = 0; i < kPhaseSlotCount; ++i) {
+        StereoPair r = noise();
+        phaseSlot(node, i)[kSlotHoldTo] = r;
+        phaseSlot(node, i)[kSlotPhase] = pairAbs(r);
+      }
+    }
+  }
+}
+
+// The unison field is checked at start-up; the bound only guards the work area.
+int unisonVoices(uint16_t flags) {
+  int extraVoices = fieldValue(flags, kUnisonField);
+  if (extraVoices >= kPhaseSlotCount) extraVoices = kPhaseSlotCount - 1;
+  return extraVoices;
+}
+
+inline StereoPair oscillatorSample(SynthNode* node, uint16_t flags, int extraVoices, StereoPair offset,
+                                   StereoPair width, const StereoPair& amplitude) {
+  StereoPair* w = node->work;
+  const StereoPair increment = w[kOscIncrement];
+  StereoPair sum = zeroPair();
+  for (int i = 0; i <= extraVoices; ++i) sum += renderWaveform(node, flags, i, offset, width);
+  w[kOscIncrement] = increment;
+  return amplitude * sum;
 }
 
 void processOscillator(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
   const StereoPair& fm = pull(node->inputs[0]);
-  pull(node->inputs[1]);
-  pull(node->inputs[2]);
+  const StereoPair& offset = pull(node->inputs[1]);
+  const StereoPair& width = pull(node->inputs[2]);
   const StereoPair& coarse = pull(node->inputs[3]);
   const StereoPair& fine = pull(node->inputs[4]);
   const StereoPair& amplitude = pull(node->inputs[5]);
   const uint16_t flags = flagWord(node);
-  StereoPair* w = node->work;
+  node->work[kOscFm] = fm * dspConst[kHalf];
+  if (isControlTick()) oscillatorControl(node, flags, currentVoice->param[kParamFreq], coarse, fine);
+  node->output = oscillatorSample(node, flags, unisonVoices(flags), offset, width, amplitude);
+}
 
-  w[kOscFm] = fm * dspConst[kHalf];
-  if (isControlTick()) {
-    w[kOscIncrement] = (flags & kFollowPitch)
-                           ? currentVoice->param[kParamFreq] * pitchRatio(fine * dspConst[kFineTuneScale] + coarse)
-                           : zeroPair();
-    if (isZero(w[kOscInitDone])) {
-      w[kOscInitDone] = dspConst[kOne];
-      // Seven draws whatever the unison count, so later nodes see the same noise.
-      if (flags & kRandomPhase) {
-        for (int i = 0; i < kPhaseSlotCount; ++i) {
-          StereoPair r = noise();
-          phaseSlot(node, i)[kSlotHoldTo] = r;
-          phaseSlot(node, i)[kSlotPhase] = pairAbs(r);
-        }
-      }
-    }
+void blockLfo(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) lfoControl(node, flags, b.input(0, 0));
+  for (int s = 0; s < b.samples; ++s) {
+    b.output[s] = lfoSample(node, flags, b.input(1, s), b.input(2, s), b.input(3, s));
+    b.active[s] = node->active;
   }
+  node->output = b.output[b.samples - 1];
+}
 
-  // The unison field is checked at start-up; the bound only guards the work area.
-  int extraVoices = fieldValue(flags, kUnisonField);
-  if (extraVoices >= kPhaseSlotCount) extraVoices = kPhaseSlotCount - 1;
-  const StereoPair increment = w[kOscIncrement];
-  StereoPair sum = zeroPair();
-  for (int i = 0; i <= extraVoices; ++i) sum += renderWaveform(node, flags, i);
-  w[kOscIncrement] = increment;
-  node->output = amplitude * sum;
+void blockOscillator(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const uint16_t flags = flagWord(node);
+  const int extraVoices = unisonVoices(flags);
+  for (int s = 0; s < b.samples; ++s) {
+    node->work[kOscFm] = b.input(0, s) * dspConst[kHalf];
+    if (s == 0 && isControlTick()) {
+      oscillatorControl(node, flags, b.voiceParam(0, kParamFreq), b.input(3, 0), b.input(4, 0));
+    }
+    b.output[s] = oscillatorSample(node, flags, extraVoices, b.input(1, s), b.input(2, s), b.input(5, s));
+    b.active[s] = node->active;
+  }
+  node->output = b.output[b.samples - 1];
 }
 
 }  // namespace
 
-StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
+StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice, StereoPair offset, StereoPair width) {
   StereoPair* w = node->work;
   StereoPair* slot = phaseSlot(node, voice);
   const StereoPair one = dspConst[kOne];
   if (voice > 0) w[kOscIncrement] *= dspConst[kDetuneFactor];
 
-  const StereoPair offset = node->inputs[1]->output;
-  const StereoPair width = node->inputs[2]->output;
   const StereoPair t = wrap(offset + slot[kSlotPhase]);
 
   const StereoPair cycleStart = cmpLt(t, slot[kSlotLastT]);
@@ -189,6 +227,8 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice) {
 void registerOscillatorNodes(NodeTypeTables& t) {
   setProcess(t, kLfo, processLfo);
   setProcess(t, kOscillator, processOscillator);
+  setBlock(t, kLfo, blockLfo, true);
+  setBlock(t, kOscillator, blockOscillator, true);
 }
 
 }  // namespace synth

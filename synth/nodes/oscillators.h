@@ -36,9 +36,9 @@ constexpr FlagField kUnisonField = flagField(kOscillator, "unison");
 inline StereoPair* phaseSlot(SynthNode* node, int voice) { return &node->work[kOscSlots + kPhaseSlotPairs * voice]; }
 
 // Value of unison voice `voice` at this sample for shape (flags & 255), and
-// advances that voice's phase. Reads in1 (phase offset) and in2 (width), which
-// the caller has evaluated. For voice > 0 it multiplies the node's increment
-// by the detune factor in place; the caller restores it. Undefined shapes give 0.
-StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice);
+// advances that voice's phase; offset and width are this sample's in1 and
+// in2. For voice > 0 it multiplies the node's increment by the detune factor
+// in place; the caller restores it. Undefined shapes give 0.
+StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice, StereoPair offset, StereoPair width);
 
 }  // namespace synth

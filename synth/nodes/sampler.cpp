@@ -69,11 +69,8 @@ StereoPair loopedRead(SynthNode* node, StereoPair q, StereoPair valHere, StereoP
   return select(latch, valFade + weight * (valHere - valFade), valHere);
 }
 
-void processSampler(SynthNode* node) {
-  if (alreadyEvaluated(node)) return;
-  StereoPair in[7];
-  for (int k = 0; k < 7; ++k) in[k] = pull(node->inputs[k]);
-  if (isControlTick()) samplerControl(node, in);
+// One sample after the control-rate part; in3 is this sample's direction input.
+inline void samplerStep(SynthNode* node, const StereoPair& directionIn) {
   StereoPair* w = node->work;
   node->output = zeroPair();
   const StereoPair* frames = workFrames(node, kSmpData);
@@ -81,7 +78,7 @@ void processSampler(SynthNode* node) {
 
   const StereoPair one = dspConst[kOne];
   const StereoPair length = w[kSmpFrames];
-  const StereoPair forward = cmpLt(in[3], dspConst[kHalf]);
+  const StereoPair forward = cmpLt(directionIn, dspConst[kHalf]);
   const StereoPair dir = select(forward, one, dspConst[kMinusOne]);
   const StereoPair step = w[kSmpRate] * dir;
   const StereoPair q = w[kSmpPlayPos] + w[kSmpStartOffset];
@@ -100,11 +97,39 @@ void processSampler(SynthNode* node) {
   w[kSmpPlayPos] = qn - w[kSmpStartOffset];
 }
 
+void processSampler(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  StereoPair in[7];
+  for (int k = 0; k < 7; ++k) in[k] = pull(node->inputs[k]);
+  if (isControlTick()) samplerControl(node, in);
+  samplerStep(node, in[3]);
+}
+
+void blockSampleSelect(NodeBlock& b) {
+  processSampleSelect(b.node);
+  for (int s = 0; s < b.samples; ++s) b.output[s] = b.node->output;
+}
+
+void blockSampler(NodeBlock& b) {
+  SynthNode* node = b.node;
+  if (isControlTick()) {
+    StereoPair in[7];
+    for (int k = 0; k < 7; ++k) in[k] = b.input(k, 0);
+    samplerControl(node, in);
+  }
+  for (int s = 0; s < b.samples; ++s) {
+    samplerStep(node, b.input(3, s));
+    b.output[s] = node->output;
+  }
+}
+
 }  // namespace
 
 void registerSamplerNodes(NodeTypeTables& t) {
   setProcess(t, kSampleSelect, processSampleSelect);
   setProcess(t, kSampler, processSampler);
+  setBlock(t, kSampleSelect, blockSampleSelect, false);
+  setBlock(t, kSampler, blockSampler, false);
 }
 
 }  // namespace synth

@@ -108,6 +108,70 @@ void processRandomHold(SynthNode* node) {
 // Types 65..70 read freq, pitch, velocity, trigger, gate, spare of currentVoice.
 void processVoiceParam(SynthNode* node) { node->output = currentVoice->param[node->type - kVoiceFreq] * peek(node, 0); }
 
+// ---- Block routines: the same arithmetic over a block of samples ----
+
+void blockMultiply(NodeBlock& b) {
+  for (int s = 0; s < b.samples; ++s) b.output[s] = b.input(1, s) * b.input(0, s);
+  b.node->output = b.output[b.samples - 1];
+}
+
+void blockMix(NodeBlock& b) {
+  const int n = b.node->inputCount;
+  for (int s = 0; s < b.samples; ++s) {
+    StereoPair sum = zeroPair();
+    for (int k = n - 1; k >= 0; --k) sum += b.input(k, s);
+    b.output[s] = sum;
+  }
+  b.node->output = b.output[b.samples - 1];
+}
+
+void blockAdd(NodeBlock& b) {
+  for (int s = 0; s < b.samples; ++s) b.output[s] = b.input(1, s) + b.input(0, s);
+  b.node->output = b.output[b.samples - 1];
+}
+
+void blockCrossfade(NodeBlock& b) {
+  for (int s = 0; s < b.samples; ++s) {
+    const StereoPair a = b.input(0, s);
+    b.output[s] = (b.input(1, s) - a) * b.input(2, s) + a;
+  }
+  b.node->output = b.output[b.samples - 1];
+}
+
+void blockPan(NodeBlock& b) {
+  SynthNode* node = b.node;
+  if (isControlTick()) {
+    StereoPair p = clampPair(b.input(1, 0), zeroPair(), dspConst[kOne]);
+    StereoPair swapped = {_mm_shuffle_pd(p.v, p.v, 1)};
+    StereoPair oneMinus = dspConst[kOne] - swapped;
+    node->work[0] = pairSqrt({_mm_move_sd(swapped.v, oneMinus.v)});
+  }
+  const StereoPair gains = node->work[0];
+  for (int s = 0; s < b.samples; ++s) b.output[s] = b.input(0, s) * gains;
+  node->output = b.output[b.samples - 1];
+}
+
+void blockVoiceOutput(NodeBlock& b) {
+  for (int s = 0; s < b.samples; ++s) {
+    b.output[s] = b.input(1, s) * b.input(0, s);
+    b.active[s] = cmpNe(b.input(2, s), zeroPair());
+  }
+  b.node->output = b.output[b.samples - 1];
+  b.node->active = b.active[b.samples - 1];
+}
+
+void blockActiveGate(NodeBlock& b) {
+  for (int s = 0; s < b.samples; ++s) b.output[s] = pairAnd(cmpNe(b.inputActive(0, s), zeroPair()), dspConst[kOne]);
+  b.node->output = b.output[b.samples - 1];
+}
+
+void blockVoiceParam(NodeBlock& b) {
+  const int param = b.node->type - kVoiceFreq;
+  const StereoPair scale = peek(b.node, 0);
+  for (int s = 0; s < b.samples; ++s) b.output[s] = b.voiceParam(s, param) * scale;
+  b.node->output = b.output[b.samples - 1];
+}
+
 }  // namespace
 
 void wake(SynthNode* node) {
@@ -129,6 +193,16 @@ void registerSimpleNodes(NodeTypeTables& t) {
   setProcess(t, kController, processController);
   setProcess(t, kRandomHold, processRandomHold);
   for (int type = kVoiceFreq; type <= kVoiceSpare; ++type) setProcess(t, type, processVoiceParam);
+  setBlock(t, kMultiply, blockMultiply, false);
+  setBlock(t, kProduct, blockMultiply, false);
+  setBlock(t, kMix, blockMix, false);
+  setBlock(t, kSum, blockMix, false);
+  setBlock(t, kAdd, blockAdd, false);
+  setBlock(t, kCrossfade, blockCrossfade, false);
+  setBlock(t, kPan, blockPan, false);
+  setBlock(t, kVoiceOutput, blockVoiceOutput, true);
+  setBlock(t, kActiveGate, blockActiveGate, false);
+  for (int type = kVoiceFreq; type <= kVoiceSpare; ++type) setBlock(t, type, blockVoiceParam, false);
 }
 
 }  // namespace synth

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/args.h"
+#include "player/project_tables.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(CommandLine, HelpListsEveryFlagAndProgramSourcePrintsTheText) {
       at = line + 1;
     }
   }
-  const Result source = runDemo("--program-source 18");
+  const Result source = runDemo("--program-source " + std::to_string(player::kAntiAliasingProgram));
   EXPECT_EQ(source.exitCode, 0);
   EXPECT_NE(source.output.find("#version 420"), std::string::npos);
 }

@@ -1,6 +1,6 @@
 // demo --sheets DIR end to end: a run creates a missing DIR and writes one PNG per precalculated
 // texture at its size, plus a grey alpha image exactly for the textures whose
-// alpha carries data.
+// alpha carries data; a run whose render targets cannot be made writes nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +53,30 @@ TEST(SheetsCommand, WritesEverySheetAtItsSize) {
     std::remove((stem + ".png").c_str());
     std::remove((stem + "_alpha.png").c_str());
   }
+  rmdir(dir.c_str());
+  rmdir(parent.c_str());
+}
+
+// Render targets that cannot be made end the run with the targets' one line
+// and exit 1, and nothing is drawn or written. A data-segment limit (ulimit
+// -d) gets there: the address-space pre-check does not read it, two driver
+// threads start well inside 768 MiB, and the sheets' textures alone need
+// 1.5 GB at any size.
+TEST(SheetsCommand, TargetsThatCannotBeMadeEndWithOneLineAndWriteNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -d";
+#endif
+  std::string parent = testing::TempDir() + "sheets_XXXXXX";
+  ASSERT_NE(mkdtemp(parent.data()), nullptr);
+  const std::string dir = parent + "/new";
+  const Result r = testcmd::run("ulimit -d " + std::to_string(768 * 1024) + "; " +
+                                    testcmd::demoCommand("--sheets " + dir + " --size 64x64", "LP_NUM_THREADS=2"),
+                                60);
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_EQ(r.output.rfind("demo: --sheets: out of graphics memory for the render targets: 64x64 needs ", 0), 0u)
+      << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  EXPECT_FALSE(exists(dir)) << "the folder the run made is left";
   rmdir(dir.c_str());
   rmdir(parent.c_str());
 }

@@ -115,6 +115,7 @@ TEST(ScoreFormat, ExpectationsNameTheFirstDifference) {
       {"instrument 0 ons 0 offs 0\n", "", "no row for instrument 0"},
       {"header 105", "header 100", "bpm is 105, expected 100"},
       {"tracks 33", "trucks 33", "unknown row 'trucks'"},
+      {"tracks 33", "tracks 33\ntracks 33", "a second 'tracks' row (the first is line 2)"},
   };
   for (const auto& c : cases) {
     std::string table = good;
@@ -125,6 +126,11 @@ TEST(ScoreFormat, ExpectationsNameTheFirstDifference) {
     EXPECT_NE(problem.find(c.message), std::string::npos) << c.from << " -> " << c.to << ": " << problem;
     EXPECT_EQ(problem.rfind("expectations:", 0), 0u) << "the table's line is named: " << problem;
   }
+  // With several differences the earliest line's is named, whatever the row.
+  std::string twice = good;
+  twice.replace(twice.find("ons 3"), 5, "ons 4");
+  twice.replace(twice.find("tracks 33"), 9, "tracks 34");
+  EXPECT_EQ(checkExpectations(twice, s.stats, "song.expect"), "song.expect:2: track count is 33, expected 34");
 }
 
 }  // namespace

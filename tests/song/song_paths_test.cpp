@@ -1,14 +1,18 @@
 // The built-in song rendered by every render path gives the same bits: sample
 // by sample, with voice blocks on the render thread alone, and with voice
-// blocks on worker threads. A changed order of sums, a voice admitted to a
-// block that should not be, or a worker that races the render thread changes
-// the song somewhere. The plain build renders the whole song; the sanitizer
+// blocks on worker threads, which render runs of periods ahead of the walk
+// and the instruments' private effect chains with them; in both block paths
+// voices run node after node where they can. A changed order of sums, a
+// voice admitted to a block that should not be, a run that outlasts an
+// event, or a worker that races the render thread changes the song
+// somewhere. The plain build renders the whole song; the sanitizer
 // builds (labelled thread, so the thread sanitizer runs it) its first 20 s.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "synth/voice_blocks.h"
+#include "synth/voice_schedule.h"
 #include "synth/voice_workers.h"
 #include "tests/song/song_render.h"
 
@@ -39,15 +43,21 @@ std::vector<float> renderBy(const RenderPath& path) {
 TEST(SongPaths, EveryRenderPathGivesTheSameBits) {
   const std::vector<float> bySample = renderBy({"sample by sample", false, 1});
   const uint64_t before = synth::voiceBlocksRendered;
+  const uint64_t nodesBefore = synth::nodeMajorVoicePeriods;
   for (const RenderPath& path :
        {RenderPath{"voice blocks", true, 1}, RenderPath{"voice blocks on 3 threads", true, 3}}) {
+    const uint64_t chainsBefore = synth::voiceChainPeriods;
     const std::vector<float> frames = renderBy(path);
+    if (path.threads > 1) {
+      EXPECT_GT(synth::voiceChainPeriods - chainsBefore, 10000u) << path.name << ": the chains stayed on the walk";
+    }
     ASSERT_EQ(frames.size(), bySample.size()) << path.name;
     size_t first = 0;
     while (first < frames.size() && std::memcmp(&frames[first], &bySample[first], sizeof(float)) == 0) ++first;
     EXPECT_EQ(first, frames.size()) << path.name << ": first different value at frame " << first / 2;
   }
   EXPECT_GT(synth::voiceBlocksRendered - before, 100000u) << "the block paths were hardly used";
+  EXPECT_GT(synth::nodeMajorVoicePeriods - nodesBefore, 100000u) << "voices hardly ran node after node";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "harness/golden_hash.h"
+#include "song/builtin_statistics.h"
 #include "tools/wav_plots/loudness.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST(SongRender, WholeSongIsMasteredWithinRange) {
   ASSERT_EQ(song_test::renderBuiltinSong(0, &frames), "");
   wav_plots::WavData wav;
   wav.sampleRate = 44100;
-  const size_t n = 11092000;
+  const size_t n = song_statistics::kFrames;
   ASSERT_GE(frames.size(), 2 * n);
   wav.left.resize(n);
   wav.right.resize(n);

@@ -2,6 +2,8 @@
 // by track: header, track order, per instrument its note-ons, note-offs, key
 // range and controller events, the first note of the wind, the last tick, the
 // coded length and the note events that reach one voice manager in one tick.
+// The figures are the song's statistics table (song/builtin_statistics.h, made
+// from data/song/builtin.expect); the decoding here is the test's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,35 +11,13 @@
 #include <tuple>
 #include <vector>
 
+#include "song/builtin_statistics.h"
 #include "synth/builtin_song.h"
 #include "synth/song.h"
 
 namespace {
 
-struct Row {
-  int ons, offs, lowest, highest;
-  std::vector<std::pair<int, int>> controllers;  // (controller, events), rising
-};
-
-// The statistics the song must meet, instrument by instrument.
-const Row kRows[16] = {
-    {4, 4, 24, 24, {}},
-    {219, 219, 37, 60, {}},
-    {216, 216, 45, 85, {{10, 985}, {11, 451}}},
-    {423, 423, 49, 100, {{7, 513}, {8, 831}}},
-    {65, 65, 49, 107, {{10, 584}, {11, 284}, {13, 1103}}},
-    {342, 342, 0, 64, {}},
-    {19, 19, 37, 49, {{10, 481}}},
-    {577, 576, 59, 62, {}},
-    {7, 5, 64, 100, {{10, 185}, {11, 670}, {12, 128}, {13, 141}}},
-    {61, 61, 73, 92, {{10, 27336}, {11, 240}, {12, 264}}},
-    {34, 34, 25, 25, {}},
-    {101, 101, 37, 77, {}},
-    {21, 21, 61, 76, {{10, 542}}},
-    {33, 33, 73, 85, {{10, 24855}}},
-    {3, 3, 65, 68, {}},
-    {0, 0, 128, -1, {}},
-};
+namespace stats = song_statistics;
 
 struct Track {
   uint32_t header;
@@ -71,36 +51,38 @@ class BuiltinSong : public ::testing::Test {
 
 TEST_F(BuiltinSong, HeaderLengthAndEndWord) {
   const synth::SongHeader h = block.header();
-  EXPECT_EQ(h.bpm, 105.0f);
-  EXPECT_EQ(h.totalSamples, 11092000);
-  EXPECT_EQ(h.samplesPerTick, 64);
-  EXPECT_EQ(h.encodedLength, 257681);
-  EXPECT_EQ(streamEnd, block.stream() + 257681) << "the last track ends exactly at the coded length";
+  EXPECT_EQ(h.bpm, static_cast<float>(stats::kBpm));
+  EXPECT_EQ(h.totalSamples, stats::kFrames);
+  EXPECT_EQ(h.samplesPerTick, stats::kSamplesPerTick);
+  EXPECT_EQ(h.encodedLength, stats::kEncodedLength);
+  EXPECT_EQ(streamEnd, block.stream() + stats::kEncodedLength) << "the last track ends exactly at the coded length";
   EXPECT_EQ(synth::readU32(streamEnd), synth::kEndWord);
-  EXPECT_EQ(block.bytes.size(), 16u + 257681u + 4u);
+  EXPECT_EQ(block.bytes.size(), 16u + stats::kEncodedLength + 4u);
 }
 
 TEST_F(BuiltinSong, TracksInOrderWithTheCountsOfEveryInstrument) {
-  ASSERT_EQ(tracks.size(), 49u);
+  ASSERT_EQ(tracks.size(), static_cast<size_t>(stats::kTracks));
   size_t t = 0;
   uint32_t lastTick = 0;
   for (int a = 0; a < 16; ++a) {
     SCOPED_TRACE("instrument " + std::to_string(a));
-    const Row& row = kRows[a];
+    const stats::Instrument& row = stats::kInstruments[a];
     ASSERT_LT(t + 1, tracks.size());
     const Track& off = tracks[t++];
     const Track& on = tracks[t++];
-    EXPECT_EQ(off.header, static_cast<uint32_t>(a) << 28 | static_cast<uint32_t>(row.offs));
-    EXPECT_EQ(on.header, static_cast<uint32_t>(a) << 28 | 1u << 24 | static_cast<uint32_t>(row.ons));
+    EXPECT_EQ(off.header, static_cast<uint32_t>(a) << 28 | static_cast<uint32_t>(row.noteOffs));
+    EXPECT_EQ(on.header, static_cast<uint32_t>(a) << 28 | 1u << 24 | static_cast<uint32_t>(row.noteOns));
     int lowest = 128, highest = -1;
     for (int k = 0; k < on.n(); ++k) lowest = std::min(lowest, on.data(k)), highest = std::max(highest, on.data(k));
-    EXPECT_EQ(lowest, row.lowest);
-    EXPECT_EQ(highest, row.highest);
-    for (auto [ctl, events] : row.controllers) {
+    EXPECT_EQ(lowest, row.lowestNote);
+    EXPECT_EQ(highest, row.highestNote);
+    // The instrument's controller tracks follow, in the table's order.
+    for (const stats::ControllerEvents& c : stats::kControllerEvents) {
+      if (c.instrument != a) continue;
       ASSERT_LT(t, tracks.size());
-      EXPECT_EQ(tracks[t++].header, static_cast<uint32_t>(a) << 28 | 3u << 24 | static_cast<uint32_t>(ctl) << 16 |
-                                        static_cast<uint32_t>(events))
-          << "controller " << ctl;
+      EXPECT_EQ(tracks[t++].header, static_cast<uint32_t>(a) << 28 | 3u << 24 |
+                                        static_cast<uint32_t>(c.controller) << 16 | static_cast<uint32_t>(c.events))
+          << "controller " << c.controller;
     }
   }
   EXPECT_EQ(t, tracks.size());
@@ -112,7 +94,7 @@ TEST_F(BuiltinSong, TracksInOrderWithTheCountsOfEveryInstrument) {
       lastTick = std::max(lastTick, track.tick(k));
     }
   }
-  EXPECT_EQ(lastTick, 173307u);
+  EXPECT_EQ(lastTick, static_cast<uint32_t>(stats::kLastTick));
 }
 
 // The decoder the sequencer plays from reads every event as this test does.
@@ -135,18 +117,30 @@ TEST_F(BuiltinSong, TheSequencersTrackDecoderReadsTheSameEvents) {
   EXPECT_EQ(synth::trackAt(p).header, synth::kEndWord);
 }
 
-TEST_F(BuiltinSong, WindOpensWithNote24AtTick332) {
-  const Track& on = tracks[1];
-  ASSERT_EQ(on.header, 1u << 24 | 4u);
-  EXPECT_EQ(on.tick(0), 332u);
-  EXPECT_EQ(on.data(0), 24);
-  EXPECT_EQ(on.velocity(0), 127);
-  EXPECT_EQ(reinterpret_cast<const uint8_t*>(on.arrays) - block.stream(), 4 + 16 + 4)
-      << "the first note-on track's header stands at stream byte 20";
+// The first note-ons the table names (the wind's, note 24 at tick 332, opens
+// the song): the earliest event of the instrument's note-on track.
+TEST_F(BuiltinSong, FirstNoteOnsAreTheTables) {
+  ASSERT_GT(std::size(stats::kFirstNoteOns), 0u);
+  for (const stats::FirstNoteOn& first : stats::kFirstNoteOns) {
+    SCOPED_TRACE("instrument " + std::to_string(first.instrument));
+    const Track* on = nullptr;
+    for (const Track& track : tracks) {
+      if (synth::trackInstrument(track.header) == first.instrument &&
+          synth::trackKind(track.header) == synth::kNoteOnTrack)
+        on = &track;
+    }
+    ASSERT_NE(on, nullptr);
+    ASSERT_GT(on->n(), 0);
+    EXPECT_EQ(on->tick(0), static_cast<uint32_t>(first.tick));
+    EXPECT_EQ(on->data(0), first.note);
+    EXPECT_EQ(on->velocity(0), first.velocity);
+  }
+  EXPECT_EQ(tracks[1].arrays - block.stream(), 4 + 4 * stats::kInstruments[0].noteOffs + 4)
+      << "the first note-on track's header follows the wind's note-off track";
 }
 
 // Instrument 7 has one manager per key (62, 60, 59); every other instrument one.
-TEST_F(BuiltinSong, AtMostFourNoteEventsReachOneVoiceManagerInATick) {
+TEST_F(BuiltinSong, NoMoreNoteEventsReachOneVoiceManagerInATickThanTheTableAllows) {
   std::map<std::tuple<int, int, uint32_t>, int> events;  // (instrument, manager, tick)
   int most = 0;
   for (const Track& track : tracks) {
@@ -157,7 +151,7 @@ TEST_F(BuiltinSong, AtMostFourNoteEventsReachOneVoiceManagerInATick) {
       most = std::max(most, ++events[{a, manager, track.tick(k)}]);
     }
   }
-  EXPECT_LE(most, 4);
+  EXPECT_LE(most, stats::kMostNotesInTick);
   EXPECT_GE(most, 3) << "chords do reach a manager together";
 }
 

@@ -1,5 +1,6 @@
 // Voice blocks: the shipped patch rendered with voices evaluated a control
-// period at a time gives the same bits as sample by sample, on a dense score
+// period at a time, voice after voice or each voice node after node, gives
+// the same bits as sample by sample, on a dense score
 // whose voices end mid-period, glide, hold random values, read global LFOs
 // that only their instrument reads (9, 12, 13), fall asleep behind their wake
 // and share the noise generator with an instrument that cannot use blocks (0).
@@ -19,12 +20,16 @@
 #include "synth/sequencer.h"
 #include "synth/song.h"
 #include "synth/synth_init.h"
+#include "synth/voice_schedule.h"
 
 namespace synth {
 namespace {
 
 // About 8.6 s at 105 bpm: every instrument, short notes next to long ones,
-// overlapping legato notes (4, 6), drums on all three keys. The held snare
+// overlapping legato notes (4, 6), drums on all three keys, and a second
+// round of the instruments whose voices read their own global LFOs (9, 12,
+// 13) after the first voices ended, so that those LFOs must have run
+// exactly as often as sample by sample. The held snare
 // outlives its sample: instrument 7 falls asleep with that voice still
 // sounding, and the hat at tick 5700 wakes it again.
 const char* const kScore = R"(song bpm=105 frames=380000 tick=64
@@ -61,6 +66,7 @@ note 150 72 100 100
 instrument 9 arp
 note 400 60 100 50
 note 450 63 100 50
+note 5550 65 100 30
 instrument 10 pipe
 note 800 55 100 400
 instrument 11 choir
@@ -68,8 +74,10 @@ note 100 60 100 500
 note 110 64 100 500
 instrument 12 strings
 note 1000 48 100 600
+note 5600 55 100 30
 instrument 13 sync
 note 1300 60 100 300
+note 5650 62 100 30
 instrument 14 echo
 note 600 67 100 100
 instrument 15 sine
@@ -78,7 +86,8 @@ note 3000 72 100 300
 )";
 
 // The render thread's loop, with voice blocks on or off.
-std::vector<float> render(bool blocks) {
+std::vector<float> render(bool blocks, bool byNodes) {
+  nodeMajorAllowed = byNodes;
   song_compiler::CompiledSong compiled = song_compiler::compileSong(kScore, &kBuiltinPatch);
   EXPECT_TRUE(compiled.errors.empty()) << song_compiler::formatErrors("score", compiled.errors);
   SongBlock song;
@@ -98,20 +107,33 @@ std::vector<float> render(bool blocks) {
     voiceBlocksOn = false;
   }
   synthShutdown();
+  nodeMajorAllowed = true;
   return frames;
 }
 
 TEST(VoiceBlocks, SameBitsAsSampleBySample) {
-  const std::vector<float> bySample = render(false);
-  const uint64_t before = voiceBlocksRendered;
-  const std::vector<float> byBlock = render(true);
-  EXPECT_GT(voiceBlocksRendered - before, 1000u) << "the block path was hardly used";
-  ASSERT_EQ(bySample.size(), byBlock.size());
-  size_t first = 0;
-  while (first < bySample.size() && std::memcmp(&bySample[first], &byBlock[first], sizeof(float)) == 0) {
-    ++first;
+  const std::vector<float> bySample = render(false, false);
+  struct Path {
+    const char* name;
+    bool byNodes;
+  };
+  for (const Path& path : {Path{"voice after voice", false}, Path{"node after node", true}}) {
+    const uint64_t blocksBefore = voiceBlocksRendered;
+    const uint64_t nodesBefore = nodeMajorVoicePeriods;
+    const std::vector<float> byBlock = render(true, path.byNodes);
+    EXPECT_GT(voiceBlocksRendered - blocksBefore, 1000u) << path.name << ": the block path was hardly used";
+    if (path.byNodes) {
+      EXPECT_GT(nodeMajorVoicePeriods - nodesBefore, 1000u) << path.name << ": voices hardly ran node after node";
+    } else {
+      EXPECT_EQ(nodeMajorVoicePeriods, nodesBefore) << path.name;
+    }
+    ASSERT_EQ(bySample.size(), byBlock.size());
+    size_t first = 0;
+    while (first < bySample.size() && std::memcmp(&bySample[first], &byBlock[first], sizeof(float)) == 0) {
+      ++first;
+    }
+    EXPECT_EQ(first, bySample.size()) << path.name << ": first different value at frame " << first / 2;
   }
-  EXPECT_EQ(first, bySample.size()) << "first different value at frame " << first / 2;
 }
 
 }  // namespace

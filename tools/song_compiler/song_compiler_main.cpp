@@ -1,7 +1,10 @@
 // song_compiler: compiles a score into a C++ source holding the song block and
 // prints its statistics; errors are reported as file:line. With --expect, a
-// song whose statistics differ from the table is refused (first difference named).
+// song whose statistics differ from the table is refused (first difference named
+// as TABLE:LINE). With --statistics-header, writes the table's figures as a C++
+// header for the song's composition and tests.
 // Usage: song_compiler SCORE.song PATCH.patch OUTPUT.cpp SYMBOL [--expect TABLE]
+//        song_compiler --statistics-header TABLE OUTPUT.h
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -23,11 +26,35 @@ bool readFile(const char* path, std::string* text) {
   return true;
 }
 
+int writeStatisticsHeader(const char* tablePath, const char* outputPath) {
+  std::string table, header, error;
+  if (!readFile(tablePath, &table)) {
+    std::fprintf(stderr, "song_compiler: cannot read %s\n", tablePath);
+    return 2;
+  }
+  song_compiler::SongExpectations expected;
+  if (!song_compiler::readExpectations(table, tablePath, &expected, &error) ||
+      !song_compiler::statisticsHeader(expected, tablePath, &header, &error)) {
+    std::cerr << error << '\n';
+    return 1;
+  }
+  std::ofstream file(outputPath, std::ios::binary);
+  file << header;
+  if (!file.flush()) {
+    std::fprintf(stderr, "song_compiler: cannot write %s\n", outputPath);
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--statistics-header") return writeStatisticsHeader(argv[2], argv[3]);
   if (argc != 5 && !(argc == 7 && std::string(argv[5]) == "--expect")) {
-    std::fprintf(stderr, "usage: song_compiler SCORE.song PATCH.patch OUTPUT.cpp SYMBOL [--expect TABLE]\n");
+    std::fprintf(stderr,
+                 "usage: song_compiler SCORE.song PATCH.patch OUTPUT.cpp SYMBOL [--expect TABLE]\n"
+                 "       song_compiler --statistics-header TABLE OUTPUT.h\n");
     return 2;
   }
   std::string score, patchSource, expected;
@@ -49,8 +76,8 @@ int main(int argc, char** argv) {
   }
   std::cout << argv[1] << ":\n" << song_compiler::formatStats(song.stats);
   if (argc == 7) {
-    if (std::string problem = song_compiler::checkExpectations(expected, song.stats); !problem.empty()) {
-      std::cerr << argv[1] << ": statistics differ from " << argv[6] << ": " << problem << '\n';
+    if (std::string problem = song_compiler::checkExpectations(expected, song.stats, argv[6]); !problem.empty()) {
+      std::cerr << problem << " (the statistics of " << argv[1] << ")\n";
       return 1;
     }
     std::cout << "statistics match " << argv[6] << '\n';

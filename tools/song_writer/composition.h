@@ -4,25 +4,38 @@
 #pragma once
 
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "song/builtin_statistics.h"
 #include "tools/song_writer/automation.h"
 #include "tools/song_writer/harmony.h"
 #include "tools/song_writer/score_writer.h"
 
 namespace song_writer {
 
-// Note-ons each instrument must have (note-offs: the same, less its held notes).
-constexpr int kNoteOns[16] = {4, 219, 216, 423, 65, 342, 19, 577, 7, 61, 34, 101, 21, 33, 3, 0};
-constexpr long kLastTick = 173307;  // the final note-offs and controller points
+// The figures the song must have come from its statistics table
+// (data/song/builtin.expect): the note-ons of each instrument (note-offs: the
+// same, less its held notes), the last tick and each controller's events.
+constexpr int plannedNoteOns(int instrument) { return song_statistics::kInstruments[instrument].noteOns; }
+constexpr long kLastTick = song_statistics::kLastTick;  // the final note-offs and controller points
+
+inline int plannedEvents(int instrument, int controller) {
+  for (const song_statistics::ControllerEvents& c : song_statistics::kControllerEvents) {
+    if (c.instrument == instrument && c.controller == controller) return c.events;
+  }
+  throw std::runtime_error("the statistics table plans no events for controller " + std::to_string(controller) +
+                           " of instrument " + std::to_string(instrument));
+}
 
 struct Song {
   ScoreWriter score;
   std::deque<Automation> automation;
-  Automation& automate(int instrument, int controller, int events) {
-    return automation.emplace_back(instrument, controller, events);
+  // A controller's automation, with the events the table plans for it.
+  Automation& automate(int instrument, int controller) {
+    return automation.emplace_back(instrument, controller, plannedEvents(instrument, controller));
   }
 };
 

@@ -16,18 +16,26 @@ namespace {
 const std::string kNames[16] = {"wind", "kick",    "bass",  "pluck", "lead",    "texture", "pad",  "drums",
                                 "bell", "lead-hi", "voice", "choir", "strings", "lead-lo", "solo", "unused"};
 
-const char* kPreamble =
-    "# The built-in song, written by tools/song_writer (do not edit: change the\n"
-    "# composition there and run the build, which regenerates and compares this file).\n"
-    "# C# minor, 105 bpm, 440 beats (110 bars of 4/4); a beat is 393.75 ticks.\n"
-    "# Beats  0-128 desert approach: wind, texture, pad, choir; bass and plucks from 48;\n"
-    "#        the title 72-88 (bell at 74); groove and lead from 88; the gate opens at 112.\n"
-    "#      128-192 morph hall: new progression, ride, second lead from 144, kick from 160.\n"
-    "#      192-272 goo sea: gate 192-224 (slow lead, long chords), arm and ball 224-272 (groove, strings).\n"
-    "#      272-288 map screen: breakdown, the sampled solo, C#sus4 to C#.\n"
-    "#      288-440 core sphere: finale from 304, break 368-376, climax 376-416, outro from 416 to\n"
-    "#              the C# major close; the last note-offs at tick 173307.\n"
-    "song bpm=105 frames=11092000 tick=64\n";
+// The score's opening comment and its song line, whose figures come from the
+// statistics table.
+std::string preamble() {
+  using namespace song_statistics;
+  const std::string bpm = std::to_string(kBpm);
+  return "# The built-in song, written by tools/song_writer (do not edit: change the\n"
+         "# composition there and run the build, which regenerates and compares this file).\n"
+         "# C# minor, " +
+         bpm +
+         " bpm, 440 beats (110 bars of 4/4); a beat is 393.75 ticks.\n"
+         "# Beats  0-128 desert approach: wind, texture, pad, choir; bass and plucks from 48;\n"
+         "#        the title 72-88 (bell at 74); groove and lead from 88; the gate opens at 112.\n"
+         "#      128-192 morph hall: new progression, ride, second lead from 144, kick from 160.\n"
+         "#      192-272 goo sea: gate 192-224 (slow lead, long chords), arm and ball 224-272 (groove, strings).\n"
+         "#      272-288 map screen: breakdown, the sampled solo, C#sus4 to C#.\n"
+         "#      288-440 core sphere: finale from 304, break 368-376, climax 376-416, outro from 416 to\n"
+         "#              the C# major close; the last note-offs at tick " +
+         std::to_string(kLastTick) + ".\nsong bpm=" + bpm + " frames=" + std::to_string(kFrames) +
+         " tick=" + std::to_string(kSamplesPerTick) + "\n";
+}
 
 // Exit code of the check: 0 and the stamp written when the file holds `text`.
 int check(const std::string& text, const char* path, const char* stamp) {
@@ -77,14 +85,14 @@ int main(int argc, char** argv) {
     }
   }
   for (int a = 0; a < 16; ++a) {
-    if (song.score.noteOns(a) != kNoteOns[a]) {
+    if (song.score.noteOns(a) != plannedNoteOns(a)) {
       std::fprintf(stderr, "song_writer: instrument %d has %d note-ons, the song needs %d\n", a, song.score.noteOns(a),
-                   kNoteOns[a]);
+                   plannedNoteOns(a));
       ok = false;
     }
   }
   if (!ok) return 1;
-  const std::string text = song.score.text(kPreamble, kNames);
+  const std::string text = song.score.text(preamble(), kNames);
   if (checking) return check(text, argv[2], argv[3]);
   std::ofstream out(argv[1], std::ios::binary);
   out << text;

@@ -59,8 +59,9 @@ void texture(Song& song) {
   // The morph hall takes the notes left: eighths on the strong beats first.
   const int fixed = s.noteOns(5);
   s.comment(5, beatOf(32), "morph hall: a broken eighth pattern");
-  const std::vector<double> beats = pickSlots(
-      barRange(32, 47), {{0, 0}, {1.5, 0}, {3, 0}, {2, 1}, {0.5, 1}, {2.5, 2}, {3.5, 2}, {1, 3}}, kNoteOns[5] - fixed);
+  const std::vector<double> beats =
+      pickSlots(barRange(32, 47), {{0, 0}, {1.5, 0}, {3, 0}, {2, 1}, {0.5, 1}, {2.5, 2}, {3.5, 2}, {1, 3}},
+                plannedNoteOns(5) - fixed);
   for (double b : beats) {
     const int bar = static_cast<int>(b / 4);
     const std::vector<int> tones = chordNotes(chordOfBar(bar), 16, 32);
@@ -83,7 +84,7 @@ void pad(Song& song) {
   for (const P& p : notes) s.note(6, p.beat, p.key, 100, p.beats, -12);
   s.comment(6, 432, "the final C#, released at 434 so it has died away by the stop");
   s.note(6, 432, 37, 100, 2);
-  Automation& lfo = song.automate(6, 10, 481);  // filter LFO depth: 0 deep, 30 none
+  Automation& lfo = song.automate(6, 10);  // filter LFO depth: 0 deep, 30 none
   lfo.span("sine", 4, 30, 48, 4, 5);
   lfo.span("sine", 192, 30, 224, 0, 4);
   lfo.span("tri", 272, 30, 288, 8, 2);

@@ -50,7 +50,7 @@ void choir(ScoreWriter& s) {
 
 void strings(Song& song) {
   ScoreWriter& s = song.score;
-  Automation& cutoff = song.automate(12, 10, 542);
+  Automation& cutoff = song.automate(12, 10);
   s.comment(12, beatOf(8), "the strings carry the desert's chords, two bars each, swelling open");
   // Each chord holds two bars of the cycle: its tones are common to both bars' chords
   // (C#m to A: Amaj7; E to B: E6/9 to B; A to B: F#m, an A6 then B9sus).
@@ -95,8 +95,8 @@ void plucks(Song& song) {
   for (int b : barRange(94, 103)) bars.push_back(b);
   // Beats always sound (so bars 76 and 96 open with their extreme keys); the
   // eighths between them fill the notes left.
-  std::vector<double> beats =
-      pickSlots(bars, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0.5, 1}, {2.5, 1}, {1.5, 2}, {3.5, 2}}, kNoteOns[3] - fixed);
+  std::vector<double> beats = pickSlots(bars, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0.5, 1}, {2.5, 1}, {1.5, 2}, {3.5, 2}},
+                                        plannedNoteOns(3) - fixed);
   for (double b : beats) {
     const bool climax = b >= beatOf(94);
     if (b == beatOf(76)) {
@@ -108,14 +108,14 @@ void plucks(Song& song) {
     }
   }
   // Level (ctl 7, 0.75 at 128) accents the beat; ring modulation (ctl 8) drifts.
-  Automation& level = song.automate(3, 7, 513);
+  Automation& level = song.automate(3, 7);
   level.span("ease", beatOf(16), 120, beatOf(22), 220);
   level.span("tri", beatOf(22), 220, beatOf(32), 255, 10);
   level.span("ease", beatOf(40), 150, beatOf(48), 230);
   level.span("tri", beatOf(56), 210, beatOf(68), 250, 12);
   level.span("tri", beatOf(76), 210, beatOf(92), 250, 16);
   level.span("tri", beatOf(94), 220, beatOf(104), 255, 10);
-  Automation& ring = song.automate(3, 8, 831);
+  Automation& ring = song.automate(3, 8);
   ring.span("sine", beatOf(16), 0, beatOf(32), 70, 4);
   ring.span("sine", beatOf(40), 40, beatOf(48), 120, 2);
   ring.span("sine", beatOf(56), 10, beatOf(68), 80, 3);
@@ -126,10 +126,10 @@ void plucks(Song& song) {
 // The bell sounds 8 semitones below its key (the carrier's coarse tune).
 void bell(Song& song) {
   ScoreWriter& s = song.score;
-  Automation& fm = song.automate(8, 10, 185);
-  Automation& width = song.automate(8, 11, 670);
-  Automation& pitch = song.automate(8, 12, 128);
-  Automation& cutoff = song.automate(8, 13, 141);
+  Automation& fm = song.automate(8, 10);
+  Automation& width = song.automate(8, 11);
+  Automation& pitch = song.automate(8, 12);
+  Automation& cutoff = song.automate(8, 13);
   struct Strike {
     double beat, beats;
     int key, velocity;

@@ -48,14 +48,14 @@ void lead4(Song& song) {
   }
   // Filter LFO depth (ctl 10: 0 deep, 36 none), resonance (ctl 11) and the
   // oscillator mix (ctl 13) move through each phrase.
-  Automation& lfo = song.automate(4, 10, 584);
+  Automation& lfo = song.automate(4, 10);
   lfo.span("sine", beatOf(22), 36, beatOf(32), 6, 5);
   lfo.span("sine", beatOf(76), 36, beatOf(94), 0, 9);
-  Automation& res = song.automate(4, 11, 284);
+  Automation& res = song.automate(4, 11);
   res.span("ease", beatOf(22), 20, beatOf(30), 0);
   res.span("line", beatOf(30), 0, beatOf(32), 10);
   res.span("tri", beatOf(76), 20, beatOf(94), 0, 4);
-  Automation& mix = song.automate(4, 13, 1103);
+  Automation& mix = song.automate(4, 13);
   mix.span("sine", beatOf(22), 20, beatOf(32), 110, 10);
   mix.span("sine", beatOf(76), 30, beatOf(94), 127, 18);
 }
@@ -120,11 +120,11 @@ int peakAt(const Peaks& peaks, double beat) {
 
 // After a phrase's last note the level falls to 0 within 8 beats (the release
 // would ring on for about 6 s at the note's level).
-void slowLead(Song& song, int instrument, const std::vector<MelodyNote>& notes, int events, const Peaks& peaks,
+void slowLead(Song& song, int instrument, const std::vector<MelodyNote>& notes, const Peaks& peaks,
               const std::vector<int>& trims) {
   if (trims.size() != notes.size()) throw std::runtime_error("slowLead: one trim per note");
   ScoreWriter& s = song.score;
-  Automation& level = song.automate(instrument, 10, events);
+  Automation& level = song.automate(instrument, 10);
   int from = -1;
   for (size_t i = 0; i < notes.size(); ++i) {
     s.note(instrument, notes[i].beat, notes[i].key, 100, notes[i].beats, 3);
@@ -149,7 +149,7 @@ void lead9(Song& song) {
   });
   song.score.comment(9, beatOf(48), "goo sea: a slow lead (sounding an octave lower); ctl 10 shapes every note");
   // Levels: 1 dB a step, and the saturator makes loud notes brighter still.
-  slowLead(song, 9, notes, 27336,
+  slowLead(song, 9, notes,
            {{beatOf(48), 114},
             {beatOf(56), 122},
             {beatOf(72), 120},
@@ -157,10 +157,10 @@ void lead9(Song& song) {
             {beatOf(94), 115},
             {beatOf(104), 106}},
            kTrims9);
-  Automation& mix = song.automate(9, 11, 240);  // 0 pulse and triangle, 128 sine
+  Automation& mix = song.automate(9, 11);  // 0 pulse and triangle, 128 sine
   mix.span("sine", beatOf(48), 20, beatOf(68), 100, 3);
   mix.span("sine", beatOf(72), 40, beatOf(108), 120, 4);
-  Automation& band = song.automate(9, 12, 264);          // band-pass LFO depth: 0 deep, 90 none
+  Automation& band = song.automate(9, 12);               // band-pass LFO depth: 0 deep, 90 none
   band.span("sine", beatOf(48), 36, beatOf(68), 24, 5);  // a steady depth keeps the peaks down
   band.span("sine", beatOf(72), 36, beatOf(108), 24, 8);
 }
@@ -176,7 +176,7 @@ void lead13(Song& song) {
   song.score.comment(13, beatOf(22),
                      "the second lead (sounding an octave lower) answers the first in the desert groove, "
                      "then carries the morph hall; ctl 10 sets level and brightness");
-  slowLead(song, 13, notes, 24855, {{beatOf(22), 116}, {beatOf(36), 116}, {beatOf(106), 106}}, kTrims13);
+  slowLead(song, 13, notes, {{beatOf(22), 116}, {beatOf(36), 116}, {beatOf(106), 106}}, kTrims13);
 }
 
 void solo(ScoreWriter& s) {

@@ -47,7 +47,7 @@ void kick(ScoreWriter& s) {
   s.comment(kKick, beatOf(76), "finale");
   fourOnTheFloor(s, 76, 91);
   s.comment(kKick, beatOf(94), "the climax; the kick leaves for the outro");
-  const int left = kNoteOns[kKick] - s.noteOns(kKick);
+  const int left = plannedNoteOns(kKick) - s.noteOns(kKick);
   for (int i = 0; i < left; ++i) s.note(kKick, beatOf(94, i), kKickKey, 100, 0.5);
 }
 
@@ -100,14 +100,14 @@ void bass(Song& song) {
   std::vector<int> bars = barRange(76, 91);
   for (int b : barRange(94, 103)) bars.push_back(b);
   const std::vector<double> beats =
-      pickSlots(bars, {{0, 0}, {2.5, 0}, {1.5, 1}, {3.5, 1}, {3, 2}, {1, 3}}, kNoteOns[kBass] - s.noteOns(kBass));
+      pickSlots(bars, {{0, 0}, {2.5, 0}, {1.5, 1}, {3.5, 1}, {3, 2}, {1, 3}}, plannedNoteOns(kBass) - s.noteOns(kBass));
   s.comment(kBass, beatOf(76), "finale groove");
   std::vector<double> first, second;
   for (double b : beats) (b < beatOf(92) ? first : second).push_back(b);
   bassLine(s, first, beatOf(92));
   bassLine(s, second, beatOf(104));
   // Filter envelope depth (ctl 10: 0 bright, 69 none) and level (ctl 11: 0 loudest).
-  Automation& depth = song.automate(kBass, 10, 985);
+  Automation& depth = song.automate(kBass, 10);
   depth.span("ease", beatOf(12), 50, beatOf(22), 20);
   depth.span("tri", beatOf(22), 12, beatOf(32), 0, 10);
   depth.span("sine", beatOf(32), 30, beatOf(48), 4, 4);
@@ -117,7 +117,7 @@ void bass(Song& song) {
   depth.span("tri", beatOf(76), 10, beatOf(92), 0, 16);
   depth.span("tri", beatOf(94), 12, beatOf(104), 0, 10);
   depth.span("ease", beatOf(104), 16, beatOf(108), 50);
-  Automation& level = song.automate(kBass, 11, 451);
+  Automation& level = song.automate(kBass, 11);
   level.span("ease", beatOf(12), 30, beatOf(22), 4);
   level.span("sine", beatOf(22), 0, beatOf(32), 12, 5);
   level.span("sine", beatOf(32), 4, beatOf(48), 16, 8);
@@ -176,7 +176,7 @@ void drums(ScoreWriter& s) {
     hit(s, beatOf(bar, 1), kSnare, 42);
     hit(s, beatOf(bar, 3), kSnare, 44);
   }
-  const int left = kNoteOns[kDrums] - 1 - s.noteOns(kDrums);
+  const int left = plannedNoteOns(kDrums) - 1 - s.noteOns(kDrums);
   for (double b : pickSlots(
            barRange(94, 103),
            {{0.5, 0}, {2.5, 0}, {1.5, 1}, {3.5, 1}, {0.25, 2}, {2.75, 2}, {0.75, 2}, {3.25, 3}, {1.75, 3}}, left)) {

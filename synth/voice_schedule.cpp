@@ -1,0 +1,351 @@
+// The planner and runner of node-major voice periods (voice_schedule.h).
+// The planner walks the voice's sub-graph depth first in each type's pull
+// order, marking the nodes it meets in their lastTick (restored afterwards),
+// and gives every node a buffer pair for its per-sample output and active.
+#include "synth/voice_schedule.h"
+
+#include <cstring>
+#include <memory>
+
+#include "synth/flag_fields.h"
+#include "synth/node_types.h"
+
+namespace synth {
+
+bool nodeMajorAllowed = true;
+std::atomic<uint64_t> nodeMajorVoicePeriods;
+
+namespace {
+
+constexpr int kMaxPlanNodes = 48;
+constexpr int kMaxPlanInputs = 192;
+constexpr int kMaxPlanLeaves = 16;  // controllers and private global nodes a voice reads
+constexpr int kMaxPlanDepth = 48;
+constexpr int kCachedPlanBits = 8;
+constexpr int kCachedPlans = 1 << kCachedPlanBits;
+// Planner marks in lastTick. A real tick stays below kMarkInProgress (the
+// planner refuses later periods), so the marks cannot be mistaken for one.
+constexpr uint32_t kMarkInProgress = 0x40000000u;
+constexpr uint32_t kMarkDone = 0x80000000u;  // | entry index
+
+// An input of a planned node that reads one of the manager's private global nodes.
+struct GlobalLink {
+  int16_t entry;
+  int16_t input;
+  SynthNode* node;
+};
+
+struct VoicePlan {
+  const SynthNode* root;  // with serial, the voice the plan is for; null = none
+  uint32_t serial;
+  bool usable;  // false: the voice runs sample by sample all its life
+  bool readsGlobals;
+  int32_t count;
+  // With private globals: order[0, firstCount) decide when the voice ends
+  // and read none of them; they run first, then the globals are computed
+  // for the samples the voice lives, then the rest.
+  int32_t firstCount;
+  uint8_t order[kMaxPlanNodes];
+  NodeBlock blocks[kMaxPlanNodes];  // by entry, the root last; entry i writes buffers i
+  int32_t inputCount;
+  BlockInput inputs[kMaxPlanInputs];  // the blocks' inputs, node after node
+  int32_t controllerCount;
+  SynthNode* controllers[kMaxPlanLeaves];
+  int32_t globalCount;
+  GlobalLink globals[kMaxPlanLeaves];
+};
+
+struct PlanCache {
+  alignas(16) StereoPair outputs[kMaxPlanNodes][kControlPeriod];
+  alignas(16) StereoPair actives[kMaxPlanNodes][kControlPeriod];
+  alignas(16) VoicePeriodParams params;
+  VoicePlan plans[kCachedPlans];  // direct-mapped by root address
+  VoicePlan* current;
+  PlanGlobals currentGlobals;
+  uint32_t currentStart;
+  int32_t touchedCount;
+  SynthNode* touched[kMaxPlanNodes];
+  uint32_t touchedTick[kMaxPlanNodes];
+};
+
+thread_local std::unique_ptr<PlanCache> cache;
+
+enum class Walk { kDone, kNotNow, kNever };
+
+BlockInput heldInput(const SynthNode* node) { return {&node->output, &node->active, 0, 0}; }
+
+BlockInput entryInput(const VoicePlan& p, int index) {
+  const NodeBlock& b = p.blocks[index];
+  if (b.active == nullptr) return {b.output, &b.node->active, kControlPeriod - 1, 0};
+  return {b.output, b.active, kControlPeriod - 1, kControlPeriod - 1};
+}
+
+// The plan entry whose buffer an input reads; -1 for a held value.
+int entryOf(const BlockInput& in) {
+  if (in.outMask == 0) return -1;
+  return static_cast<int>((in.output - cache->outputs[0]) / kControlPeriod);
+}
+
+bool isVoiceParam(int type) { return type >= kVoiceFreq && type <= kVoiceSpare; }
+// Types that read their inputs without evaluating them (peek).
+bool peeksInputs(int type) { return type == kController || isVoiceParam(type); }
+// Types without a memo test keep lastTick as it is.
+bool hasMemo(int type) { return type != kRandomHold && type != kController && !isVoiceParam(type); }
+
+Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth);
+
+Walk visitGlobal(VoicePlan& p, SynthNode* node, BlockInput* as) {
+  if (p.controllerCount == kMaxPlanLeaves || p.globalCount == kMaxPlanLeaves) return Walk::kNever;
+  // A controller of a constant reads the controller table, which changes
+  // only between control periods: one value for the whole period.
+  if (node->type == kController) {
+    if (node->inputs[0] == nullptr || node->inputs[0]->process != processConstant) return Walk::kNever;
+    p.controllers[p.controllerCount++] = node;
+    *as = heldInput(node);
+    return Walk::kDone;
+  }
+  // Any other global node: the manager's values of the period, found per period.
+  p.globals[p.globalCount++] = {-1, -1, node};  // entry and input set by the reader
+  *as = heldInput(node);
+  return Walk::kDone;
+}
+
+Walk visitInputs(VoicePlan& p, SynthNode* node, BlockInput* in, int depth) {
+  const int n = node->inputCount;
+  const int type = node->type;
+  auto one = [&](int k) {
+    const int before = p.globalCount;
+    const Walk w = visit(p, node->inputs[k], &in[k], depth + 1);
+    // A global input of this node itself (deeper readers have set theirs).
+    for (int g = before; g < p.globalCount; ++g) {
+      if (p.globals[g].input < 0) p.globals[g].input = static_cast<int16_t>(k);
+    }
+    return w;
+  };
+  if (peeksInputs(type)) {
+    for (int k = 0; k < n; ++k) in[k] = heldInput(node->inputs[k]);
+  } else if (type == kMix || type == kSum) {
+    for (int k = n - 1; k >= 0; --k) {
+      if (const Walk w = one(k); w != Walk::kDone) return w;
+    }
+  } else {
+    for (int k = 0; k < n; ++k) {
+      if (const Walk w = one(k); w != Walk::kDone) return w;
+    }
+  }
+  return Walk::kDone;
+}
+
+Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth) {
+  if (node == nullptr) return Walk::kNever;
+  if (node->process == processConstant) {
+    *as = heldInput(node);
+    return Walk::kDone;
+  }
+  if (node->isGlobal != 0) return visitGlobal(p, node, as);
+  if ((node->lastTick & kMarkDone) != 0) {
+    *as = entryInput(p, static_cast<int>(node->lastTick & 0xFFFF));
+    return Walk::kDone;
+  }
+  if (node->lastTick == kMarkInProgress) return Walk::kNever;  // a cycle: it would read last sample's output
+  const int type = node->type;
+  if (type == kRandomHold) {
+    // Drawn: it keeps its value and reads nothing. Not drawn: it draws when read.
+    if (isZero(node->output)) return Walk::kNotNow;
+    *as = heldInput(node);
+    return Walk::kDone;
+  }
+  if ((kNodeTypeInfo[type].facts & kReadsSometimes) != 0 || type == kVoiceManager) return Walk::kNever;
+  if (drawsNoiseAtCycles(type, flagWord(node))) return Walk::kNever;
+  if (p.count == kMaxPlanNodes || cache->touchedCount == kMaxPlanNodes || depth == kMaxPlanDepth) return Walk::kNever;
+  cache->touched[cache->touchedCount] = node;
+  cache->touchedTick[cache->touchedCount++] = node->lastTick;
+  node->lastTick = kMarkInProgress;
+  BlockInput in[kMaxInputs];
+  const int linksBefore = p.globalCount;
+  if (const Walk w = visitInputs(p, node, in, depth); w != Walk::kDone) return w;
+  const int index = p.count++;
+  for (int g = linksBefore; g < p.globalCount; ++g) {
+    if (p.globals[g].entry < 0) p.globals[g].entry = static_cast<int16_t>(index);
+  }
+  NodeBlock& b = p.blocks[index];
+  b.node = node;
+  b.samples = static_cast<int32_t>(kControlPeriod);
+  b.voiceParams = cache->params;
+  b.output = cache->outputs[index];
+  const bool ownActive = nodeTypes.block[type] == nullptr || nodeTypes.blockWritesActive[type] != 0;
+  b.active = ownActive ? cache->actives[index] : nullptr;
+  if (p.inputCount + node->inputCount > kMaxPlanInputs) return Walk::kNever;
+  b.in = &p.inputs[p.inputCount];
+  p.inputCount += node->inputCount;
+  for (int k = 0; k < node->inputCount; ++k) b.in[k] = in[k];
+  node->lastTick = kMarkDone | static_cast<uint32_t>(index);
+  *as = entryInput(p, index);
+  return Walk::kDone;
+}
+
+// With private globals, the entries that decide the voice's end run first:
+// the root's activity input and what it reads. They must read no private
+// global and draw no noise, so that running them first changes nothing.
+bool orderForGlobals(VoicePlan& p) {
+  const NodeBlock& root = p.blocks[p.count - 1];
+  if (root.node->type != kVoiceOutput) return false;
+  bool first[kMaxPlanNodes] = {};
+  const int activity = entryOf(root.in[2]);
+  if (activity >= 0) first[activity] = true;
+  // Inputs come before their readers, so one pass from the end closes the set.
+  for (int i = p.count - 1; i >= 0; --i) {
+    if (!first[i]) continue;
+    const int type = p.blocks[i].node->type;
+    if (type == kLfo || type == kOscillator) return false;
+    for (int k = 0; k < p.blocks[i].node->inputCount; ++k) {
+      const int e = entryOf(p.blocks[i].in[k]);
+      if (e >= 0) first[e] = true;
+    }
+  }
+  for (int g = 0; g < p.globalCount; ++g) {
+    const GlobalLink& link = p.globals[g];
+    if (first[link.entry] || (link.entry == p.count - 1 && link.input == 2)) return false;
+  }
+  int n = 0;
+  for (int i = 0; i < p.count; ++i) {
+    if (first[i]) p.order[n++] = static_cast<uint8_t>(i);
+  }
+  p.firstCount = n;
+  for (int i = 0; i < p.count; ++i) {
+    if (!first[i]) p.order[n++] = static_cast<uint8_t>(i);
+  }
+  return true;
+}
+
+// Builds the plan of the voice; false when it is not usable now.
+bool buildPlan(VoicePlan& p, const Voice* voice) {
+  p.root = voice->root;
+  p.serial = voice->allocSerial;
+  p.usable = false;
+  p.count = p.firstCount = p.controllerCount = p.globalCount = p.inputCount = 0;
+  cache->touchedCount = 0;
+  BlockInput rootIn;
+  const Walk w = visit(p, voice->root, &rootIn, 0);
+  for (int i = 0; i < cache->touchedCount; ++i) cache->touched[i]->lastTick = cache->touchedTick[i];
+  if (w == Walk::kNotNow) {
+    p.root = nullptr;  // planned again next period
+    return false;
+  }
+  if (w == Walk::kNever || entryOf(rootIn) != p.count - 1) return false;
+  p.readsGlobals = p.globalCount > 0;
+  if (p.readsGlobals) {
+    if (!orderForGlobals(p)) return false;
+  } else {
+    for (int i = 0; i < p.count; ++i) p.order[i] = static_cast<uint8_t>(i);
+  }
+  p.usable = true;
+  return true;
+}
+
+// The per-sample routine of a type without a block routine, once per sample.
+void runBySamples(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const bool readsVoice = (kNodeTypeInfo[node->type].facts & (kReadsVoice | kReadsVoiceByFlag)) != 0;
+  int shown[kMaxInputs];
+  int shownCount = 0;
+  for (int k = 0; k < node->inputCount; ++k) {
+    if ((b.in[k].outMask | b.in[k].activeMask) != 0) shown[shownCount++] = k;
+  }
+  for (int s = 0; s < b.samples; ++s) {
+    sampleTick = b.start + static_cast<uint32_t>(s);
+    for (int j = 0; j < shownCount; ++j) {
+      const int k = shown[j];
+      SynthNode* input = node->inputs[k];
+      input->output = b.input(k, s);
+      input->active = b.inputActive(k, s);
+      input->lastTick = sampleTick;
+    }
+    if (readsVoice) std::memcpy(currentVoice->param, b.voiceParams[s], sizeof(currentVoice->param));
+    node->process(node);
+    b.output[s] = node->output;
+    if (b.active != nullptr) b.active[s] = node->active;
+  }
+}
+
+}  // namespace
+
+bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& globals) {
+  if (!nodeMajorAllowed || start >= kMarkInProgress || voice->root == nullptr || voice->root->isGlobal != 0)
+    return false;
+  if (cache == nullptr) cache = std::make_unique<PlanCache>();
+  const auto key = reinterpret_cast<uintptr_t>(voice->root);
+  VoicePlan& p = cache->plans[((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kCachedPlanBits)];
+  if (p.root != voice->root || p.serial != voice->allocSerial) {
+    if (!buildPlan(p, voice)) return false;
+  }
+  if (!p.usable) return false;
+  for (int g = 0; g < p.globalCount; ++g) {
+    const GlobalLink& link = p.globals[g];
+    if (!globals.values(globals.context, link.node, &p.blocks[link.entry].in[link.input])) return false;
+  }
+  for (int c = 0; c < p.controllerCount; ++c) p.controllers[c]->process(p.controllers[c]);
+  cache->current = &p;
+  cache->currentGlobals = globals;
+  cache->currentStart = start;
+  return true;
+}
+
+VoicePeriodParams& plannedVoiceParams() { return cache->params; }
+
+void runNodeBlock(NodeBlock& block) {
+  sampleTick = block.start;
+  const BlockRoutine routine = nodeTypes.block[block.node->type];
+  if (routine != nullptr) {
+    routine(block);
+  } else {
+    runBySamples(block);
+  }
+}
+
+int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
+  VoicePlan& p = *cache->current;
+  const uint32_t start = cache->currentStart;
+  currentVoice = voice;
+  int i = 0;
+  if (p.readsGlobals) {
+    for (; i < p.firstCount; ++i) {
+      NodeBlock& b = p.blocks[p.order[i]];
+      b.start = start;
+      runNodeBlock(b);
+    }
+    // The root's active pair in each sample, as the root computes it.
+    const NodeBlock& root = p.blocks[p.count - 1];
+    int32_t last = kControlPeriod - 1;
+    for (int32_t s = 0; s < static_cast<int32_t>(kControlPeriod); ++s) {
+      if (isZero(cmpNe(root.input(2, s), zeroPair()))) {
+        last = s;
+        break;
+      }
+    }
+    cache->currentGlobals.computeThrough(cache->currentGlobals.context, last);
+  }
+  for (; i < p.count; ++i) {
+    NodeBlock& b = p.blocks[p.order[i]];
+    b.start = start;
+    runNodeBlock(b);
+  }
+  const BlockInput root = entryInput(p, p.count - 1);
+  uint32_t end = kControlPeriod;
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    outputs[s] = root.output[s];
+    if (isZero(root.active[s & root.activeMask])) {
+      end = s;
+      break;
+    }
+  }
+  const uint32_t last = start + (end < kControlPeriod ? end : kControlPeriod - 1);
+  for (int e = 0; e < p.count; ++e) {
+    SynthNode* node = p.blocks[e].node;
+    if (hasMemo(node->type)) node->lastTick = last;
+  }
+  nodeMajorVoicePeriods.fetch_add(1, std::memory_order_relaxed);
+  return static_cast<int32_t>(end);
+}
+
+}  // namespace synth

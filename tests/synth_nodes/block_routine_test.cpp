@@ -1,0 +1,222 @@
+// A node run over blocks of samples (runNodeBlock: its block routine, or its
+// per-sample routine with the inputs shown sample by sample) gives the same
+// bits as the node pulled sample by sample: every output, every active
+// pair, the noise drawn and the state left behind. Inputs and the voice's
+// parameters change in every sample, and the voice is released in the
+// third period, so that control ticks, stage changes and cycle starts fall
+// inside the blocks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "harness/node_rig.h"
+#include "synth/dsp_math.h"
+#include "synth/node_types.h"
+#include "synth/nodes/envelope.h"
+#include "synth/nodes/filters.h"
+#include "synth/nodes/oscillators.h"
+#include "synth/nodes/sampler.h"
+#include "synth/numeric_mode.h"
+#include "synth/sample_bank.h"
+#include "synth/voice_schedule.h"
+
+namespace synth::test {
+namespace {
+
+constexpr int kPeriods = 5;
+constexpr int kSamples = kPeriods * static_cast<int>(kControlPeriod);
+constexpr int kReleaseSample = 40;
+constexpr uint16_t kEntry = 7;
+
+struct BlockCase {
+  const char* name;
+  int type;
+  uint16_t flags;
+  std::vector<double> base;  // per input: the value it moves around
+  double swing;              // how far the inputs move from sample to sample
+};
+
+// A spread of values in [-1, 1] that differs per input and sample.
+double wave(int sample, int input) { return ((sample * (input + 3) + input) % 7 - 3) / 3.0; }
+
+StereoPair inputValue(const BlockCase& c, int k, int sample) {
+  const double v = c.base[k] + c.swing * wave(sample, k);
+  return pairOf(v, v * 0.75 + 0.01);
+}
+
+// Zero in some samples, so that activity tests see both answers.
+StereoPair inputActive(int k, int sample) { return (sample + k) % 3 == 0 ? zeroPair() : allBitsSet(); }
+
+// The voice's parameters in a sample: a gliding freq and pitch, the trigger
+// in the first sample, the gate until the release.
+void voiceAt(Voice& voice, int sample) {
+  voice.param[kParamFreq] = pairOf(0.03 + 1e-5 * sample, 0.031);
+  voice.param[kParamPitch] = pairOf(0.5 + 1e-4 * sample, 0.52);
+  voice.param[kParamVelocity] = pairOf(0.8, 0.7);
+  voice.param[kParamTrigger] = sample == 0 ? dspConst[kOne] : zeroPair();
+  voice.param[kParamGate] = sample < kReleaseSample ? dspConst[kOne] : zeroPair();
+}
+
+class BlockRoutineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frames_.resize(300);
+    for (size_t k = 0; k < frames_.size(); ++k) frames_[k] = pairOf(((k * 37) % 101) / 50.0 - 1.0, k / 300.0);
+  }
+  void TearDown() override { clearSampleBank(); }
+
+  // The rig's node, and for a sampler a SampleSelect of the fixture sample as input 0.
+  std::unique_ptr<NodeRig> makeRig(const BlockCase& c) {
+    std::vector<StereoPair> inputs(c.base.size());
+    auto rig = std::make_unique<NodeRig>(c.type, inputs, c.flags);
+    sampleBank.sampleLengths[kEntry] = static_cast<uint32_t>(frames_.size());
+    sampleBank.sampleData[kEntry] = frames_.data();
+    if (c.type == kSampler) {
+      select_ = SynthNode{};
+      select_.type = kSampleSelect;
+      select_.process = nodeTypes.process[kSampleSelect];
+      select_.params = &kEntry;
+      rig->node->inputs[0] = &select_;
+    }
+    return rig;
+  }
+
+  struct Run {
+    std::vector<StereoPair> outputs, actives;
+    NoiseState noise;
+    StereoPair work[kWorkPairs];
+  };
+
+  Run bySample(const BlockCase& c) {
+    std::unique_ptr<NodeRig> rig = makeRig(c);
+    Run run;
+    for (int i = 0; i < kSamples; ++i) {
+      for (size_t k = 0; k < c.base.size(); ++k) {
+        if (c.type == kSampler && k == 0) continue;
+        rig->setInput(static_cast<int>(k), inputValue(c, static_cast<int>(k), i));
+        rig->node->inputs[k]->active = inputActive(static_cast<int>(k), i);
+      }
+      voiceAt(rig->voice, i);
+      run.outputs.push_back(rig->step());
+      run.actives.push_back(rig->node->active);
+    }
+    run.noise = noiseState;
+    std::memcpy(run.work, rig->node->work, sizeof run.work);
+    return run;
+  }
+
+  Run byBlock(const BlockCase& c) {
+    std::unique_ptr<NodeRig> rig = makeRig(c);
+    Run run;
+    StereoPair values[kMaxInputs][kControlPeriod];
+    StereoPair actives[kMaxInputs][kControlPeriod];
+    VoicePeriodParams params;
+    StereoPair out[kControlPeriod], act[kControlPeriod];
+    BlockInput in[kMaxInputs];
+    for (int p = 0; p < kPeriods; ++p) {
+      NodeBlock b{};
+      b.node = rig->node;
+      b.start = 1 + static_cast<uint32_t>(p) * kControlPeriod;
+      b.samples = static_cast<int32_t>(kControlPeriod);
+      b.voiceParams = params;
+      b.output = out;
+      b.active = act;
+      b.in = in;
+      for (int s = 0; s < b.samples; ++s) {
+        const int i = p * b.samples + s;
+        for (size_t k = 0; k < c.base.size(); ++k) {
+          values[k][s] = inputValue(c, static_cast<int>(k), i);
+          actives[k][s] = inputActive(static_cast<int>(k), i);
+        }
+        voiceAt(rig->voice, i);
+        std::memcpy(params[s], rig->voice.param, sizeof params[s]);
+      }
+      for (size_t k = 0; k < c.base.size(); ++k) {
+        b.in[k] = {values[k], actives[k], kControlPeriod - 1, kControlPeriod - 1};
+        // What a type that reads an input without evaluating it sees (a constant there).
+        if (c.type != kSampler || k != 0) rig->setInput(static_cast<int>(k), values[k][0]);
+      }
+      for (StereoPair& a : act) a = rig->node->active;
+      currentVoice = &rig->voice;
+      {
+        RenderNumericMode mode;
+        // A sampler's source is evaluated before it, as the planner orders them.
+        if (c.type == kSampler) select_.process(&select_);
+        runNodeBlock(b);
+      }
+      const bool writesActive = nodeTypes.block[c.type] == nullptr || nodeTypes.blockWritesActive[c.type] != 0;
+      for (int s = 0; s < b.samples; ++s) {
+        run.outputs.push_back(out[s]);
+        run.actives.push_back(writesActive ? act[s] : rig->node->active);
+      }
+    }
+    run.noise = noiseState;
+    std::memcpy(run.work, rig->node->work, sizeof run.work);
+    return run;
+  }
+
+  std::vector<StereoPair> frames_;
+  SynthNode select_{};
+};
+
+TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
+  const std::vector<double> osc = {0.02, 0.1, 0.4, 0.05, 0.1, 0.8};  // fm, offset, width, coarse, fine, amplitude
+  const std::vector<double> lfo = {0.9, 0.1, 0.4, 0.7};              // rate, offset, width, amplitude
+  const std::vector<double> env = {0.05, 0.04, 0.5, 0.05, 0.7};      // attack, decay, sustain, release, level
+  const std::vector<double> smp = {0,   0.1, 0.2, 0.3,
+                                   0.2, 0.6, 0.4};  // source, start, pitch, direction, loop, crossfade
+  const BlockCase cases[] = {
+      {"Multiply", kMultiply, 0, {0.5, -0.3}, 0.2},
+      {"Product", kProduct, 0, {0.5, -0.3}, 0.2},
+      {"Mix", kMix, 0, {0.1, 0.2, 0.3}, 0.3},
+      {"Sum", kSum, 0, {0.1, -0.2}, 0.3},
+      {"Add", kAdd, 0, {0.1, 0.25}, 0.3},
+      {"Crossfade", kCrossfade, 0, {0.1, 0.9, 0.4}, 0.3},
+      {"Pan", kPan, 0, {0.6, 0.3}, 0.3},
+      {"VoiceOutput", kVoiceOutput, 0, {0.6, 0.5, 0.0}, 0.4},
+      {"ActiveGate", kActiveGate, 0, {0.5}, 0.3},
+      {"VoiceFreq", kVoiceFreq, 0, {0.5}, 0},
+      {"VoicePitch", kVoicePitch, 0, {0.5}, 0},
+      {"VoiceVelocity", kVoiceVelocity, 0, {0.5}, 0},
+      {"VoiceTrigger", kVoiceTrigger, 0, {0.5}, 0},
+      {"VoiceGate", kVoiceGate, 0, {0.5}, 0},
+      {"Envelope linear", kEnvelope, 0, env, 0.01},
+      {"Envelope exponential, level knob", kEnvelope, kEnvExponential | kEnvLevelKnob, env, 0.01},
+      {"Lfo sine", kLfo, 0, lfo, 0.05},
+      {"Lfo saw, negative", kLfo, 1 | kLfoNegative, lfo, 0.05},
+      {"Lfo square, bipolar", kLfo, 2 | kLfoBipolar, lfo, 0.05},
+      {"Lfo triangle, tempo", kLfo, 3 | kTempoSync, lfo, 0.05},
+      {"Lfo chirp", kLfo, 9, lfo, 0.05},
+      {"Oscillator sine, unison", kOscillator, 0 | kFollowPitch | 0x200, osc, 0.02},
+      {"Oscillator saw, random", kOscillator, 1 | kFollowPitch | kRandomPhase, osc, 0.02},
+      {"Oscillator square", kOscillator, 2 | kFollowPitch, osc, 0.02},
+      {"Oscillator pulse, unison", kOscillator, 4 | kFollowPitch | 0x100, osc, 0.02},
+      {"Oscillator double triangle", kOscillator, 5 | kFollowPitch | kRandomPhase, osc, 0.02},
+      {"Oscillator double pulse", kOscillator, 6 | kFollowPitch, osc, 0.02},
+      {"Oscillator chirp, no pitch", kOscillator, 9, osc, 0.02},
+      {"DcBlocker", kDcBlocker, 0, {0.3, 0.99}, 0.3},
+      {"SoftClip", kSoftClip, 0, {0.3, 0.4}, 0.6},
+      {"Saturator", kSaturator, 0, {0.3, 0.5, 0.7}, 0.6},
+      {"Sampler", kSampler, 0, smp, 0.05},
+      {"Sampler looped", kSampler, kSamplerLoopFlag, smp, 0.05},
+      {"Waveguide", kWaveguide, 0, {0.5, 0.3, 0.6, 0.2, 0.1}, 0.1},
+      {"FormantFilter", kFormantFilter, 3, {0.4, 0.8}, 0.4},
+      // Types without a block routine: the per-sample routine over the block.
+      {"Biquad keytracked", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3},
+      {"StateVariableFilter", kStateVariableFilter, kSvfLow, {0.4, 0.6, 0.2}, 0.3},
+  };
+  for (const BlockCase& c : cases) {
+    const Run want = bySample(c);
+    const Run got = byBlock(c);
+    for (int i = 0; i < kSamples; ++i) {
+      ASSERT_TRUE(sameBits(got.outputs[i], want.outputs[i])) << c.name << ": output of sample " << i;
+      ASSERT_TRUE(sameBits(got.actives[i], want.actives[i])) << c.name << ": active of sample " << i;
+    }
+    EXPECT_TRUE(got.noise.laneA == want.noise.laneA && got.noise.laneB == want.noise.laneB) << c.name;
+    for (int k = 0; k < kWorkPairs; ++k) EXPECT_TRUE(sameBits(got.work[k], want.work[k])) << c.name << ": work " << k;
+  }
+}
+
+}  // namespace
+}  // namespace synth::test
