@@ -35,14 +35,8 @@ LineAccess line(StereoPair* buffer, StereoPair* work, int k) {
   return {buffer + kReverbRegionFrames * k, pos, frameIndex(pos)};
 }
 
-void processReverb(SynthNode* node) {
-  if (alreadyEvaluated(node)) return;
-  const StereoPair& x = pull(node->inputs[0]);
-  const StereoPair& inputLevel = pull(node->inputs[1]);
-  const StereoPair& room = pull(node->inputs[2]);
-  const StereoPair& dampingIn = pull(node->inputs[3]);
-  const StereoPair& mixIn = pull(node->inputs[4]);
-  const StereoPair& widthIn = pull(node->inputs[5]);
+StereoPair reverbStep(SynthNode* node, StereoPair x, StereoPair inputLevel, StereoPair room, StereoPair dampingIn,
+                      StereoPair mixIn, StereoPair widthIn) {
   const StereoPair zero = zeroPair();
   const StereoPair one = dspConst[kOne];
   const StereoPair half = dspConst[kHalf];
@@ -84,7 +78,27 @@ void processReverb(SynthNode* node) {
   StereoPair crossed = {_mm_shuffle_pd(hpOut.v, hpOut.v, 1)};
   StereoPair wet = (one - wd) * half * crossed + (wd + one) * half * hpOut;
   StereoPair m = clampPair(mixIn, zero, one);
-  node->output = (wet - x) * m + x;
+  return (wet - x) * m + x;
+}
+
+void processReverb(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& x = pull(node->inputs[0]);
+  const StereoPair& inputLevel = pull(node->inputs[1]);
+  const StereoPair& room = pull(node->inputs[2]);
+  const StereoPair& dampingIn = pull(node->inputs[3]);
+  const StereoPair& mixIn = pull(node->inputs[4]);
+  const StereoPair& widthIn = pull(node->inputs[5]);
+  node->output = reverbStep(node, x, inputLevel, room, dampingIn, mixIn, widthIn);
+}
+
+void blockReverb(NodeBlock& b) {
+  for (int s = 0; s < b.samples; ++s) {
+    b.output[s] =
+        reverbStep(b.node, b.input(0, s), b.input(1, s), b.input(2, s), b.input(3, s), b.input(4, s), b.input(5, s));
+    b.active[s] = b.node->active;
+  }
+  b.node->output = b.output[b.samples - 1];
 }
 
 }  // namespace
@@ -100,6 +114,9 @@ StereoPair reverbLineLength(int k) {
 void registerReverbNodes(NodeTypeTables& t) {
   for (int k = 0; k < kReverbLines; ++k) lineLengths[k] = reverbLineLength(k);
   setProcess(t, kReverb, processReverb);
+  // The reverb writes its active pair (the high-pass state) in every sample,
+  // and a consumer may read it.
+  setBlock(t, kReverb, blockReverb, true);
 }
 
 }  // namespace synth
