@@ -27,6 +27,8 @@ struct NodeBlock {
   uint32_t start;   // sampleTick of the first sample, a control tick
   int32_t samples;  // 1 to kControlPeriod
   // The voice's parameters in each sample, as currentVoice shows them then.
+  // A block routine of a type that reads currentVoice finds the first
+  // sample's there, for its control-tick work.
   const StereoPair (*voiceParams)[kVoiceParamCount];
   StereoPair* output;  // [samples]
   StereoPair* active;  // [samples]; written only by types that write active

@@ -517,13 +517,12 @@ int listedCount;
 // The instruments whose mixers read the manager (their note events reach it).
 uint32_t managerInstruments(const SynthNode* node) {
   uint32_t mask = 0;
-  uint32_t mixer = kFirstMixerWord;
   for (int a = 0; a < kInstrumentCount; ++a) {
-    const int n = headerInputCount(activePatch.words[mixer]);
-    for (int k = 0; k < n; ++k) {
+    const uint32_t mixer = mixerWord(activePatch, a);
+    if (mixer == kNoMixer) break;  // a patch with mixers for fewer instruments
+    for (int k = 0; k < headerInputCount(activePatch.words[mixer]); ++k) {
       if (activePatch.words[mixer + 1 + k] == static_cast<uint32_t>(node->wordIndex)) mask |= 1u << a;
     }
-    mixer += 1 + static_cast<uint32_t>(n);
   }
   return mask;
 }

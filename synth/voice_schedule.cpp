@@ -246,7 +246,7 @@ bool buildPlan(VoicePlan& p, const Voice* voice) {
 // The per-sample routine of a type without a block routine, once per sample.
 void runBySamples(NodeBlock& b) {
   SynthNode* node = b.node;
-  const bool readsVoice = (kNodeTypeInfo[node->type].facts & (kReadsVoice | kReadsVoiceByFlag)) != 0;
+  const bool readsVoice = readsCurrentVoice(node->type, flagWord(node));
   int shown[kMaxInputs];
   int shownCount = 0;
   for (int k = 0; k < node->inputCount; ++k) {
@@ -295,8 +295,13 @@ VoicePeriodParams& plannedVoiceParams() { return cache->params; }
 
 void runNodeBlock(NodeBlock& block) {
   sampleTick = block.start;
-  const BlockRoutine routine = nodeTypes.block[block.node->type];
+  SynthNode* node = block.node;
+  const BlockRoutine routine = nodeTypes.block[node->type];
   if (routine != nullptr) {
+    // What a routine reads of currentVoice on the block's control tick.
+    if (readsCurrentVoice(node->type, flagWord(node))) {
+      std::memcpy(currentVoice->param, block.voiceParams[0], sizeof(currentVoice->param));
+    }
     routine(block);
   } else {
     runBySamples(block);
@@ -307,6 +312,9 @@ int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
   VoicePlan& p = *cache->current;
   const uint32_t start = cache->currentStart;
   currentVoice = voice;
+  // Routines see each sample's parameters; the voice keeps those it has now.
+  StereoPair params[kVoiceParamCount];
+  std::memcpy(params, voice->param, sizeof params);
   int i = 0;
   if (p.readsGlobals) {
     for (; i < p.firstCount; ++i) {
@@ -344,6 +352,7 @@ int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
     SynthNode* node = p.blocks[e].node;
     if (hasMemo(node->type)) node->lastTick = last;
   }
+  std::memcpy(voice->param, params, sizeof params);
   nodeMajorVoicePeriods.fetch_add(1, std::memory_order_relaxed);
   return static_cast<int32_t>(end);
 }

@@ -163,6 +163,80 @@ void processStateVariable(SynthNode* node) {
   node->output = x;
 }
 
+// ---- Block routines: the control-tick design once, then each section over
+// the block with its state in registers. currentVoice shows the block's
+// first sample (a keyed cutoff reads its freq).
+
+void blockBiquad(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) {
+    const StereoPair cutoff = b.input(1, 0), resonance = b.input(2, 0), shelf = b.input(3, 0);
+    if (!coefficientsCurrent(node, flags, cutoff, resonance, shelf))
+      updateBiquad(node, flags, cutoff, resonance, shelf);
+  }
+  StereoPair* w = node->work;
+  const StereoPair b0 = w[kBqB0], b1 = w[kBqB1], b2 = w[kBqB2];
+  const StereoPair a1 = w[kBqA1], a2 = w[kBqA2];
+  StereoPair* out = b.output;
+  for (int s = 0; s < b.samples; ++s) out[s] = b.input(0, s);
+  const int sections = filterSections(flags, kMaxBiquadStageField);
+  for (int j = 0; j < sections; ++j) {
+    StereoPair z1 = w[kBqSections + 2 * j];
+    StereoPair z2 = w[kBqSections + 2 * j + 1];
+    for (int s = 0; s < b.samples; ++s) {
+      const StereoPair x = out[s];
+      StereoPair y = b0 * x + z1;
+      z1 = b1 * x - a1 * y + z2;
+      z2 = b2 * x - a2 * y;
+      out[s] = y;
+    }
+    w[kBqSections + 2 * j] = z1;
+    w[kBqSections + 2 * j + 1] = z2;
+  }
+  node->output = out[b.samples - 1];
+}
+
+void blockStateVariable(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const uint16_t flags = flagWord(node);
+  StereoPair* w = node->work;
+  if (isControlTick()) {
+    StereoPair tune = cutoffFromInput(b.input(1, 0), flags);
+    if (flags & kCutoffKeyed) tune = tune * dspConst[kHalfPi];
+    w[kSvfTune] = tune;
+    w[kSvfDamp] = clampPair(dspConst[kOne] - b.input(2, 0), zeroPair(), dspConst[kBelowOne]);
+  }
+  const StereoPair tune = w[kSvfTune];
+  const StereoPair damp = w[kSvfDamp];
+  StereoPair* out = b.output;
+  for (int s = 0; s < b.samples; ++s) out[s] = b.input(0, s);
+  const int sections = filterSections(flags, kMaxSvfStageField);
+  for (int j = 0; j < sections; ++j) {
+    StereoPair low = w[kSvfSections + 3 * j];
+    StereoPair high = w[kSvfSections + 3 * j + 1];
+    StereoPair band = w[kSvfSections + 3 * j + 2];
+    for (int s = 0; s < b.samples; ++s) {
+      const StereoPair x = out[s];
+      for (int pass = 0; pass < 2; ++pass) {
+        low = low + tune * band;
+        high = x - low - damp * band;
+        band = tune * high + band;
+      }
+      StereoPair y = zeroPair();
+      if (flags & kSvfLow) y += low;
+      if (flags & kSvfHigh) y += high;
+      if (flags & kSvfBand) y += band;
+      if (flags & kSvfMinusHigh) y -= high;
+      out[s] = y;
+    }
+    w[kSvfSections + 3 * j] = low;
+    w[kSvfSections + 3 * j + 1] = high;
+    w[kSvfSections + 3 * j + 2] = band;
+  }
+  node->output = out[b.samples - 1];
+}
+
 }  // namespace
 
 int filterSections(uint16_t flags, int maxStageField) {
@@ -180,6 +254,8 @@ StereoPair cutoffFromInput(StereoPair x, uint16_t flags) {
 void registerFilterNodes(NodeTypeTables& t) {
   setProcess(t, kBiquad, processBiquad);
   setProcess(t, kStateVariableFilter, processStateVariable);
+  setBlock(t, kBiquad, blockBiquad, false);
+  setBlock(t, kStateVariableFilter, blockStateVariable, false);
 }
 
 }  // namespace synth

@@ -103,11 +103,62 @@ void processGraphicEq(SynthNode* node) {
   node->output = out;
 }
 
+// The block routine: the control-tick gains from the levels of the block's
+// first sample, the input history over the block, then each band over the
+// block with its memory in registers, summed per sample in band order.
+void blockGraphicEq(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const uint64_t mask = pullMask(node);
+  if (isControlTick()) {
+    // The level inputs show their first sample's values while they are converted.
+    StereoPair shown[kEqBands + 1];
+    for (int k = 1; k <= kEqBands; ++k) {
+      if (b.in[k].outMask == 0) continue;
+      shown[k] = node->inputs[k]->output;
+      node->inputs[k]->output = b.input(k, 0);
+    }
+    convertLevels(node, mask);
+    for (int k = 1; k <= kEqBands; ++k) {
+      if (b.in[k].outMask != 0) node->inputs[k]->output = shown[k];
+    }
+  }
+  const StereoPair* gains = node->work + kEqBandGain;
+  auto* history = static_cast<StereoPair*>(node->buffer);
+  StereoPair dx[kControlPeriod];
+  StereoPair x1 = history[kX1], x2 = history[kX2];
+  for (int s = 0; s < b.samples; ++s) {
+    const StereoPair xs = b.input(0, s) * dspConst[kThreeQuarters];
+    dx[s] = xs - x2;
+    x2 = x1;
+    x1 = xs;
+    b.output[s] = zeroPair();
+  }
+  history[kX1] = x1;
+  history[kX2] = x2;
+  StereoPair* rows = history + kEqHistoryPairs;
+  for (int k = 0; k < kEqBands; ++k) {
+    StereoPair* m = rows + k * kEqMemoryPairs;
+    const StereoPair c0 = pairRows[k][0], c1 = pairRows[k][1], c2 = pairRows[k][2];
+    const StereoPair gain = gains[kEqBands - 1 - k];
+    StereoPair y1 = m[kY1], y2 = m[kY2];
+    for (int s = 0; s < b.samples; ++s) {
+      const StereoPair y = c1 * dx[s] + c2 * y1 - c0 * y2;
+      y2 = y1;
+      y1 = y;
+      b.output[s] += gain * y;
+    }
+    m[kY1] = y1;
+    m[kY2] = y2;
+  }
+  node->output = b.output[b.samples - 1];
+}
+
 }  // namespace
 
 void registerGraphicEqNodes(NodeTypeTables& t) {
   widenRows();
   setProcess(t, kGraphicEq, processGraphicEq);
+  setBlock(t, kGraphicEq, blockGraphicEq, false);
 }
 
 }  // namespace synth

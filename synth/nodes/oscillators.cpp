@@ -55,6 +55,119 @@ StereoPair chirpPhase(StereoPair t) {
   return wrap(m * t);
 }
 
+// The value of a shape other than smooth random (8) at wrapped phase t with
+// step e; kNoShape for the shapes without a waveform.
+constexpr int kNoShape = -1;
+template <int kShape>
+inline StereoPair shapeValue(StereoPair t, StereoPair e, StereoPair offset, StereoPair width) {
+  const StereoPair one = dspConst[kOne];
+  WaveContext c;
+  c.g = pairMax(e, pairMin(one - e, width));
+  // 2 / e is needed by the pulse shapes only; the division is costly per sample.
+  auto edgeSlope = [&] {
+    StereoPair h = one / e;
+    c.twoH = h + h;
+  };
+  if constexpr (kShape == 0) {  // sine burst over the first w' of the cycle
+    StereoPair burst = pairMax(e, pairMin(one, width));
+    // A whole-cycle burst divides by exactly 1.0, which leaves t as it is.
+    StereoPair u = _mm_movemask_pd(cmpEq(burst, one).v) == 3 ? t : t / burst;
+    StereoPair s = fastSin(u * dspConst[kTwoPi]);
+    return pairAnd(cmpLt(t, burst), s);
+  } else if constexpr (kShape == 1) {  // saw, falling when the width is below one half
+    StereoPair d = dspConst[kTwo] * t - one;
+    return select(cmpLe(dspConst[kHalf], c.g), d, pairNeg(d));
+  } else if constexpr (kShape == 2) {
+    return select(cmpLt(t, c.g), one, dspConst[kMinusOne]);
+  } else if constexpr (kShape == 3) {
+    return tri(t, c);
+  } else if constexpr (kShape == 4) {
+    edgeSlope();
+    return pulse(t, c);
+  } else if constexpr (kShape == 5) {
+    return tri(t, c) + tri(wrap(t - offset), c);
+  } else if constexpr (kShape == 6) {
+    edgeSlope();
+    return pulse(t, c) + pulse(wrap(t - offset), c);
+  } else if constexpr (kShape == 9) {
+    return tri(chirpPhase(t), c);
+  } else {
+    static_assert(kShape == kNoShape);
+    return zeroPair();
+  }
+}
+
+// Unison voices 0 to extraVoices of a block, one voice after the other: the
+// phase work of renderWaveform per sample, the values added to sums[s] in
+// voice order (or stored, for the Lfo's single voice), the last voice's cycle
+// starts to actives[s]. fmHalf[s] is the sample's extra step (kOscFm).
+template <int kShape, bool kSum>
+void blockVoices(NodeBlock& b, int extraVoices, const StereoPair* fmHalf, StereoPair* sums, StereoPair* actives) {
+  SynthNode* node = b.node;
+  StereoPair increment = node->work[kOscIncrement];
+  for (int i = 0; i <= extraVoices; ++i) {
+    if (i > 0) increment *= dspConst[kDetuneFactor];
+    StereoPair* slot = phaseSlot(node, i);
+    StereoPair phase = slot[kSlotPhase];
+    StereoPair lastT = slot[kSlotLastT];
+    const bool last = i == extraVoices;
+    for (int s = 0; s < b.samples; ++s) {
+      const StereoPair offset = b.input(1, s);
+      const StereoPair t = wrap(offset + phase);
+      if (last) actives[s] = cmpLt(t, lastT);
+      lastT = t;
+      const StereoPair e = fmHalf[s] + increment;
+      phase += e;
+      const StereoPair v = shapeValue<kShape>(t, e, offset, b.input(2, s));
+      if constexpr (kSum) {
+        sums[s] += v;
+      } else {
+        sums[s] = v;
+      }
+    }
+    slot[kSlotPhase] = phase;
+    slot[kSlotLastT] = lastT;
+  }
+}
+
+// False for the smooth-random shape, whose noise must be drawn sample after
+// sample; the caller runs it through renderWaveform.
+template <bool kSum>
+bool blockShape(uint16_t flags, NodeBlock& b, int extraVoices, const StereoPair* fmHalf, StereoPair* sums,
+                StereoPair* actives) {
+  switch (flags & kShapeMask) {
+    case 0:
+      blockVoices<0, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+    case 1:
+      blockVoices<1, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+    case 2:
+      blockVoices<2, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+    case 3:
+      blockVoices<3, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+    case 4:
+      blockVoices<4, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+    case 5:
+      blockVoices<5, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+    case 6:
+      blockVoices<6, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+    case kSmoothRandomShape:
+      return false;
+    case 9:
+      blockVoices<9, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+    default:
+      blockVoices<kNoShape, kSum>(b, extraVoices, fmHalf, sums, actives);
+      return true;
+  }
+}
+
 void lfoControl(SynthNode* node, uint16_t flags, const StereoPair& rate) {
   StereoPair* w = node->work;
   if (flags & kTempoSync) {
@@ -71,9 +184,7 @@ void lfoControl(SynthNode* node, uint16_t flags, const StereoPair& rate) {
   }
 }
 
-inline StereoPair lfoSample(SynthNode* node, uint16_t flags, StereoPair offset, StereoPair width,
-                            const StereoPair& amplitude) {
-  StereoPair value = renderWaveform(node, flags, 0, offset, width);
+inline StereoPair lfoLevel(uint16_t flags, StereoPair value, const StereoPair& amplitude) {
   if (!(flags & kLfoBipolar)) {
     StereoPair shift = (flags & kLfoNegative) ? dspConst[kMinusOne] : dspConst[kOne];
     value = (value + shift) * dspConst[kHalf];
@@ -89,7 +200,7 @@ void processLfo(SynthNode* node) {
   const StereoPair& amplitude = pull(node->inputs[3]);
   const uint16_t flags = flagWord(node);
   if (isControlTick()) lfoControl(node, flags, rate);
-  node->output = lfoSample(node, flags, offset, width, amplitude);
+  node->output = lfoLevel(flags, renderWaveform(node, flags, 0, offset, width), amplitude);
 }
 
 void oscillatorControl(SynthNode* node, uint16_t flags, const StereoPair& freq, const StereoPair& coarse,
@@ -144,26 +255,48 @@ void blockLfo(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint16_t flags = flagWord(node);
   if (isControlTick()) lfoControl(node, flags, b.input(0, 0));
-  for (int s = 0; s < b.samples; ++s) {
-    b.output[s] = lfoSample(node, flags, b.input(1, s), b.input(2, s), b.input(3, s));
-    b.active[s] = node->active;
+  StereoPair fmHalf[kControlPeriod];
+  for (int s = 0; s < b.samples; ++s) fmHalf[s] = node->work[kOscFm];
+  if (blockShape<false>(flags, b, 0, fmHalf, b.output, b.active)) {
+    for (int s = 0; s < b.samples; ++s) b.output[s] = lfoLevel(flags, b.output[s], b.input(3, s));
+  } else {
+    for (int s = 0; s < b.samples; ++s) {
+      b.output[s] = lfoLevel(flags, renderWaveform(node, flags, 0, b.input(1, s), b.input(2, s)), b.input(3, s));
+      b.active[s] = node->active;
+    }
   }
   node->output = b.output[b.samples - 1];
+  node->active = b.active[b.samples - 1];
 }
 
 void blockOscillator(NodeBlock& b) {
   SynthNode* node = b.node;
+  StereoPair* w = node->work;
   const uint16_t flags = flagWord(node);
   const int extraVoices = unisonVoices(flags);
+  // The control-tick work reads no fm, so it may run before the fm of sample 0 is stored.
+  if (isControlTick()) oscillatorControl(node, flags, b.voiceParam(0, kParamFreq), b.input(3, 0), b.input(4, 0));
+  StereoPair fmHalf[kControlPeriod];
   for (int s = 0; s < b.samples; ++s) {
-    node->work[kOscFm] = b.input(0, s) * dspConst[kHalf];
-    if (s == 0 && isControlTick()) {
-      oscillatorControl(node, flags, b.voiceParam(0, kParamFreq), b.input(3, 0), b.input(4, 0));
-    }
-    b.output[s] = oscillatorSample(node, flags, extraVoices, b.input(1, s), b.input(2, s), b.input(5, s));
-    b.active[s] = node->active;
+    fmHalf[s] = b.input(0, s) * dspConst[kHalf];
+    b.output[s] = zeroPair();
   }
+  if (blockShape<true>(flags, b, extraVoices, fmHalf, b.output, b.active)) {
+    w[kOscFm] = fmHalf[b.samples - 1];
+  } else {
+    for (int s = 0; s < b.samples; ++s) {
+      w[kOscFm] = fmHalf[s];
+      const StereoPair increment = w[kOscIncrement];
+      StereoPair sum = zeroPair();
+      for (int i = 0; i <= extraVoices; ++i) sum += renderWaveform(node, flags, i, b.input(1, s), b.input(2, s));
+      w[kOscIncrement] = increment;
+      b.output[s] = sum;
+      b.active[s] = node->active;
+    }
+  }
+  for (int s = 0; s < b.samples; ++s) b.output[s] = b.input(5, s) * b.output[s];
   node->output = b.output[b.samples - 1];
+  node->active = b.active[b.samples - 1];
 }
 
 }  // namespace
@@ -171,7 +304,6 @@ void blockOscillator(NodeBlock& b) {
 StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice, StereoPair offset, StereoPair width) {
   StereoPair* w = node->work;
   StereoPair* slot = phaseSlot(node, voice);
-  const StereoPair one = dspConst[kOne];
   if (voice > 0) w[kOscIncrement] *= dspConst[kDetuneFactor];
 
   const StereoPair t = wrap(offset + slot[kSlotPhase]);
@@ -183,42 +315,25 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice, StereoPair
   const StereoPair e = w[kOscFm] + w[kOscIncrement];
   slot[kSlotPhase] += e;
 
-  WaveContext c;
-  c.g = pairMax(e, pairMin(one - e, width));
-  // 2 / e is needed by the pulse shapes only; the division is costly per sample.
-  auto edgeSlope = [&] {
-    StereoPair h = one / e;
-    c.twoH = h + h;
-  };
-
   switch (flags & kShapeMask) {
-    case 0: {  // sine burst over the first w' of the cycle
-      StereoPair burst = pairMax(e, pairMin(one, width));
-      // A whole-cycle burst divides by exactly 1.0, which leaves t as it is.
-      StereoPair u = _mm_movemask_pd(cmpEq(burst, one).v) == 3 ? t : t / burst;
-      StereoPair s = fastSin(u * dspConst[kTwoPi]);
-      return pairAnd(cmpLt(t, burst), s);
-    }
-    case 1: {  // saw, falling when the width is below one half
-      StereoPair d = dspConst[kTwo] * t - one;
-      return select(cmpLe(dspConst[kHalf], c.g), d, pairNeg(d));
-    }
+    case 0:
+      return shapeValue<0>(t, e, offset, width);
+    case 1:
+      return shapeValue<1>(t, e, offset, width);
     case 2:
-      return select(cmpLt(t, c.g), one, dspConst[kMinusOne]);
+      return shapeValue<2>(t, e, offset, width);
     case 3:
-      return tri(t, c);
+      return shapeValue<3>(t, e, offset, width);
     case 4:
-      edgeSlope();
-      return pulse(t, c);
+      return shapeValue<4>(t, e, offset, width);
     case 5:
-      return tri(t, c) + tri(wrap(t - offset), c);
+      return shapeValue<5>(t, e, offset, width);
     case 6:
-      edgeSlope();
-      return pulse(t, c) + pulse(wrap(t - offset), c);
+      return shapeValue<6>(t, e, offset, width);
     case kSmoothRandomShape:
       return smoothRandom(slot, cycleStart, t, width);
     case 9:
-      return tri(chirpPhase(t), c);
+      return shapeValue<9>(t, e, offset, width);
     default:  // shapes 7 and 10..255 have no waveform
       return zeroPair();
   }

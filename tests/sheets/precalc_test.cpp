@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "harness/gl_harness.h"
+#include "player/project_tables.h"
 #include "player/sheet_precalc.h"
 
 namespace {
@@ -95,20 +97,29 @@ TEST_F(PrecalcSheets, EveryTextureIsFiniteAndNotConstant) {
   }
 }
 
+// A sheet's texture number by its name in kSheetTextures.
+int sheetTexture(const char* name) {
+  for (const player::SheetTexture& s : player::kSheetTextures)
+    if (std::string(name) == s.name) return s.texture;
+  ADD_FAILURE() << "no sheet " << name;
+  return 0;
+}
+
 TEST_F(PrecalcSheets, TilingChannelsMatchAcrossOppositeEdges) {
+  const int noise = player::kNoiseSheetTexture, contours = sheetTexture("cyan_contours");
   struct Case {
     const char* name;
     int texture;
     int channel;
     bool tiles;
   } cases[] = {
-      {"noise sheet red", 0, 0, true},
-      {"noise sheet green", 0, 1, true},
-      {"noise sheet alpha", 0, 3, true},
-      {"cyan contours colour", 7, 0, true},
-      {"cyan contours alpha", 7, 3, true},
+      {"noise sheet red", noise, 0, true},
+      {"noise sheet green", noise, 1, true},
+      {"noise sheet alpha", noise, 3, true},
+      {"cyan contours colour", contours, 0, true},
+      {"cyan contours alpha", contours, 3, true},
       // Control: the blue channel is drawn in pixels and must show its seam.
-      {"noise sheet blue", 0, 2, false},
+      {"noise sheet blue", noise, 2, false},
   };
   for (const Case& c : cases) {
     int w = 0, h = 0;

@@ -189,6 +189,8 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Lfo square, bipolar", kLfo, 2 | kLfoBipolar, lfo, 0.05},
       {"Lfo triangle, tempo", kLfo, 3 | kTempoSync, lfo, 0.05},
       {"Lfo chirp", kLfo, 9, lfo, 0.05},
+      {"Lfo smooth random", kLfo, kSmoothRandomShape, lfo, 0.05},
+      {"Lfo without a waveform", kLfo, 7, lfo, 0.05},
       {"Oscillator sine, unison", kOscillator, 0 | kFollowPitch | 0x200, osc, 0.02},
       {"Oscillator saw, random", kOscillator, 1 | kFollowPitch | kRandomPhase, osc, 0.02},
       {"Oscillator square", kOscillator, 2 | kFollowPitch, osc, 0.02},
@@ -196,6 +198,7 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Oscillator double triangle", kOscillator, 5 | kFollowPitch | kRandomPhase, osc, 0.02},
       {"Oscillator double pulse", kOscillator, 6 | kFollowPitch, osc, 0.02},
       {"Oscillator chirp, no pitch", kOscillator, 9, osc, 0.02},
+      {"Oscillator smooth random, unison", kOscillator, kSmoothRandomShape | kFollowPitch | 0x200, osc, 0.02},
       {"DcBlocker", kDcBlocker, 0, {0.3, 0.99}, 0.3},
       {"SoftClip", kSoftClip, 0, {0.3, 0.4}, 0.6},
       {"Saturator", kSaturator, 0, {0.3, 0.5, 0.7}, 0.6},
@@ -203,15 +206,22 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Sampler looped", kSampler, kSamplerLoopFlag, smp, 0.05},
       {"Waveguide", kWaveguide, 0, {0.5, 0.3, 0.6, 0.2, 0.1}, 0.1},
       {"FormantFilter", kFormantFilter, 3, {0.4, 0.8}, 0.4},
-      // Raw-sample delays of 17 to 23 samples, and one pitch period (about 33), read back inside the run.
+      // Raw-sample delays of 17 to 23 samples, read back inside the run.
       {"Delay", kDelay, 1, {0.4, 20}, 3},
       {"Echo, ping-pong", kEcho, 1 | kEchoPingPong, {0.4, 12, 0.6, 0.3, 0.5}, 2},
-      {"Echo, pitch periods", kEcho, kTimePeriods, {0.4, 0.5, 0.7, 0.2, 0.6}, 0.05},
       {"Reverb", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3},
-      {"Dynamics", kDynamics, 0, {0.5, 0.4, 0.6, -0.3, 0.02, 0.1}, 0.3},
-      // Types without a block routine: the per-sample routine over the block.
       {"Biquad keytracked", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3},
+      {"Biquad band-pass, two sections", kBiquad, 2 | 0x100, {0.4, 0.6, 0.2, 0.7}, 0.3},
+      {"Biquad shelf", kBiquad, 7, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"StateVariableFilter", kStateVariableFilter, kSvfLow, {0.4, 0.6, 0.2}, 0.3},
+      {"StateVariableFilter keyed notch, two sections",
+       kStateVariableFilter,
+       kSvfLow | kSvfHigh | kCutoffKeyed | 0x100,
+       {0.4, 0.6, 0.2},
+       0.3},
+      {"GraphicEq", kGraphicEq, 0, {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75}, 0.3},
+      {"Dynamics", kDynamics, 0, {0.4, 0.5, 0.6, -0.2, 0.1, 0.4}, 0.3},
+      {"Echo in periods of the voice's pitch", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3},
   };
   for (const BlockCase& c : cases) {
     const Run want = bySample(c);
