@@ -183,6 +183,8 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"VoiceGate", kVoiceGate, 0, {0.5}, 0},
       {"Envelope linear", kEnvelope, 0, env, 0.01},
       {"Envelope exponential, level knob", kEnvelope, kEnvExponential | kEnvLevelKnob, env, 0.01},
+      {"Envelope at once in a sustain about 0", kEnvelope, 0, {0, 0, 0.005, 0.05, 0.7}, 0.01},
+      {"Envelope exponential, at once in sustain", kEnvelope, kEnvExponential, {0, 0, 0.5, 0.05, 0.7}, 0.01},
       {"Lfo sine", kLfo, 0, lfo, 0.05},
       {"Lfo saw, negative", kLfo, 1 | kLfoNegative, lfo, 0.05},
       {"Lfo square, bipolar", kLfo, 2 | kLfoBipolar, lfo, 0.05},
