@@ -108,36 +108,6 @@ void processGraphicEq(SynthNode* node) {
   node->output = out;
 }
 
-// Bands kFirst to kFirst + 4 over a block, added to sums[s] in band order.
-template <int kFirst>
-void eqBands(StereoPair* rows, const StereoPair* gains, const StereoPair* dx, StereoPair* sums, int samples) {
-  constexpr int kCount = kEqBands / 2;
-  StereoPair c0[kCount], c1[kCount], c2[kCount], gain[kCount], y1[kCount], y2[kCount];
-  for (int j = 0; j < kCount; ++j) {
-    const int k = kFirst + j;
-    c0[j] = rowCoef(k, 0);
-    c1[j] = rowCoef(k, 1);
-    c2[j] = rowCoef(k, 2);
-    gain[j] = gains[kEqBands - 1 - k];
-    y1[j] = rows[k * kEqMemoryPairs + kY1];
-    y2[j] = rows[k * kEqMemoryPairs + kY2];
-  }
-  for (int s = 0; s < samples; ++s) {
-    StereoPair sum = sums[s];
-    for (int j = 0; j < kCount; ++j) {
-      const StereoPair y = c1[j] * dx[s] + c2[j] * y1[j] - c0[j] * y2[j];
-      y2[j] = y1[j];
-      y1[j] = y;
-      sum += gain[j] * y;
-    }
-    sums[s] = sum;
-  }
-  for (int j = 0; j < kCount; ++j) {
-    rows[(kFirst + j) * kEqMemoryPairs + kY1] = y1[j];
-    rows[(kFirst + j) * kEqMemoryPairs + kY2] = y2[j];
-  }
-}
-
 // The block routine: the control-tick gains from the levels of the block's
 // first sample, the input history over the block, then each band over the
 // block with its memory in registers, summed per sample in band order.
@@ -170,11 +140,21 @@ void blockGraphicEq(NodeBlock& b) {
   }
   history[kX1] = x1;
   history[kX2] = x2;
-  // Half the bands at a time, their memories in registers; each sample's sum
-  // still adds the bands in order.
   StereoPair* rows = history + kEqHistoryPairs;
-  eqBands<0>(rows, gains, dx, b.output, b.samples);
-  eqBands<kEqBands / 2>(rows, gains, dx, b.output, b.samples);
+  for (int k = 0; k < kEqBands; ++k) {
+    StereoPair* m = rows + k * kEqMemoryPairs;
+    const StereoPair c0 = rowCoef(k, 0), c1 = rowCoef(k, 1), c2 = rowCoef(k, 2);
+    const StereoPair gain = gains[kEqBands - 1 - k];
+    StereoPair y1 = m[kY1], y2 = m[kY2];
+    for (int s = 0; s < b.samples; ++s) {
+      const StereoPair y = c1 * dx[s] + c2 * y1 - c0 * y2;
+      y2 = y1;
+      y1 = y;
+      b.output[s] += gain * y;
+    }
+    m[kY1] = y1;
+    m[kY2] = y2;
+  }
   node->output = b.output[b.samples - 1];
 }
 
