@@ -141,13 +141,54 @@ bool blockInSustainOrRelease(NodeBlock& b, bool exponential) {
   return true;
 }
 
+// Samples of a decay with no trigger and the gate held, from the block's
+// start while both lanes are still decaying: envelopeStep reduces to the
+// decay lines and the move to sustain. Returns the first sample not done.
+int decaySamples(NodeBlock& b, bool exponential) {
+  SynthNode* node = b.node;
+  StereoPair* w = node->work;
+  const StereoPair one = dspConst[kOne];
+  const StereoPair half = dspConst[kHalf];
+  const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];
+  for (int s = 0; s < b.samples; ++s) {
+    if (!isZero(cmpGe(b.voiceParam(s, kParamTrigger), half)) || !isZero(cmpLt(b.voiceParam(s, kParamGate), half))) {
+      return 0;
+    }
+  }
+  StereoPair stage = w[kEnvStage], level = w[kEnvLevel], progress = w[kEnvProgress];
+  const StereoPair step = w[kEnvStep], factor = w[kEnvFactor], gain = w[kEnvGain];
+  int s = 0;
+  for (; s < b.samples && bothLanes(cmpEq(stage, kDecay)); ++s) {
+    const StereoPair sus = pairMax(b.input(2, s), zeroPair());
+    if (exponential) {
+      progress = factor * progress;
+      level = (one - sus) * progress + sus;
+    } else {
+      level = pairMax(level - step, sus);
+    }
+    stage = select(cmpLe(level, sus + endThreshold), kSustain, stage);
+    b.active[s] = cmpLt(endThreshold, level);
+    b.output[s] = gain * level;
+  }
+  w[kEnvStage] = stage;
+  w[kEnvLevel] = level;
+  w[kEnvProgress] = progress;
+  return s;
+}
+
 void blockEnvelope(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint16_t flags = flagWord(node);
   if (isControlTick()) envelopeControl(node, flags, b.input(4, 0));
   const bool exponential = flags & kEnvExponential;
   if (blockInSustainOrRelease(b, exponential)) return;
-  for (int s = 0; s < b.samples; ++s) {
+  const int from = bothLanes(cmpEq(node->work[kEnvStage], kDecay)) ? decaySamples(b, exponential) : 0;
+  if (from == b.samples) {
+    node->output = b.output[b.samples - 1];
+    node->active = b.active[b.samples - 1];
+    return;
+  }
+  for (int s = from; s < b.samples; ++s) {
     envelopeStep(node, exponential, b.input(0, s), b.input(1, s), b.input(2, s), b.input(3, s),
                  b.voiceParam(s, kParamTrigger), b.voiceParam(s, kParamGate));
     b.output[s] = node->output;

@@ -185,6 +185,8 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Envelope exponential, level knob", kEnvelope, kEnvExponential | kEnvLevelKnob, env, 0.01},
       {"Envelope at once in a sustain about 0", kEnvelope, 0, {0, 0, 0.005, 0.05, 0.7}, 0.01},
       {"Envelope exponential, at once in sustain", kEnvelope, kEnvExponential, {0, 0, 0.5, 0.05, 0.7}, 0.01},
+      {"Envelope in a long decay", kEnvelope, 0, {0, 0.05, 0.3, 0.05, 0.7}, 0.01},
+      {"Envelope exponential, decaying into a steady sustain", kEnvelope, kEnvExponential, {0, 0.03, 0.3, 0.05, 0.7}, 0},
       {"Lfo sine", kLfo, 0, lfo, 0.05},
       {"Lfo saw, negative", kLfo, 1 | kLfoNegative, lfo, 0.05},
       {"Lfo square, bipolar", kLfo, 2 | kLfoBipolar, lfo, 0.05},
