@@ -48,6 +48,8 @@ const std::string kDefaultSize = sizeText(player::kDefaultWidth, player::kDefaul
 const std::string kBeatRange = number(kBeatBounds.low) + " <= BEAT < " + number(kBeatBounds.high);
 const std::string kBeatForm = "BEAT, a number with " + kBeatRange;
 const std::string kSizeForm = "WxH, each " + range(kSideBounds);
+// The frame time --render-scale auto keeps to.
+const std::string kFrameBudget = "1/" + std::to_string(player::kBudgetFrameRate) + " s";
 
 // "about 1.5 GB plus 123 bytes a pixel (1280x720: 1.6 GB, 8192x8192: 9.8 GB)":
 // the render targets' bytes at the default and the largest size, and the
@@ -111,10 +113,10 @@ const std::vector<FlagInfo> kFlags = {
      ValueKind::Required,
      "S, a number " + range(kScaleBounds) + ", or auto (the default)",
      "draw the frames at S times the window's size and scale them up into the window; auto lowers the scale while "
-     "frames take longer than 1/" +
-         std::to_string(player::kBudgetFrameRate) +
-         " s and raises it again when they are quick (the window title then shows the scale "
-         "and the frame rate). Stills, contact sheets and captures are always drawn at full size",
+     "frames take longer than " +
+         kFrameBudget +
+         " and raises it again when they are quick (the window title then shows the scale and the frame rate). "
+         "Stills, contact sheets and captures are always drawn at full size",
      nullptr,
      {kPresentation},
      kScaleBounds},

@@ -22,7 +22,8 @@ const char* reasonName(ScaleReason reason) { return reason == ScaleReason::Slow 
 FramePacing::FramePacing(float renderScale) : automatic_(renderScale == 0.0f), scale_(automatic_ ? 1.0f : renderScale) {
   if (const char* path = std::getenv("DEMO_FRAME_LOG"); path && *path) {
     log_ = std::fopen(path, "w");
-    if (!log_) std::fprintf(stderr, "demo: DEMO_FRAME_LOG: cannot write %s; no frame log\n", path);
+    if (!log_)
+      std::fprintf(stderr, "%s: DEMO_FRAME_LOG: cannot write %s; no frame log\n", platform::programName(), path);
     if (log_) setvbuf(log_, nullptr, _IOLBF, 0);  // the process ends by _exit
   }
   if (log_)

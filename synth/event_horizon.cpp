@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "synth/little_endian.h"
 #include "synth/node_catalog.h"
 #include "synth/song.h"
 
@@ -24,17 +23,9 @@ void planEventHorizon(const SongBlock& song) {
     eventFrames[a].clear();
     cursors[a] = 0;
   }
-  for (const uint8_t* track = song.stream();;) {
-    const uint32_t header = readU32(track);
-    if (header == kEndWord) break;
-    const int n = trackEvents(header);
-    const uint8_t* ticks = track + 4;
-    std::vector<uint32_t>& frames = eventFrames[trackInstrument(header)];
-    for (int k = 0; k < n; ++k) {
-      const uint32_t tick = ticks[k] | (ticks[n + k] << 8) | (ticks[2 * n + k] << 16);
-      frames.push_back(tick * samplesPerTick);
-    }
-    track += trackBytes(header);
+  for (TrackEvents track = trackAt(song.stream()); track.header != kEndWord; track = trackAt(track.next())) {
+    std::vector<uint32_t>& frames = eventFrames[trackInstrument(track.header)];
+    for (int k = 0; k < track.count(); ++k) frames.push_back(track.tick(k) * samplesPerTick);
   }
   // The song's end closes every run, as an event of every instrument would.
   for (auto& frames : eventFrames) {

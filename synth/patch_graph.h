@@ -31,14 +31,15 @@ inline uint32_t wakeWord(int instrument) { return 3u * static_cast<uint32_t>(ins
 
 // Word of instrument a's mixer (its inputs are the instrument's voice
 // managers): the walk over the mixers of instruments 0..a-1, each a header
-// word and its input words. kNoMixer when the walk leaves the node records,
-// i.e. reaches the constant pool, before it gets to instrument a; the mixer's
-// own inputs are the caller's to check.
+// word and its input words. kNoMixer when the walk, or instrument a's mixer
+// with its inputs, leaves the node records (reaches the constant pool), so
+// the mixer's header and inputs can be read.
 constexpr uint32_t kNoMixer = 0;  // the root's word, never a mixer
 inline uint32_t mixerWord(const PatchGraph& patch, int instrument) {
   uint32_t mixer = kFirstMixerWord;
   for (int b = 0; b < instrument && mixer < patch.constBase; ++b) mixer += 1 + headerInputCount(patch.words[mixer]);
-  return mixer < patch.constBase ? mixer : kNoMixer;
+  if (mixer >= patch.constBase || mixer + headerInputCount(patch.words[mixer]) >= patch.constBase) return kNoMixer;
+  return mixer;
 }
 
 }  // namespace synth

@@ -12,13 +12,14 @@ namespace synth {
 
 SongBlock builtinSong() { return {std::vector<uint8_t>(kBuiltinSongBytes, kBuiltinSongBytes + kBuiltinSongSize)}; }
 
-void decodeSong(SongBlock& song) {
-  uint8_t sum = 0;
-  uint8_t* p = song.stream();
-  for (int32_t i = 0; i < song.header().encodedLength; ++i) p[i] = sum = static_cast<uint8_t>(sum + p[i]);
-}
-
 namespace {
+
+// The stream's delta coding undone in place: each byte becomes the running
+// byte sum, modulo 256.
+void runningSum(uint8_t* p, size_t n) {
+  uint8_t sum = 0;
+  for (size_t i = 0; i < n; ++i) p[i] = sum = static_cast<uint8_t>(sum + p[i]);
+}
 
 std::string checkInstrumentPositions(const PatchGraph& patch, int a) {
   const std::string who = "instrument " + std::to_string(a) + ": ";
@@ -27,9 +28,8 @@ std::string checkInstrumentPositions(const PatchGraph& patch, int a) {
     return who + "patch word " + std::to_string(wake) + " is not a global Wake node";
   }
   const uint32_t mixer = mixerWord(patch, a);
-  if (mixer == kNoMixer) return who + "the patch has no mixer for it";
+  if (mixer == kNoMixer) return who + "the patch has no mixer for it within its node records";
   const int n = headerInputCount(patch.words[mixer]);
-  if (mixer + n >= patch.constBase) return who + "its mixer runs into the constant pool";
   for (int k = 0; k < n; ++k) {
     uint32_t in = patch.words[mixer + 1 + k];
     if (in >= patch.constBase || headerType(patch.words[in]) != kVoiceManager) {
@@ -40,6 +40,11 @@ std::string checkInstrumentPositions(const PatchGraph& patch, int a) {
 }
 
 }  // namespace
+
+void decodeSong(SongBlock& song) {
+  const int32_t length = song.header().encodedLength;
+  if (length > 0) runningSum(song.stream(), static_cast<size_t>(length));
+}
 
 std::string checkSong(const SongBlock& song, const PatchGraph& patch, uint32_t* played) {
   if (song.bytes.size() < sizeof(SongHeader)) return "shorter than its 16-byte header";
@@ -64,8 +69,7 @@ std::string checkSong(const SongBlock& song, const PatchGraph& patch, uint32_t* 
   const uint8_t* coded = song.stream();
   if (readU32(coded + h.encodedLength) != kEndWord) return "missing end word after the encoded stream";
   std::vector<uint8_t> s(coded, coded + h.encodedLength);
-  uint8_t sum = 0;
-  for (uint8_t& b : s) b = sum = static_cast<uint8_t>(sum + b);
+  runningSum(s.data(), s.size());
   bool plays[kInstrumentCount] = {};
   size_t at = 0;
   int tracks = 0;

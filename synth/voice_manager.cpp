@@ -1,8 +1,10 @@
 // Voice manager process routine: held-note summary, control steps (glide time,
 // note-offs, polyphony, note-ons with stealing, bend), then the per-sample walk
 // over sounding voices, or on a control tick, where voice_blocks.h allows it,
-// the whole control period voice after voice. Allocates only when a voice
-// starts (its sub-graph).
+// the whole control period voice after voice. With workers, runs of such
+// periods up to the score's next event for the manager, and the effect chain
+// above it, are rendered ahead of the walk on a worker. Allocates only when a
+// voice starts (its sub-graph).
 #include "synth/voice_manager.h"
 
 #include <x86intrin.h>
@@ -517,13 +519,12 @@ int listedCount;
 // The instruments whose mixers read the manager (their note events reach it).
 uint32_t managerInstruments(const SynthNode* node) {
   uint32_t mask = 0;
-  uint32_t mixer = kFirstMixerWord;
   for (int a = 0; a < kInstrumentCount; ++a) {
-    const int n = headerInputCount(activePatch.words[mixer]);
-    for (int k = 0; k < n; ++k) {
+    const uint32_t mixer = mixerWord(activePatch, a);
+    if (mixer == kNoMixer) break;  // a patch with mixers for fewer instruments
+    for (int k = 0; k < headerInputCount(activePatch.words[mixer]); ++k) {
       if (activePatch.words[mixer + 1 + k] == static_cast<uint32_t>(node->wordIndex)) mask |= 1u << a;
     }
-    mixer += 1 + static_cast<uint32_t>(n);
   }
   return mask;
 }

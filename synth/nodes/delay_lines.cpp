@@ -1,5 +1,6 @@
 // Delay (type 32) and Echo (type 33). Per sample each costs one lane-wise
 // read, one write and a few multiply-adds; the tap moves on control ticks only.
+// The per-sample and block routines share each step.
 #include "synth/nodes/delay_lines.h"
 
 #include "synth/dsp_math.h"
@@ -12,7 +13,7 @@ static_assert(kDelayFrames * sizeof(StereoPair) == kDelayBytes, "the init buffer
 
 namespace {
 
-StereoPair requestedDelay(StereoPair time, int mode) {
+StereoPair requestedDelay(StereoPair time, int mode, StereoPair voiceFreq) {
   const StereoPair d0 = pairMax(time, zeroPair());
   switch (mode) {
     case kTimeTempo:
@@ -20,7 +21,7 @@ StereoPair requestedDelay(StereoPair time, int mode) {
     case kTimeSeconds:
       return d0 * dspConst[kTwo] * dspConst[kSamplesPerSecond];
     case kTimePeriods:
-      return pitchRatio(d0 - dspConst[kHalf]) * (dspConst[kOne] / currentVoice->param[kParamFreq]);
+      return pitchRatio(d0 - dspConst[kHalf]) * (dspConst[kOne] / voiceFreq);
     default:  // raw samples
       return d0;
   }
@@ -41,36 +42,54 @@ void advanceTaps(StereoPair* w) {
 
 StereoPair* frames(SynthNode* node) { return static_cast<StereoPair*>(node->buffer); }
 
-void processDelay(SynthNode* node) {
-  if (alreadyEvaluated(node)) return;
-  const StereoPair& in = pull(node->inputs[0]);
-  pull(node->inputs[1]);
-  if (isControlTick()) updateDelayTap(node, flagWord(node));
+// The voice's frequency where the time field counts pitch periods (only then
+// is there a voice to read): from currentVoice, or a block's first sample.
+StereoPair periodFreq(uint16_t flags) {
+  return fieldValue(flags, kTimeField) == kTimePeriods ? currentVoice->param[kParamFreq] : zeroPair();
+}
+
+StereoPair periodFreq(const NodeBlock& b, uint16_t flags) {
+  return fieldValue(flags, kTimeField) == kTimePeriods ? b.voiceParam(0, kParamFreq) : zeroPair();
+}
+
+StereoPair delayStep(SynthNode* node, StereoPair in) {
   StereoPair* w = node->work;
   StereoPair r = readFrame(frames(node), frameIndex(w[kDlReadPos]));
   writeFrame(frames(node), frameIndex(w[kDlWritePos]), in);
   advanceTaps(w);
-  node->output = allPassStep(w, r);
+  return allPassStep(w, r);
 }
 
-void processEcho(SynthNode* node) {
+void processDelay(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
-  const StereoPair& x = pull(node->inputs[0]);
-  pull(node->inputs[1]);
-  const StereoPair& feedbackIn = pull(node->inputs[2]);
-  const StereoPair& dampingIn = pull(node->inputs[3]);
-  const StereoPair& mixIn = pull(node->inputs[4]);
+  const StereoPair& in = pull(node->inputs[0]);
+  const StereoPair& time = pull(node->inputs[1]);
   const uint16_t flags = flagWord(node);
+  if (isControlTick()) updateDelayTap(node, flags, time, periodFreq(flags));
+  node->output = delayStep(node, in);
+}
+
+void blockDelay(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) updateDelayTap(node, flags, b.input(1, 0), periodFreq(b, flags));
+  for (int s = 0; s < b.samples; ++s) b.output[s] = delayStep(node, b.input(0, s));
+  node->output = b.output[b.samples - 1];
+}
+
+void echoControl(SynthNode* node, uint16_t flags, StereoPair time, StereoPair voiceFreq, StereoPair feedbackIn,
+                 StereoPair dampingIn, StereoPair mixIn) {
   const StereoPair zero = zeroPair();
   const StereoPair one = dspConst[kOne];
   StereoPair* w = node->work;
-  if (isControlTick()) {
-    updateDelayTap(node, flags);
-    w[kEchoDamping] = clampPair(dampingIn, zero, one);
-    w[kEchoFeedback] = clampPair(feedbackIn, zero, dspConst[kBelowOne]);
-    w[kEchoMix] = clampPair(mixIn, zero, one);
-  }
+  updateDelayTap(node, flags, time, voiceFreq);
+  w[kEchoDamping] = clampPair(dampingIn, zero, one);
+  w[kEchoFeedback] = clampPair(feedbackIn, zero, dspConst[kBelowOne]);
+  w[kEchoMix] = clampPair(mixIn, zero, one);
+}
 
+StereoPair echoStep(SynthNode* node, uint16_t flags, StereoPair x) {
+  StereoPair* w = node->work;
   StereoPair r = readFrame(frames(node), frameIndex(w[kDlReadPos]));
   StereoPair y = allPassStep(w, r);
   StereoPair v = w[kEchoFeedback] * y + x;
@@ -80,17 +99,39 @@ void processEcho(SynthNode* node) {
   StereoPair written = (flags & kEchoPingPong) ? StereoPair{_mm_shuffle_pd(tone.v, tone.v, 1)} : tone;
   writeFrame(frames(node), frameIndex(w[kDlWritePos]), written);
   advanceTaps(w);
-  node->output = (y - x) * w[kEchoMix] + x;
+  return (y - x) * w[kEchoMix] + x;
+}
+
+void processEcho(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  const StereoPair& x = pull(node->inputs[0]);
+  const StereoPair& time = pull(node->inputs[1]);
+  const StereoPair& feedbackIn = pull(node->inputs[2]);
+  const StereoPair& dampingIn = pull(node->inputs[3]);
+  const StereoPair& mixIn = pull(node->inputs[4]);
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) echoControl(node, flags, time, periodFreq(flags), feedbackIn, dampingIn, mixIn);
+  node->output = echoStep(node, flags, x);
+}
+
+void blockEcho(NodeBlock& b) {
+  SynthNode* node = b.node;
+  const uint16_t flags = flagWord(node);
+  if (isControlTick()) {
+    echoControl(node, flags, b.input(1, 0), periodFreq(b, flags), b.input(2, 0), b.input(3, 0), b.input(4, 0));
+  }
+  for (int s = 0; s < b.samples; ++s) b.output[s] = echoStep(node, flags, b.input(0, s));
+  node->output = b.output[b.samples - 1];
 }
 
 }  // namespace
 
-void updateDelayTap(SynthNode* node, uint16_t flags) {
+void updateDelayTap(SynthNode* node, uint16_t flags, StereoPair time, StereoPair voiceFreq) {
   StereoPair* w = node->work;
   const StereoPair one = dspConst[kOne];
   const StereoPair n = splat(kDelayFrames);
   w[kDlBufferFrames] = n;
-  StereoPair d = requestedDelay(node->inputs[1]->output, fieldValue(flags, kTimeField));
+  StereoPair d = requestedDelay(time, fieldValue(flags, kTimeField), voiceFreq);
   d = pairMax(dspConst[kFour], pairMin(n - one, d));
   StereoPair x = (n + one) + w[kDlWritePos] - d + one;
   StereoPair readPos = pairFloor(x);
@@ -107,6 +148,8 @@ void updateDelayTap(SynthNode* node, uint16_t flags) {
 void registerDelayNodes(NodeTypeTables& t) {
   setProcess(t, kDelay, processDelay);
   setProcess(t, kEcho, processEcho);
+  setBlock(t, kDelay, blockDelay, false);
+  setBlock(t, kEcho, blockEcho, false);
 }
 
 }  // namespace synth

@@ -28,9 +28,10 @@ constexpr FlagField kTimeField = flagField(kDelay, "time");
 static_assert(fieldMask(kTimeField) == flagMask(kEcho, "time"));
 constexpr uint16_t kEchoPingPong = flagMask(kEcho, "pingpong");
 
-// Control-tick work: reads in1 (time) and sets bufferFrames, readPos and
-// apCoef from writePos. A requested time D (clamped to 4..N-1 samples) gives a
-// total delay of D - 1 samples.
-void updateDelayTap(SynthNode* node, uint16_t flags);
+// Control-tick work: from in1 (`time`) sets bufferFrames, readPos and apCoef
+// from writePos; `voiceFreq` is the voice's frequency, read where the time
+// field counts pitch periods. A requested time D (clamped to 4..N-1 samples)
+// gives a total delay of D - 1 samples.
+void updateDelayTap(SynthNode* node, uint16_t flags, StereoPair time, StereoPair voiceFreq);
 
 }  // namespace synth

@@ -33,15 +33,11 @@ void dynamicsControl(SynthNode* node, const StereoPair* in) {
   w[kDynThreshold] = (in[2] - dspConst[kThreeQuarters]) * dspConst[kSevenBitScale];
 }
 
-void processDynamics(SynthNode* node) {
-  if (alreadyEvaluated(node)) return;
-  StereoPair in[6];
-  for (int k = 0; k < 6; ++k) in[k] = pull(node->inputs[k]);
-  if (isControlTick()) dynamicsControl(node, in);
+StereoPair dynamicsStep(SynthNode* node, StereoPair signal, StereoPair detector) {
   StereoPair* w = node->work;
   const StereoPair one = dspConst[kOne];
 
-  const StereoPair level = dspConst[kStepsPerDoubling] * fastLog2(pairAbs(in[1]) + dspConst[kSilenceThreshold]);
+  const StereoPair level = dspConst[kStepsPerDoubling] * fastLog2(pairAbs(detector) + dspConst[kSilenceThreshold]);
   StereoPair& env = w[kDynEnv];
   const StereoPair coef = select(cmpLt(env, level), w[kDynAttackCoef], w[kDynReleaseCoef]);
   env = coef * (env - level) + level;
@@ -53,11 +49,32 @@ void processDynamics(SynthNode* node) {
   const StereoPair cond = pairXor(differ, allBitsSet());
   StereoPair g = one;
   if (!isZero(cond)) g = select(cond, fastExp2((ratio - one) * over / dspConst[kStepsPerDoubling]), one);
-  node->output = in[0] * g;
+  return signal * g;
+}
+
+void processDynamics(SynthNode* node) {
+  if (alreadyEvaluated(node)) return;
+  StereoPair in[6];
+  for (int k = 0; k < 6; ++k) in[k] = pull(node->inputs[k]);
+  if (isControlTick()) dynamicsControl(node, in);
+  node->output = dynamicsStep(node, in[0], in[1]);
+}
+
+void blockDynamics(NodeBlock& b) {
+  if (isControlTick()) {
+    StereoPair in[6];
+    for (int k = 0; k < 6; ++k) in[k] = b.input(k, 0);
+    dynamicsControl(b.node, in);
+  }
+  for (int s = 0; s < b.samples; ++s) b.output[s] = dynamicsStep(b.node, b.input(0, s), b.input(1, s));
+  b.node->output = b.output[b.samples - 1];
 }
 
 }  // namespace
 
-void registerDynamicsNodes(NodeTypeTables& t) { setProcess(t, kDynamics, processDynamics); }
+void registerDynamicsNodes(NodeTypeTables& t) {
+  setProcess(t, kDynamics, processDynamics);
+  setBlock(t, kDynamics, blockDynamics, false);
+}
 
 }  // namespace synth

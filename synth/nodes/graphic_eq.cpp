@@ -24,22 +24,17 @@ constexpr float kEqBandTable[kEqBands][3] = {
 
 namespace {
 
-// The rows widened to double in both lanes, ready for the per-sample loop.
-struct alignas(16) PairRows {
-  double c[kEqBands][3][2];
-};
+// The rows widened to double in both lanes, for the per-sample loop. Filled
+// when the type is registered rather than a compile-time table, so that the
+// loop multiplies straight from memory instead of rebuilding each pair from
+// a scalar constant.
+alignas(16) StereoPair pairRows[kEqBands][3];
 
-constexpr PairRows widenRows() {
-  PairRows r{};
+void widenRows() {
   for (int k = 0; k < kEqBands; ++k) {
-    for (int j = 0; j < 3; ++j) r.c[k][j][0] = r.c[k][j][1] = static_cast<double>(kEqBandTable[k][j]);
+    for (int j = 0; j < 3; ++j) pairRows[k][j] = splat(static_cast<double>(kEqBandTable[k][j]));
   }
-  return r;
 }
-
-constexpr PairRows kPairRows = widenRows();
-
-StereoPair rowCoef(int k, int j) { return {_mm_load_pd(kPairRows.c[k][j])}; }
 
 enum History { kX1, kX2 };
 enum RowMemory { kY1, kY2 };
@@ -100,7 +95,7 @@ void processGraphicEq(SynthNode* node) {
   StereoPair out = zeroPair();
   for (int k = 0; k < kEqBands; ++k) {
     StereoPair* m = rows + k * kEqMemoryPairs;
-    const StereoPair y = rowCoef(k, 1) * dx + rowCoef(k, 2) * m[kY1] - rowCoef(k, 0) * m[kY2];
+    const StereoPair y = pairRows[k][1] * dx + pairRows[k][2] * m[kY1] - pairRows[k][0] * m[kY2];
     m[kY2] = m[kY1];
     m[kY1] = y;
     out += gains[kEqBands - 1 - k] * y;
@@ -143,7 +138,7 @@ void blockGraphicEq(NodeBlock& b) {
   StereoPair* rows = history + kEqHistoryPairs;
   for (int k = 0; k < kEqBands; ++k) {
     StereoPair* m = rows + k * kEqMemoryPairs;
-    const StereoPair c0 = rowCoef(k, 0), c1 = rowCoef(k, 1), c2 = rowCoef(k, 2);
+    const StereoPair c0 = pairRows[k][0], c1 = pairRows[k][1], c2 = pairRows[k][2];
     const StereoPair gain = gains[kEqBands - 1 - k];
     StereoPair y1 = m[kY1], y2 = m[kY2];
     for (int s = 0; s < b.samples; ++s) {
@@ -161,6 +156,7 @@ void blockGraphicEq(NodeBlock& b) {
 }  // namespace
 
 void registerGraphicEqNodes(NodeTypeTables& t) {
+  widenRows();
   setProcess(t, kGraphicEq, processGraphicEq);
   setBlock(t, kGraphicEq, blockGraphicEq, false);
 }

@@ -215,8 +215,13 @@ TEST(SongCheck, NamesAPlayedInstrumentTheMixerWalkDoesNotReach) {
   EXPECT_EQ(synth::mixerWord(patch, 0), synth::kFirstMixerWord);
   EXPECT_EQ(synth::mixerWord(patch, 1), synth::kNoMixer);
   EXPECT_EQ(synth::mixerWord(patch, 15), synth::kNoMixer);
+  // A mixer whose inputs would reach the constant pool is none either.
+  std::vector<uint16_t> words(60, 0);
+  words[synth::kFirstMixerWord] = synth::makeHeader(true, 1, 0);
+  EXPECT_EQ(synth::mixerWord({words.data(), 60, 53, 60}, 0), synth::kFirstMixerWord);
+  EXPECT_EQ(synth::mixerWord({words.data(), 60, 52, 60}, 0), synth::kNoMixer);
   const synth::SongBlock block = makeBlock(105, 640, 64, track((1u << 28) | 1, {3, 0, 0, 60}));
-  EXPECT_EQ(synth::checkSong(block, patch), "instrument 1: the patch has no mixer for it");
+  EXPECT_EQ(synth::checkSong(block, patch), "instrument 1: the patch has no mixer for it within its node records");
 }
 
 TEST(SongCheck, MoreThan65536TracksAreRefused) {

@@ -13,6 +13,7 @@
 #include "harness/node_rig.h"
 #include "synth/dsp_math.h"
 #include "synth/node_types.h"
+#include "synth/nodes/delay_lines.h"
 #include "synth/nodes/envelope.h"
 #include "synth/nodes/filters.h"
 #include "synth/nodes/oscillators.h"
@@ -209,6 +210,10 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Sampler looped", kSampler, kSamplerLoopFlag, smp, 0.05},
       {"Waveguide", kWaveguide, 0, {0.5, 0.3, 0.6, 0.2, 0.1}, 0.1},
       {"FormantFilter", kFormantFilter, 3, {0.4, 0.8}, 0.4},
+      // Raw-sample delays of 17 to 23 samples, read back inside the run.
+      {"Delay", kDelay, 1, {0.4, 20}, 3},
+      {"Echo, ping-pong", kEcho, 1 | kEchoPingPong, {0.4, 12, 0.6, 0.3, 0.5}, 2},
+      {"Reverb", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3},
       {"Biquad keytracked", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"Biquad band-pass, two sections", kBiquad, 2 | 0x100, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"Biquad shelf", kBiquad, 7, {0.4, 0.6, 0.2, 0.7}, 0.3},
@@ -219,7 +224,6 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
        {0.4, 0.6, 0.2},
        0.3},
       {"GraphicEq", kGraphicEq, 0, {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75}, 0.3},
-      // Types without a block routine: the per-sample routine over the block.
       {"Dynamics", kDynamics, 0, {0.4, 0.5, 0.6, -0.2, 0.1, 0.4}, 0.3},
       {"Echo in periods of the voice's pitch", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3},
   };
