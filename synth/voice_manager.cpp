@@ -1,8 +1,10 @@
 // Voice manager process routine: held-note summary, control steps (glide time,
 // note-offs, polyphony, note-ons with stealing, bend), then the per-sample walk
 // over sounding voices, or on a control tick, where voice_blocks.h allows it,
-// the whole control period voice after voice. Allocates only when a voice
-// starts (its sub-graph).
+// the whole control period voice after voice. With workers, runs of such
+// periods up to the score's next event for the manager, and the effect chain
+// above it, are rendered ahead of the walk on a worker. Allocates only when a
+// voice starts (its sub-graph).
 #include "synth/voice_manager.h"
 
 #include <x86intrin.h>

@@ -1,7 +1,7 @@
 // The voice manager node (type 3): its queues and control state in work, its
 // VoicePool in buffer. Note delivery appends to the queues; the manager's own
 // process routine (voice_manager.cpp) consumes them on its control ticks.
-// Render thread only.
+// Render thread only, but for a run's periods (below), which a worker renders.
 #pragma once
 
 #include <cstdint>

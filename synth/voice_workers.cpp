@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "synth/numeric_mode.h"
+#include "synth/synth_node.h"
 
 namespace synth {
 
@@ -35,6 +36,12 @@ std::atomic<bool> stopping;
 thread_local uint64_t cursor;      // offers this thread has looked at
 thread_local uint64_t stepCycles;  // time stamp cycles of this thread's steps
 uint64_t waitCycles;               // render thread only
+
+// The tasks offered and not yet seen done, for the render thread's help
+// while it waits (render thread only).
+constexpr int kMaxLive = 256;
+WorkerTask* liveTasks[kMaxLive];
+int liveCount;
 
 constexpr int kMaxOwned = 256;
 thread_local WorkerTask* ownedTasks[kMaxOwned];  // offered to this thread and maybe not done
@@ -124,8 +131,31 @@ void workerLoop(int32_t self) {
   }
 }
 
+// While the render thread waits for a step that a worker is taking: the
+// step due first among the other tasks, if the walk needs it in this period
+// anyway and nobody is taking it. False when there is none.
+bool helpWithDueStep(const WorkerTask* awaited) {
+  WorkerTask* first = nullptr;
+  uint32_t firstDue = sampleTick;
+  int kept = 0;
+  for (int i = 0; i < liveCount; ++i) {
+    WorkerTask* task = liveTasks[i];
+    const int32_t state = stateOf(task).load(std::memory_order_acquire);
+    if (state == kDone) continue;
+    liveTasks[kept++] = task;
+    const uint32_t due = std::atomic_ref<uint32_t>(task->due).load(std::memory_order_relaxed);
+    if (task != awaited && state == kReady && due <= firstDue) {
+      first = task;
+      firstDue = due;
+    }
+  }
+  liveCount = kept;
+  return first != nullptr && tryStep(first) != kStepping;
+}
+
 // The render thread's wait for a condition on a task: it takes the task's
-// steps itself whenever nobody is stepping it.
+// steps itself whenever nobody is stepping it, and others' due steps while
+// a worker is.
 template <typename Reached>
 bool renderWait(WorkerTask* task, Reached reached) {
   uint64_t waited = 0;
@@ -133,7 +163,7 @@ bool renderWait(WorkerTask* task, Reached reached) {
     if (reached()) break;
     const int32_t state = tryStep(task);
     if (state == kDone) break;
-    if (state == kStepping) {
+    if (state == kStepping && !helpWithDueStep(task)) {
       const uint64_t start = __rdtsc();
       _mm_pause();
       waited += __rdtsc() - start;
@@ -164,6 +194,7 @@ void stopVoiceWorkers() {
   workers.clear();
   // The tasks live in the engine's nodes, which a later render does not share.
   for (auto& slot : ring) slot.store(nullptr, std::memory_order_relaxed);
+  liveCount = 0;
 }
 
 int voiceWorkerCount() { return static_cast<int>(workers.size()); }
@@ -175,6 +206,9 @@ bool offerTask(WorkerTask* task) {
   const uint64_t i = offered.load(std::memory_order_relaxed);
   ring[i % kRingSize].store(task, std::memory_order_release);
   offered.store(i + 1, std::memory_order_release);
+  bool live = false;
+  for (int k = 0; k < liveCount && !live; ++k) live = liveTasks[k] == task;
+  if (!live && liveCount < kMaxLive) liveTasks[liveCount++] = task;
   return true;
 }
 

@@ -1,7 +1,8 @@
-// Worker threads that take the rest of a control period's voice blocks off
-// the render thread (voice_manager.cpp offers them). A task is run exactly
-// once, by a worker or by the render thread when it needs the result before a
-// worker took it, so the output never depends on how many workers there are.
+// Worker threads that take voice managers' runs of control periods (and
+// their effect chains) off the render thread (voice_manager.cpp offers them).
+// Each step of a task runs exactly once, on a worker or on the render thread
+// when it needs the step and nobody has begun it, one step after the other,
+// so the output never depends on how many workers there are.
 // Workers run under the render numeric mode; they start and stop with a song
 // render (renderSong), on the render thread.
 #pragma once
