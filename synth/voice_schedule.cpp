@@ -4,8 +4,10 @@
 // and gives every node a buffer pair for its per-sample output and active.
 #include "synth/voice_schedule.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "synth/flag_fields.h"
 #include "synth/node_types.h"
@@ -68,7 +70,12 @@ struct PlanCache {
   uint32_t touchedTick[kMaxPlanNodes];
 };
 
-thread_local std::unique_ptr<PlanCache> cache;
+// Zero-filled by calloc, so that the pages of plans never used stay untouched.
+static_assert(std::is_trivially_default_constructible_v<PlanCache>, "a zero-filled block is a valid cache");
+struct FreeCache {
+  void operator()(PlanCache* c) const { std::free(c); }
+};
+thread_local std::unique_ptr<PlanCache, FreeCache> cache;
 
 enum class Walk { kDone, kNotNow, kNever };
 
@@ -273,7 +280,8 @@ void runBySamples(NodeBlock& b) {
 bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& globals) {
   if (!nodeMajorAllowed || start >= kMarkInProgress || voice->root == nullptr || voice->root->isGlobal != 0)
     return false;
-  if (cache == nullptr) cache = std::make_unique<PlanCache>();
+  if (cache == nullptr) cache.reset(static_cast<PlanCache*>(std::calloc(1, sizeof(PlanCache))));
+  if (cache == nullptr) return false;
   const auto key = reinterpret_cast<uintptr_t>(voice->root);
   VoicePlan& p = cache->plans[((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kCachedPlanBits)];
   if (p.root != voice->root || p.serial != voice->allocSerial) {

@@ -97,12 +97,98 @@ void processEnvelope(SynthNode* node) {
                currentVoice->param[kParamTrigger], currentVoice->param[kParamGate]);
 }
 
+bool bothLanes(StereoPair mask) { return _mm_movemask_pd(mask.v) == 3; }
+
+// A block that stays in one stage: with no trigger in it, a sustain with the
+// gate held and a release change nothing but the level, and envelopeStep
+// reduces to the level, active and output lines below (its other selects
+// keep what they are given).
+bool blockInSustainOrRelease(NodeBlock& b, bool exponential) {
+  SynthNode* node = b.node;
+  StereoPair* w = node->work;
+  const StereoPair half = dspConst[kHalf];
+  const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];
+  bool triggered = false;
+  bool gateLow = false;
+  for (int s = 0; s < b.samples; ++s) {
+    triggered = triggered || !isZero(cmpGe(b.voiceParam(s, kParamTrigger), half));
+    gateLow = gateLow || !isZero(cmpLt(b.voiceParam(s, kParamGate), half));
+  }
+  if (triggered) return false;
+  const StereoPair gain = w[kEnvGain];
+  StereoPair level = w[kEnvLevel];
+  if (bothLanes(cmpEq(w[kEnvStage], kSustain)) && !gateLow) {
+    for (int s = 0; s < b.samples; ++s) {
+      level = pairMax(b.input(2, s), zeroPair());
+      b.active[s] = cmpLt(endThreshold, level);
+      b.output[s] = gain * level;
+    }
+  } else if (bothLanes(cmpEq(w[kEnvStage], kRelease))) {
+    const StereoPair step = w[kEnvStep];
+    const StereoPair factor = w[kEnvFactor];
+    for (int s = 0; s < b.samples; ++s) {
+      StereoPair released = exponential ? factor * level : pairMax(level - step, zeroPair());
+      level = select(cmpLt(b.voiceParam(s, kParamGate), half), released, level);
+      b.active[s] = cmpLt(endThreshold, level);
+      b.output[s] = gain * level;
+    }
+  } else {
+    return false;
+  }
+  w[kEnvLevel] = level;
+  node->output = b.output[b.samples - 1];
+  node->active = b.active[b.samples - 1];
+  return true;
+}
+
+// Samples of a decay with no trigger and the gate held, from the block's
+// start while both lanes are still decaying: envelopeStep reduces to the
+// decay lines and the move to sustain. Returns the first sample not done.
+int decaySamples(NodeBlock& b, bool exponential) {
+  SynthNode* node = b.node;
+  StereoPair* w = node->work;
+  const StereoPair one = dspConst[kOne];
+  const StereoPair half = dspConst[kHalf];
+  const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];
+  for (int s = 0; s < b.samples; ++s) {
+    if (!isZero(cmpGe(b.voiceParam(s, kParamTrigger), half)) || !isZero(cmpLt(b.voiceParam(s, kParamGate), half))) {
+      return 0;
+    }
+  }
+  StereoPair stage = w[kEnvStage], level = w[kEnvLevel], progress = w[kEnvProgress];
+  const StereoPair step = w[kEnvStep], factor = w[kEnvFactor], gain = w[kEnvGain];
+  int s = 0;
+  for (; s < b.samples && bothLanes(cmpEq(stage, kDecay)); ++s) {
+    const StereoPair sus = pairMax(b.input(2, s), zeroPair());
+    if (exponential) {
+      progress = factor * progress;
+      level = (one - sus) * progress + sus;
+    } else {
+      level = pairMax(level - step, sus);
+    }
+    stage = select(cmpLe(level, sus + endThreshold), kSustain, stage);
+    b.active[s] = cmpLt(endThreshold, level);
+    b.output[s] = gain * level;
+  }
+  w[kEnvStage] = stage;
+  w[kEnvLevel] = level;
+  w[kEnvProgress] = progress;
+  return s;
+}
+
 void blockEnvelope(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint16_t flags = flagWord(node);
   if (isControlTick()) envelopeControl(node, flags, b.input(4, 0));
   const bool exponential = flags & kEnvExponential;
-  for (int s = 0; s < b.samples; ++s) {
+  if (blockInSustainOrRelease(b, exponential)) return;
+  const int from = bothLanes(cmpEq(node->work[kEnvStage], kDecay)) ? decaySamples(b, exponential) : 0;
+  if (from == b.samples) {
+    node->output = b.output[b.samples - 1];
+    node->active = b.active[b.samples - 1];
+    return;
+  }
+  for (int s = from; s < b.samples; ++s) {
     envelopeStep(node, exponential, b.input(0, s), b.input(1, s), b.input(2, s), b.input(3, s),
                  b.voiceParam(s, kParamTrigger), b.voiceParam(s, kParamGate));
     b.output[s] = node->output;

@@ -105,20 +105,23 @@ template <int kShape, bool kSum>
 void blockVoices(NodeBlock& b, int extraVoices, const StereoPair* fmHalf, StereoPair* sums, StereoPair* actives) {
   SynthNode* node = b.node;
   StereoPair increment = node->work[kOscIncrement];
+  const BlockInput offsets = b.in[1];
+  const BlockInput widths = b.in[2];
+  const int samples = b.samples;
   for (int i = 0; i <= extraVoices; ++i) {
     if (i > 0) increment *= dspConst[kDetuneFactor];
     StereoPair* slot = phaseSlot(node, i);
     StereoPair phase = slot[kSlotPhase];
     StereoPair lastT = slot[kSlotLastT];
     const bool last = i == extraVoices;
-    for (int s = 0; s < b.samples; ++s) {
-      const StereoPair offset = b.input(1, s);
+    for (int s = 0; s < samples; ++s) {
+      const StereoPair offset = offsets.output[static_cast<uint32_t>(s) & offsets.outMask];
       const StereoPair t = wrap(offset + phase);
       if (last) actives[s] = cmpLt(t, lastT);
       lastT = t;
       const StereoPair e = fmHalf[s] + increment;
       phase += e;
-      const StereoPair v = shapeValue<kShape>(t, e, offset, b.input(2, s));
+      const StereoPair v = shapeValue<kShape>(t, e, offset, widths.output[static_cast<uint32_t>(s) & widths.outMask]);
       if constexpr (kSum) {
         sums[s] += v;
       } else {
