@@ -103,9 +103,43 @@ void processGraphicEq(SynthNode* node) {
   node->output = out;
 }
 
+// Bands first..first + 4 over the block, sample after sample, with their
+// memories in registers: each sample's sum continues from what the earlier
+// bands left in out[s] (from +0.0 for the first group), so every sum is made
+// in band order as in the per-sample routine.
+constexpr int kEqBandGroup = kEqBands / 2;
+
+template <int First>
+void bandGroup(StereoPair* rows, const StereoPair* gains, const StereoPair* dx, StereoPair* out, int samples) {
+  StereoPair y1[kEqBandGroup], y2[kEqBandGroup];
+#pragma GCC unroll 5
+  for (int j = 0; j < kEqBandGroup; ++j) {
+    y1[j] = rows[(First + j) * kEqMemoryPairs + kY1];
+    y2[j] = rows[(First + j) * kEqMemoryPairs + kY2];
+  }
+  for (int s = 0; s < samples; ++s) {
+    StereoPair acc = First == 0 ? zeroPair() : out[s];
+#pragma GCC unroll 5
+    for (int j = 0; j < kEqBandGroup; ++j) {
+      const int k = First + j;
+      const StereoPair y = pairRows[k][1] * dx[s] + pairRows[k][2] * y1[j] - pairRows[k][0] * y2[j];
+      y2[j] = y1[j];
+      y1[j] = y;
+      acc += gains[kEqBands - 1 - k] * y;
+    }
+    out[s] = acc;
+  }
+#pragma GCC unroll 5
+  for (int j = 0; j < kEqBandGroup; ++j) {
+    rows[(First + j) * kEqMemoryPairs + kY1] = y1[j];
+    rows[(First + j) * kEqMemoryPairs + kY2] = y2[j];
+  }
+}
+
 // The block routine: the control-tick gains from the levels of the block's
-// first sample, the input history over the block, then each band over the
-// block with its memory in registers, summed per sample in band order.
+// first sample, the input history over the block, then two groups of five
+// bands over the block with their memories in registers, summed per sample
+// in band order.
 void blockGraphicEq(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint64_t mask = pullMask(node);
@@ -131,25 +165,12 @@ void blockGraphicEq(NodeBlock& b) {
     dx[s] = xs - x2;
     x2 = x1;
     x1 = xs;
-    b.output[s] = zeroPair();
   }
   history[kX1] = x1;
   history[kX2] = x2;
   StereoPair* rows = history + kEqHistoryPairs;
-  for (int k = 0; k < kEqBands; ++k) {
-    StereoPair* m = rows + k * kEqMemoryPairs;
-    const StereoPair c0 = pairRows[k][0], c1 = pairRows[k][1], c2 = pairRows[k][2];
-    const StereoPair gain = gains[kEqBands - 1 - k];
-    StereoPair y1 = m[kY1], y2 = m[kY2];
-    for (int s = 0; s < b.samples; ++s) {
-      const StereoPair y = c1 * dx[s] + c2 * y1 - c0 * y2;
-      y2 = y1;
-      y1 = y;
-      b.output[s] += gain * y;
-    }
-    m[kY1] = y1;
-    m[kY2] = y2;
-  }
+  bandGroup<0>(rows, gains, dx, b.output, b.samples);
+  bandGroup<kEqBandGroup>(rows, gains, dx, b.output, b.samples);
   node->output = b.output[b.samples - 1];
 }
 
