@@ -2,8 +2,6 @@
 // node's 314,880-byte buffer. Everything runs per sample, lines in order 0..11.
 #include "synth/nodes/reverb.h"
 
-#include <cmath>
-
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
 #include "synth/nodes/frame_buffer.h"
@@ -94,96 +92,13 @@ void processReverb(SynthNode* node) {
   node->output = reverbStep(node, x, inputLevel, room, dampingIn, mixIn, widthIn);
 }
 
-// Per lane, the frame count at which a line's position wraps: a position p
-// (a whole number) moves to p + 1, or to 0 where p + 1 is not below the
-// length, so it wraps at the length rounded up. Filled at registration.
-int32_t lineWraps[kReverbLines][2];
-
-// A line's frames in one lane over a block, as integers.
-struct LaneFrames {
-  int32_t at;
-  int32_t wrap;
-  void advance() { at = at + 1 < wrap ? at + 1 : 0; }
-};
-
-// The position pair of the frames (the whole numbers advancePosition reaches).
-StereoPair positionOf(const LaneFrames& left, const LaneFrames& right) {
-  return {_mm_cvtepi32_pd(_mm_set_epi32(0, 0, right.at, left.at))};
-}
-
-// Runs line k over the block, line after line rather than sample after
-// sample. That changes no value: a line is longer than a block, so no frame
-// written in a block is read again within it, and each line keeps its own
-// state. `step` maps the frame read in sample s to the frame written there.
-template <typename Step>
-void lineOverBlock(SynthNode* node, int k, int samples, Step step) {
-  double* frames = reinterpret_cast<double*>(static_cast<StereoPair*>(node->buffer) + kReverbRegionFrames * k);
-  StereoPair& pos = node->work[kRevLinePos + k];
-  const FrameIndex start = frameIndex(pos);
-  LaneFrames left = {start.left, lineWraps[k][0]};
-  LaneFrames right = {start.right, lineWraps[k][1]};
-  for (int s = 0; s < samples; ++s) {
-    double* l = frames + 2 * left.at;
-    double* r = frames + 2 * right.at + 1;
-    const StereoPair written = step(s, StereoPair{_mm_loadh_pd(_mm_load_sd(l), r)});
-    _mm_storel_pd(l, written.v);
-    _mm_storeh_pd(r, written.v);
-    left.advance();
-    right.advance();
-  }
-  pos = positionOf(left, right);
-}
-
 void blockReverb(NodeBlock& b) {
-  static_assert(kControlPeriod < 225, "every line is longer than a block");
-  SynthNode* node = b.node;
-  StereoPair* w = node->work;
-  const int n = b.samples;
-  const StereoPair zero = zeroPair();
-  const StereoPair one = dspConst[kOne];
-  const StereoPair half = dspConst[kHalf];
-  StereoPair u[kControlPeriod], g[kControlPeriod], d[kControlPeriod], acc[kControlPeriod];
-  for (int s = 0; s < n; ++s) {
-    const StereoPair x = b.input(0, s), inputLevel = b.input(1, s);
-    StereoPair swapped = {_mm_shuffle_pd(x.v, x.v, 1)};
-    u[s] = pairMax(inputLevel * inputLevel * inputLevel, zero) * (x + swapped);
-    g[s] = pairMax(b.input(2, s), zero) * dspConst[kRoomScale] + dspConst[kRoomOffset];
-    d[s] = clampPair(b.input(3, s), zero, one);
-    acc[s] = zero;
+  for (int s = 0; s < b.samples; ++s) {
+    b.output[s] =
+        reverbStep(b.node, b.input(0, s), b.input(1, s), b.input(2, s), b.input(3, s), b.input(4, s), b.input(5, s));
+    b.active[s] = b.node->active;
   }
-  // The combs add their reads to each sample's sum in line order, as reverbStep does.
-  for (int k = 0; k < kReverbCombs; ++k) {
-    StereoPair tone = w[kRevCombTone + k];
-    lineOverBlock(node, k, n, [&](int s, StereoPair v) {
-      acc[s] = acc[s] + v;
-      StereoPair f = v * g[s] + u[s];
-      tone = (tone - f) * d[s] + f;
-      return tone;
-    });
-    w[kRevCombTone + k] = tone;
-  }
-  const StereoPair c = dspConst[kReverbAllpassGain];
-  for (int k = kReverbCombs; k < kReverbLines; ++k) {
-    lineOverBlock(node, k, n, [&](int s, StereoPair v) {
-      StereoPair wv = v * c + acc[s];
-      acc[s] = v - wv * c;
-      return wv;
-    });
-  }
-  StereoPair& hpIn = w[kRevHpIn];
-  StereoPair& hpOut = node->active;
-  for (int s = 0; s < n; ++s) {
-    const StereoPair x = b.input(0, s);
-    hpOut = hpOut * dspConst[kReverbHighPassPole] + (acc[s] - hpIn);
-    hpIn = acc[s];
-    StereoPair wd = clampPair(b.input(5, s), zero, one);
-    StereoPair crossed = {_mm_shuffle_pd(hpOut.v, hpOut.v, 1)};
-    StereoPair wet = (one - wd) * half * crossed + (wd + one) * half * hpOut;
-    StereoPair m = clampPair(b.input(4, s), zero, one);
-    b.output[s] = (wet - x) * m + x;
-    b.active[s] = hpOut;
-  }
-  node->output = b.output[n - 1];
+  b.node->output = b.output[b.samples - 1];
 }
 
 }  // namespace
@@ -197,11 +112,7 @@ StereoPair reverbLineLength(int k) {
 }
 
 void registerReverbNodes(NodeTypeTables& t) {
-  for (int k = 0; k < kReverbLines; ++k) {
-    lineLengths[k] = reverbLineLength(k);
-    lineWraps[k][0] = static_cast<int32_t>(std::ceil(leftOf(lineLengths[k])));
-    lineWraps[k][1] = static_cast<int32_t>(std::ceil(rightOf(lineLengths[k])));
-  }
+  for (int k = 0; k < kReverbLines; ++k) lineLengths[k] = reverbLineLength(k);
   setProcess(t, kReverb, processReverb);
   // The reverb writes its active pair (the high-pass state) in every sample,
   // and a consumer may read it.

@@ -1,17 +1,13 @@
 // Reverb: line lengths and stereo spread seen as first arrivals, a finite,
-// decaying and decorrelated impulse response, width and mix, and its block
-// routine over many turns of every line.
+// decaying and decorrelated impulse response, width and mix.
 #include "synth/nodes/reverb.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "harness/node_rig.h"
 #include "synth/dsp_math.h"
-#include "synth/numeric_mode.h"
-#include "synth/voice_schedule.h"
 
 namespace synth::test {
 namespace {
@@ -88,43 +84,6 @@ TEST(Reverb, MixAndInputLevel) {
       ASSERT_EQ(rightOf(y), c.dry ? rightOf(x) : 0.0) << n;
     }
   }
-}
-
-// The block routine runs the lines one after another over a block; over
-// 250 blocks (every line wraps and reads back what it wrote) it must leave
-// the outputs, the high-pass activity, the work and the lines as the
-// per-sample routine does.
-TEST(Reverb, BlocksKeepTheBitsOfTheSampleBySampleRoutine) {
-  const std::vector<StereoPair> inputs = reverbInputs(0.9, 0.7, 0.4, 0.6, 0.8);
-  auto signal = [](int i) { return i < 1500 ? pairOf(std::sin(i * 0.21), std::cos(i * 0.05) * 0.5) : zeroPair(); };
-  NodeRig bySample(kReverb, inputs);
-  NodeRig byBlock(kReverb, inputs);
-  StereoPair x[kControlPeriod], out[kControlPeriod], act[kControlPeriod];
-  BlockInput in[6];
-  in[0] = {x, x, kControlPeriod - 1, 0};
-  for (int k = 1; k < 6; ++k) in[k] = {&inputs[k], &inputs[k], 0, 0};
-  for (int p = 0; p < 250; ++p) {
-    NodeBlock b{};
-    b.node = byBlock.node;
-    b.start = 1 + static_cast<uint32_t>(p) * kControlPeriod;
-    b.samples = static_cast<int32_t>(kControlPeriod);
-    b.output = out;
-    b.active = act;
-    b.in = in;
-    for (uint32_t s = 0; s < kControlPeriod; ++s) x[s] = signal(static_cast<int>(p * kControlPeriod + s));
-    {
-      RenderNumericMode mode;
-      runNodeBlock(b);
-    }
-    for (uint32_t s = 0; s < kControlPeriod; ++s) {
-      bySample.setInput(0, x[s]);
-      const StereoPair want = bySample.step();
-      ASSERT_TRUE(sameBits(out[s], want)) << "sample " << p * kControlPeriod + s;
-      ASSERT_TRUE(sameBits(act[s], bySample.node->active)) << "sample " << p * kControlPeriod + s;
-    }
-  }
-  EXPECT_EQ(std::memcmp(byBlock.node->work, bySample.node->work, sizeof(byBlock.node->work)), 0);
-  EXPECT_EQ(std::memcmp(byBlock.node->buffer, bySample.node->buffer, kPoolBytes), 0);
 }
 
 }  // namespace
