@@ -186,8 +186,8 @@ void releaseVoice(VoicePool* pool, int i, Voice* v) {
 // in every sample of it (no conditional pull encloses it but a Wake that is
 // sure to stay awake), its bend, glide and spare inputs are constants, and
 // every voice runs on its own (voice_blocks.h) with its random holds drawn.
-bool blockAllowed(const SynthNode* node, const VoicePool* pool, const PullGuard& guard) {
-  if (!voiceBlocksOn || guard.depth != 0 || pool->voiceCount == 0) return false;
+bool blockAllowed(const SynthNode* node, const VoicePool* pool, const PullGuard& guard, bool emptyAllowed = false) {
+  if (!voiceBlocksOn || guard.depth != 0 || (pool->voiceCount == 0 && !emptyAllowed)) return false;
   for (int k = 1; k <= 3; ++k) {
     if (node->inputs[k]->process != processConstant) return false;
   }
@@ -435,7 +435,8 @@ bool renderVoiceRun(void* arg) {
   auto* pool = static_cast<VoicePool*>(arg);
   const int32_t row = pool->runDone;  // written only by this thread while the run lasts
   if (row > 0) {
-    if (pool->voiceCount == 0 || !gatherBlockGlobals(pool)) return false;
+    // Without voices the run goes on only for its chain (a reverb's tail).
+    if ((pool->voiceCount == 0 && pool->chainLive == 0) || !gatherBlockGlobals(pool)) return false;
     prepareVoiceBlock(pool, pool->blockWork, pool->blockBend,
                       pool->runStart + kControlPeriod * static_cast<uint32_t>(row));
   }
@@ -545,10 +546,11 @@ void listManager(SynthNode* node, VoicePool* pool) {
 // A period that can start before the walk reaches the manager: no note
 // event waits (so the control steps change nothing the voices read, and no
 // voice starts and draws noise), the manager was met before with the pull
-// guard it will meet again, and the block checks hold.
+// guard it will meet again, and the block checks hold (without voices, a
+// run may still take the manager's chain, as for a reverb's tail).
 bool offerable(SynthNode* node, VoicePool* pool, const ManagerWork* w) {
   if (pool->guardKnown == 0 || w->onCount != 0 || w->offCount != 0 || pool->heldDirty != 0) return false;
-  if (!blockAllowed(node, pool, pool->guard)) return false;
+  if (!blockAllowed(node, pool, pool->guard, true)) return false;
   for (int i = 0; i < pool->voiceCount; ++i) {
     if (pool->reach[pool->activeList[i]].sharedController != 0) return false;
     // A global node's first control tick may draw noise: it must have run.
@@ -686,6 +688,7 @@ void offerVoiceBlocks() {
     }
     if (!offerable(node, pool, w)) continue;
     const bool withChain = chainOfferable(pool);
+    if (pool->voiceCount == 0 && !withChain) continue;
     const int32_t periods = runLength(pool, frame, withChain);
     if (periods == 0) continue;
     // The control step as the walk would make it: with no event waiting,
