@@ -12,6 +12,7 @@
 #include "synth/sample_bank.h"
 #include "synth/song.h"
 #include "synth/voice_blocks.h"
+#include "synth/voice_schedule.h"
 
 namespace synth {
 
@@ -60,6 +61,7 @@ std::string synthInit(const PatchGraph& patch, SongBlock* song) {
 
 void synthShutdown() {
   clearVoiceBlocks();
+  forgetVoicePlans();
   releaseAllBlocks();
   clearSampleBank();
   nodeTable = nullptr;

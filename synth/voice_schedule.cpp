@@ -37,9 +37,13 @@ struct GlobalLink {
   SynthNode* node;
 };
 
+// Plans made before the last forgetVoicePlans are of another graph.
+std::atomic<uint32_t> planGeneration{1};
+
 struct VoicePlan {
-  const SynthNode* root;  // with serial, the voice the plan is for; null = none
+  const SynthNode* root;  // with serial and generation, the voice the plan is for; null = none
   uint32_t serial;
+  uint32_t generation;
   bool usable;  // false: the voice runs sample by sample all its life
   bool readsGlobals;
   int32_t count;
@@ -229,6 +233,7 @@ bool orderForGlobals(VoicePlan& p) {
 bool buildPlan(VoicePlan& p, const Voice* voice) {
   p.root = voice->root;
   p.serial = voice->allocSerial;
+  p.generation = planGeneration.load(std::memory_order_relaxed);
   p.usable = false;
   p.count = p.firstCount = p.controllerCount = p.globalCount = p.inputCount = 0;
   cache->touchedCount = 0;
@@ -284,7 +289,8 @@ bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& glob
   if (cache == nullptr) return false;
   const auto key = reinterpret_cast<uintptr_t>(voice->root);
   VoicePlan& p = cache->plans[((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kCachedPlanBits)];
-  if (p.root != voice->root || p.serial != voice->allocSerial) {
+  if (p.root != voice->root || p.serial != voice->allocSerial ||
+      p.generation != planGeneration.load(std::memory_order_relaxed)) {
     if (!buildPlan(p, voice)) return false;
   }
   if (!p.usable) return false;
@@ -300,6 +306,8 @@ bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& glob
 }
 
 VoicePeriodParams& plannedVoiceParams() { return cache->params; }
+
+void forgetVoicePlans() { planGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 void runNodeBlock(NodeBlock& block) {
   sampleTick = block.start;

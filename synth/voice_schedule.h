@@ -57,6 +57,10 @@ VoicePeriodParams& plannedVoiceParams();
 // the caller restores them.
 int32_t runPlannedVoice(Voice* voice, StereoPair* outputs);
 
+// Forgets every thread's voice plans (synthShutdown): the voices of a new
+// graph may have the addresses and serials of the old one's.
+void forgetVoicePlans();
+
 // One node over a block: its type's block routine, or else its per-sample
 // routine once per sample with the inputs' nodes showing that sample's values.
 void runNodeBlock(NodeBlock& block);

@@ -243,5 +243,46 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
   }
 }
 
+// A voice plan is kept for the voice's root and serial; after the graph is
+// gone (synthShutdown forgets the plans) a new voice may have both again,
+// with other nodes behind its root, and must be planned afresh.
+TEST(VoicePlans, ANewGraphIsPlannedAfresh) {
+  resetEngine();
+  uint16_t params[2] = {0, 0};
+  SynthNode constants[3] = {};
+  const double values[3] = {0.5, 0.25, 1.0};
+  for (int k = 0; k < 3; ++k) {
+    constants[k].type = kConstant;
+    constants[k].process = nodeTypes.process[kConstant];
+    constants[k].output = both(values[k]);
+    constants[k].params = params;
+  }
+  auto makeNode = [&](SynthNode& node, int type, std::vector<SynthNode*> inputs) {
+    node = SynthNode{};
+    node.type = type;
+    node.process = nodeTypes.process[type];
+    node.params = params;
+    node.inputCount = static_cast<int32_t>(inputs.size());
+    for (size_t k = 0; k < inputs.size(); ++k) node.inputs[k] = inputs[k];
+  };
+  SynthNode add, root;
+  makeNode(add, kAdd, {&constants[0], &constants[1]});
+  makeNode(root, kVoiceOutput, {&add, &constants[2], &constants[2]});
+  Voice voice{};
+  voice.root = &root;
+  voice.allocSerial = 7;
+  const PlanGlobals none = {nullptr, [](void*, const SynthNode*, BlockInput*) { return false; }, [](void*, int32_t) {}};
+  StereoPair out[kControlPeriod];
+  RenderNumericMode mode;
+  ASSERT_TRUE(planVoicePeriod(&voice, 1, none));
+  EXPECT_EQ(runPlannedVoice(&voice, out), static_cast<int32_t>(kControlPeriod));
+  EXPECT_EQ(leftOf(out[0]), 0.75);
+  forgetVoicePlans();
+  makeNode(root, kVoiceOutput, {&constants[0], &constants[2], &constants[2]});
+  ASSERT_TRUE(planVoicePeriod(&voice, 1 + kControlPeriod, none));
+  runPlannedVoice(&voice, out);
+  EXPECT_EQ(leftOf(out[0]), 0.5) << "the plan of the old graph was used";
+}
+
 }  // namespace
 }  // namespace synth::test
