@@ -406,9 +406,10 @@ void prepareVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend, 
   }
 }
 
-// The effect chain for the period just replayed into `row`: sample by
-// sample as the walk would, with the manager showing its row's sums.
+// The effect chain for the run's period `row`, whose voices are replayed:
+// sample by sample as the walk would, with the manager showing its row's sums.
 void renderChainPeriod(VoicePool* pool, int32_t row) {
+  const uint32_t start = pool->runStart + kControlPeriod * static_cast<uint32_t>(row);
   const uint32_t tick = sampleTick;
   const PullGuard guard = pullGuard;
   pullGuard = {pool->chain->wake, 0};
@@ -416,7 +417,7 @@ void renderChainPeriod(VoicePool* pool, int32_t row) {
   SynthNode* top = pool->chain->top;
   const StereoPair active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
-    sampleTick = pool->blockStart + s;
+    sampleTick = start + s;
     manager->lastTick = sampleTick;
     manager->output = pool->blockOutputs[row][s];
     manager->active = active;
@@ -428,32 +429,76 @@ void renderChainPeriod(VoicePool* pool, int32_t row) {
   sampleTick = tick;
 }
 
-// A worker's step: the run's next period. A later period needs voices left
-// and its private globals gathered; the run ends short otherwise, and the
-// render thread takes the manager back at the first period not rendered.
-bool renderVoiceRun(void* arg) {
-  auto* pool = static_cast<VoicePool*>(arg);
-  const int32_t row = pool->runDone;  // written only by this thread while the run lasts
+void storeDue(WorkerTask* task, uint32_t due) {
+  std::atomic_ref<uint32_t>(task->due).store(due, std::memory_order_relaxed);
+}
+uint32_t rowTick(const VoicePool* pool, int32_t row) {
+  return pool->runStart + kControlPeriod * static_cast<uint32_t>(row);
+}
+
+// The voices' part of the run's next period. A later period needs voices
+// left (or a chain to go on for: a reverb's tail) and its private globals
+// gathered; otherwise the voices' part ends short, and the render thread
+// takes the manager back at the first period not rendered.
+void renderRunVoices(VoicePool* pool) {
+  const int32_t row = pool->runDone;  // written only by the thread taking the step
   if (row > 0) {
-    // Without voices the run goes on only for its chain (a reverb's tail).
-    if ((pool->voiceCount == 0 && pool->chainLive == 0) || !gatherBlockGlobals(pool)) return false;
+    if ((pool->voiceCount == 0 && pool->chainLive == 0) || !gatherBlockGlobals(pool)) {
+      std::atomic_ref<int32_t>(pool->runVoicesEnded).store(1, std::memory_order_release);
+      return;
+    }
     prepareVoiceBlock(pool, pool->blockWork, pool->blockBend,
                       pool->runStart + kControlPeriod * static_cast<uint32_t>(row));
   }
   renderVoicePeriod(pool);
   replayVoiceBlock(pool, row, true);
-  if (pool->chainLive != 0) renderChainPeriod(pool, row);
   pool->runFreedEnd[row] = pool->runFreedCount;
   std::atomic_ref<int32_t>(pool->runDone).store(row + 1, std::memory_order_release);
-  std::atomic_ref<uint32_t>(pool->blockTask.due)
-      .store(pool->runStart + kControlPeriod * static_cast<uint32_t>(row + 1), std::memory_order_relaxed);
-  return row + 1 < pool->runPeriods;
 }
 
-// Waits for the run's task and frees the graphs of the voices that finished
+// A step of the run's voice task: the voices of the next period. False
+// once they are all rendered or ended short.
+bool renderVoiceRun(void* arg) {
+  auto* pool = static_cast<VoicePool*>(arg);
+  renderRunVoices(pool);
+  const bool more = pool->runVoicesEnded == 0 && pool->runDone < pool->runPeriods;
+  storeDue(&pool->blockTask, rowTick(pool, pool->runDone));
+  // The chain has a period to take now (its own steps may have found none).
+  if (pool->chainLive != 0 && std::atomic_ref<int32_t>(pool->chainReleased).load(std::memory_order_acquire) != 0)
+    storeDue(&pool->chainTask,
+             rowTick(pool, std::atomic_ref<int32_t>(pool->chainDone).load(std::memory_order_acquire)));
+  return more;
+}
+
+// A step of the run's chain task, which follows the voice task (possibly on
+// another thread): the chain of the next period whose voices are done, once
+// the chain is released. False once it has caught up with voices that are
+// over.
+bool renderChainRun(void* arg) {
+  auto* pool = static_cast<VoicePool*>(arg);
+  const bool released = std::atomic_ref<int32_t>(pool->chainReleased).load(std::memory_order_acquire) != 0;
+  // Ended is read before the count, so that an end seen means a final count.
+  const bool ended = std::atomic_ref<int32_t>(pool->runVoicesEnded).load(std::memory_order_acquire) != 0;
+  const int32_t voices = std::atomic_ref<int32_t>(pool->runDone).load(std::memory_order_acquire);
+  if (released && pool->chainDone < voices) {
+    renderChainPeriod(pool, pool->chainDone);
+    std::atomic_ref<int32_t>(pool->chainDone).store(pool->chainDone + 1, std::memory_order_release);
+  }
+  const bool over = ended || voices == pool->runPeriods;
+  if (over && pool->chainDone == voices) return false;
+  const int32_t now = std::atomic_ref<int32_t>(pool->runDone).load(std::memory_order_acquire);
+  storeDue(&pool->chainTask, released && pool->chainDone < now ? rowTick(pool, pool->chainDone) : UINT32_MAX);
+  return true;
+}
+
+// Waits for the run's tasks and frees the graphs of the voices that finished
 // in periods the walk did not read. Render thread.
 void endRun(VoicePool* pool) {
+  // A run stopped before its chain was released may still evaluate it: the
+  // render is ending, and nothing reads that state again.
+  std::atomic_ref<int32_t>(pool->chainReleased).store(1, std::memory_order_release);
   awaitTask(&pool->blockTask);
+  if (pool->chainLive != 0) awaitTask(&pool->chainTask);
   while (pool->runFreedTaken < pool->runFreedCount) freeVoiceGraph(pool->runFreed[pool->runFreedTaken++]);
   pool->blockPending = 0;
   if (pool->chainLive != 0) pool->chain->wake->inputs[0] = pool->chain->top;
@@ -467,7 +512,9 @@ void endRun(VoicePool* pool) {
 // until offerVoiceBlocks ends the run.
 bool collectRun(VoicePool* pool) {
   const auto row = static_cast<int32_t>((sampleTick - pool->runStart) / kControlPeriod);
-  if (row >= pool->runPeriods || !awaitProgress(&pool->blockTask, &pool->runDone, row + 1)) {
+  WorkerTask* task = pool->chainLive != 0 ? &pool->chainTask : &pool->blockTask;
+  int32_t* done = pool->chainLive != 0 ? &pool->chainDone : &pool->runDone;
+  if (row >= pool->runPeriods || !awaitProgress(task, done, row + 1)) {
     endRun(pool);
     return false;
   }
@@ -538,6 +585,9 @@ void listManager(SynthNode* node, VoicePool* pool) {
   pool->self = node;
   pool->chainLive = 0;
   pool->wantedOwner = listedCount % renderThreadCount();
+  pool->chainWantedOwner = pool->wantedOwner;
+  pool->chainTask.cycles = 0;
+  pool->chainCyclesSeen = 0;
   pool->blockTask.cycles = 0;
   pool->cyclesSeen = 0;
   listedManagers[listedCount++] = node;
@@ -592,27 +642,94 @@ void balanceOwners() {
   balanceStart = now;
   waitAtBalance = wait;
   ownAtBalance = own;
-  uint64_t cost[kMaxListed];
-  int order[kMaxListed];
+  // Each manager's voice task (even entries) and chain task (odd entries).
+  uint64_t cost[2 * kMaxListed];
+  int order[2 * kMaxListed];
+  const auto since = [](WorkerTask& task, uint64_t& seen) {
+    const uint64_t cycles = std::atomic_ref<uint64_t>(task.cycles).load(std::memory_order_relaxed);
+    const uint64_t spent = cycles - seen;
+    seen = cycles;
+    return spent;
+  };
   for (int i = 0; i < listedCount; ++i) {
     VoicePool* pool = voicePool(listedManagers[i]);
-    const uint64_t cycles = std::atomic_ref<uint64_t>(pool->blockTask.cycles).load(std::memory_order_relaxed);
-    cost[i] = cycles - pool->cyclesSeen;
-    pool->cyclesSeen = cycles;
-    order[i] = i;
+    cost[2 * i] = since(pool->blockTask, pool->cyclesSeen);
+    cost[2 * i + 1] = since(pool->chainTask, pool->chainCyclesSeen);
+    order[2 * i] = 2 * i;
+    order[2 * i + 1] = 2 * i + 1;
   }
   if (first) return;
-  std::sort(order, order + listedCount, [&](int x, int y) { return cost[x] > cost[y]; });
+  const int tasks = 2 * listedCount;
+  std::sort(order, order + tasks, [&](int x, int y) { return cost[x] > cost[y]; });
   uint64_t load[kMaxListed + 1] = {window > notOwn ? window - notOwn : 0};
   const int threads = std::min(renderThreadCount(), kMaxListed + 1);
-  for (int i = 0; i < listedCount; ++i) {
+  for (int i = 0; i < tasks; ++i) {
     int best = threads - 1;
     for (int t = threads - 2; t >= 0; --t) {
       if (load[t] < load[best]) best = t;
     }
     load[best] += cost[order[i]];
-    voicePool(listedManagers[order[i]])->wantedOwner = best;
+    VoicePool* pool = voicePool(listedManagers[order[i] / 2]);
+    (order[i] % 2 == 0 ? pool->wantedOwner : pool->chainWantedOwner) = best;
   }
+}
+
+// From here on the Wake reads the chain's outputs through the proxy, and the
+// worker may evaluate the chain. At the run's first tick, before the walk.
+void releaseChain(VoicePool* pool) {
+  SynthNode* proxy = &pool->chainProxy;
+  proxy->process = processChainProxy;
+  proxy->lastTick = 0;
+  proxy->buffer = pool;
+  proxy->isGlobal = 1;
+  proxy->type = pool->chain->top->type;
+  pool->chain->wake->inputs[0] = proxy;
+  std::atomic_ref<int32_t>(pool->chainReleased).store(1, std::memory_order_release);
+  storeDue(&pool->chainTask, pool->runStart);
+}
+
+// Offers a run from sampleTick `start`: now, before the walk, or during the
+// walk's period before it, once the render thread has rendered that period
+// itself (after its note events), so that the worker has that period's walk
+// to get ahead. The voices' state is final for `start` either way; the chain
+// is released at `start`. False when there are no workers.
+bool offerRun(SynthNode* node, VoicePool* pool, ManagerWork* w, uint32_t start) {
+  const bool withChain = chainOfferable(pool);
+  if (pool->voiceCount == 0 && !withChain) return true;
+  // runLength counts from the current period, which an early run skips.
+  const int32_t periods =
+      runLength(pool, sampleTick - 1, withChain) - static_cast<int32_t>((start - sampleTick) / kControlPeriod);
+  if (periods <= 0 || !gatherBlockGlobals(pool)) return true;
+  prepareVoiceBlock(pool, w, node->inputs[1]->output, start);
+  pool->runStart = start;
+  pool->runPeriods = periods;
+  pool->runDone = 0;
+  pool->runVoicesEnded = 0;
+  pool->chainDone = 0;
+  pool->chainReleased = 0;
+  pool->runFreedCount = 0;
+  pool->runFreedTaken = 0;
+  pool->blockTask.run = renderVoiceRun;
+  pool->blockTask.arg = pool;
+  pool->chainTask.run = renderChainRun;
+  pool->chainTask.arg = pool;
+  pool->chainLive = withChain ? 1 : 0;
+  storeDue(&pool->blockTask, start);
+  storeDue(&pool->chainTask, UINT32_MAX);
+  setTaskOwner(&pool->blockTask, pool->wantedOwner);
+  setTaskOwner(&pool->chainTask, pool->chainWantedOwner);
+  pool->blockPending = offerTask(&pool->blockTask) ? 1 : 0;
+  if (pool->blockPending == 0) {
+    pool->chainLive = 0;
+    return false;
+  }
+  if (withChain) offerTask(&pool->chainTask);
+  if (start == sampleTick) {
+    if (withChain) releaseChain(pool);
+  } else {
+    wakeWorkers();
+  }
+  return true;
 }
 
 void processVoiceManager(SynthNode* node) {
@@ -641,10 +758,13 @@ void processVoiceManager(SynthNode* node) {
       if (pool->blockLive != 0) {
         prepareVoiceBlock(pool, w, bend, sampleTick);
         renderVoicePeriod(pool);
-        replayVoiceBlock(pool, 0, false);
+        replayVoiceBlock(pool, kInlineRow, false);
         pool->servedStart = sampleTick;
-        pool->servedRow = 0;
+        pool->servedRow = kInlineRow;
         ++voiceBlocksRendered;
+        // The next periods can go to a worker at once, while the walk
+        // finishes this one.
+        if (voiceWorkerCount() > 0 && offerable(node, pool, w)) offerRun(node, pool, w, sampleTick + kControlPeriod);
       }
     }
   }
@@ -678,51 +798,22 @@ void processVoiceManager(SynthNode* node) {
 
 void offerVoiceBlocks() {
   balanceOwners();
-  const uint32_t frame = sampleTick - 1;
   for (int i = 0; i < listedCount; ++i) {
     SynthNode* node = listedManagers[i];
     VoicePool* pool = voicePool(node);
-    ManagerWork* w = managerWork(node);
     if (pool->blockPending != 0) {
+      if (sampleTick == pool->runStart && pool->chainLive != 0) releaseChain(pool);
       if (sampleTick - pool->runStart < kControlPeriod * static_cast<uint32_t>(pool->runPeriods)) continue;
       endRun(pool);
     }
-    if (!offerable(node, pool, w)) continue;
-    const bool withChain = chainOfferable(pool);
-    if (pool->voiceCount == 0 && !withChain) continue;
-    const int32_t periods = runLength(pool, frame, withChain);
-    if (periods == 0) continue;
-    // The control step as the walk would make it: with no event waiting,
-    // only the glide time and the bend factor, from constant inputs, the
-    // same in every period of the run.
-    controlGlideTime(node, w);
-    w->bendFactor = pitchRatio(node->inputs[1]->output);
-    if (!gatherBlockGlobals(pool)) continue;
-    prepareVoiceBlock(pool, w, node->inputs[1]->output, sampleTick);
-    pool->runStart = sampleTick;
-    pool->runPeriods = periods;
-    pool->runDone = 0;
-    pool->runFreedCount = 0;
-    pool->runFreedTaken = 0;
-    pool->blockTask.run = renderVoiceRun;
-    pool->blockTask.arg = pool;
-    pool->chainLive = withChain ? 1 : 0;
-    std::atomic_ref<uint32_t>(pool->blockTask.due).store(sampleTick, std::memory_order_relaxed);
-    setTaskOwner(&pool->blockTask, pool->wantedOwner);
-    pool->blockPending = offerTask(&pool->blockTask) ? 1 : 0;
-    if (pool->blockPending == 0) {  // no workers
-      pool->chainLive = 0;
-      return;
-    }
-    if (withChain) {
-      // From here on the Wake reads the chain's outputs through the proxy.
-      SynthNode* proxy = &pool->chainProxy;
-      proxy->process = processChainProxy;
-      proxy->lastTick = 0;
-      proxy->buffer = pool;
-      proxy->isGlobal = 1;
-      proxy->type = pool->chain->top->type;
-      pool->chain->wake->inputs[0] = proxy;
+    ManagerWork* w = managerWork(node);
+    if (offerable(node, pool, w)) {
+      // The control step as the walk would make it: with no event waiting,
+      // only the glide time and the bend factor, from constant inputs, the
+      // same in every period of the run.
+      controlGlideTime(node, w);
+      w->bendFactor = pitchRatio(node->inputs[1]->output);
+      if (!offerRun(node, pool, w, sampleTick)) return;  // no workers
     }
   }
   wakeWorkers();

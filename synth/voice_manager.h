@@ -17,6 +17,8 @@ namespace synth {
 constexpr int kMaxVoices = 64;
 // The most control periods a worker renders ahead in one run.
 constexpr int kRunPeriods = 32;
+// The row of blockOutputs for a period the render thread renders itself.
+constexpr int kInlineRow = kRunPeriods;
 
 // Layout of a manager's work area.
 struct __attribute__((may_alias)) ManagerWork {
@@ -46,10 +48,10 @@ struct VoicePool {
   int32_t blockLive;     // the manager serves blockOutputs[servedRow] from servedStart on
   uint32_t servedStart;  // sampleTick of the served period's first sample
   int32_t servedRow;
-  StereoPair blockOutputs[kRunPeriods][kControlPeriod];
-  Voice* blockLastVoice[kRunPeriods][kControlPeriod];  // the voice each sample's walk ended on; null = none
-  uint8_t blockSafe[kMaxVoices];                       // per slot, from voiceIsBlockSafe when the voice started
-  VoiceReach reach[kMaxVoices];                        // per slot, from the same check
+  StereoPair blockOutputs[kRunPeriods + 1][kControlPeriod];
+  Voice* blockLastVoice[kRunPeriods + 1][kControlPeriod];  // the voice each sample's walk ended on; null = none
+  uint8_t blockSafe[kMaxVoices];                           // per slot, from voiceIsBlockSafe when the voice started
+  VoiceReach reach[kMaxVoices];                            // per slot, from the same check
   // The period being rendered (by whichever thread renders it).
   uint32_t blockStart;           // sampleTick of the period's first sample
   int32_t voiceEnd[kMaxVoices];  // per slot: sample of the period in which its root finished; 16 = none
@@ -74,29 +76,39 @@ struct VoicePool {
   StereoPair blockBend;
   // A run: consecutive periods offered to a worker at once, from runStart,
   // all before the score's next event for the manager. The worker renders
-  // them ahead of the walk, raising runDone after each; the render thread
-  // reads each period's row when the walk reaches it, and frees the graphs
-  // of the voices that finished in it (runFreed up to runFreedEnd[row]).
+  // them ahead of the walk, raising runDone after each period's voices and
+  // chainDone after its chain; the render thread reads each period's row
+  // when the walk reaches it, and frees the graphs of the voices that
+  // finished in it (runFreed up to runFreedEnd[row]). A run offered during
+  // the period before runStart may render its voices at once, but its chain
+  // only once the walk is past that period (chainReleased).
   int32_t blockPending;  // a run was offered and not yet ended
   uint32_t runStart;
   int32_t runPeriods;
-  int32_t runDone;  // shared with the worker through std::atomic_ref
+  int32_t runDone;         // periods whose voices are rendered; shared through std::atomic_ref
+  int32_t runVoicesEnded;  // the voices' part ended before runPeriods
+  int32_t chainDone;       // periods whose chain is evaluated; shared likewise
+  int32_t chainReleased;   // the walk is past the period before runStart; shared likewise
   int32_t runFreedCount;
   int32_t runFreedTaken;
   int32_t runFreedEnd[kRunPeriods];
   SynthNode* runFreed[kMaxVoices];
-  // The private effect chain above the manager (voice_blocks.h), evaluated
-  // with the run's periods on the same thread when chainLive: the Wake then
-  // reads chainProxy, which serves chainOutputs row by row.
+  // The private effect chain above the manager (voice_blocks.h). When
+  // chainLive, the run's chain task evaluates it period by period behind
+  // the voice task, and the Wake reads chainProxy, which serves chainOutputs
+  // row by row.
   const EffectChain* chain;
   SynthNode* self;
   int32_t chainLive;
   StereoPair chainOutputs[kRunPeriods][kControlPeriod];
   StereoPair chainActives[kRunPeriods][kControlPeriod];
   SynthNode chainProxy;
-  WorkerTask blockTask;
-  int32_t wantedOwner;   // the thread its next run goes to (balanceOwners)
-  uint64_t cyclesSeen;   // blockTask.cycles at the last balance
+  WorkerTask blockTask;  // the run's voices
+  WorkerTask chainTask;  // the run's chain, behind the voices
+  int32_t wantedOwner;   // the thread its next run's voices go to (balanceOwners)
+  int32_t chainWantedOwner;
+  uint64_t cyclesSeen;  // blockTask.cycles at the last balance
+  uint64_t chainCyclesSeen;
   uint32_t instruments;  // bit a: instrument a's mixer reads the manager
   PullGuard guard;       // what enclosed the manager when the walk last read it
   int32_t guardKnown;    // the walk has read it

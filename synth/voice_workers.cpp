@@ -163,7 +163,9 @@ bool renderWait(WorkerTask* task, Reached reached) {
     if (reached()) break;
     const int32_t state = tryStep(task);
     if (state == kDone) break;
-    if (state == kStepping && !helpWithDueStep(task)) {
+    // A step taken by a worker, or one that had to wait for another task
+    // (a chain behind its voices): the others' due steps meanwhile.
+    if (!reached() && !helpWithDueStep(task)) {
       const uint64_t start = __rdtsc();
       _mm_pause();
       waited += __rdtsc() - start;
