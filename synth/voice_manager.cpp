@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "synth/chain_blocks.h"
 #include "synth/dsp_math.h"
 #include "synth/event_horizon.h"
 #include "synth/graph_builder.h"
@@ -406,8 +407,9 @@ void prepareVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend, 
   }
 }
 
-// The effect chain for the period just replayed into `row`: sample by
-// sample as the walk would, with the manager showing its row's sums.
+// The effect chain for the period just replayed into `row`: node after node,
+// or else sample by sample as the walk would, with the manager showing its
+// row's sums.
 void renderChainPeriod(VoicePool* pool, int32_t row) {
   const uint32_t tick = sampleTick;
   const PullGuard guard = pullGuard;
@@ -415,6 +417,12 @@ void renderChainPeriod(VoicePool* pool, int32_t row) {
   SynthNode* manager = pool->self;
   SynthNode* top = pool->chain->top;
   const StereoPair active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
+  // Node after node where the chain allows it (chain_blocks.h), the same values.
+  if (runChainPeriod(pool->chain, manager, pool->blockOutputs[row], active, pool->blockStart, pool->chainOutputs[row],
+                     pool->chainActives[row])) {
+    pullGuard = guard;
+    return;
+  }
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     sampleTick = pool->blockStart + s;
     manager->lastTick = sampleTick;
