@@ -594,7 +594,8 @@ void balanceOwners() {
   if (++ticksSinceBalance < kBalanceTicks) return;
   ticksSinceBalance = 0;
   const uint64_t now = __rdtsc(), wait = renderWaitCycles(), own = renderTaskCycles();
-  const uint64_t window = now - balanceStart, idle = (wait - waitAtBalance) + (own - ownAtBalance);
+  // What the render thread spent waiting and taking steps is not its own load.
+  const uint64_t window = now - balanceStart, notOwn = (wait - waitAtBalance) + (own - ownAtBalance);
   const bool first = balanceStart == 0;
   balanceStart = now;
   waitAtBalance = wait;
@@ -610,7 +611,7 @@ void balanceOwners() {
   }
   if (first) return;
   std::sort(order, order + listedCount, [&](int x, int y) { return cost[x] > cost[y]; });
-  uint64_t load[kMaxListed + 1] = {window > idle ? window - idle : 0};
+  uint64_t load[kMaxListed + 1] = {window > notOwn ? window - notOwn : 0};
   const int threads = std::min(renderThreadCount(), kMaxListed + 1);
   for (int i = 0; i < listedCount; ++i) {
     int best = threads - 1;

@@ -36,6 +36,9 @@ struct BlockCase {
   uint16_t flags;
   std::vector<double> base;  // per input: the value it moves around
   double swing;              // how far the inputs move from sample to sample
+  // Run without the type's block routine: its per-sample routine once per
+  // sample, as for a type that has none.
+  bool bySampleRoutine = false;
 };
 
 // A spread of values in [-1, 1] that differs per input and sample.
@@ -108,7 +111,8 @@ class BlockRoutineTest : public ::testing::Test {
   }
 
   Run byBlock(const BlockCase& c) {
-    std::unique_ptr<NodeRig> rig = makeRig(c);
+    std::unique_ptr<NodeRig> rig = makeRig(c);  // its engine reset restores the type tables
+    if (c.bySampleRoutine) nodeTypes.block[c.type] = nullptr;
     Run run;
     StereoPair values[kMaxInputs][kControlPeriod];
     StereoPair actives[kMaxInputs][kControlPeriod];
@@ -230,6 +234,9 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"GraphicEq", kGraphicEq, 0, {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75}, 0.3},
       {"Dynamics", kDynamics, 0, {0.4, 0.5, 0.6, -0.2, 0.1, 0.4}, 0.3},
       {"Echo in periods of the voice's pitch", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3},
+      {"Biquad keytracked, per-sample routine", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3, true},
+      {"Envelope, per-sample routine", kEnvelope, 0, env, 0.01, true},
+      {"Echo in periods, per-sample routine", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3, true},
   };
   for (const BlockCase& c : cases) {
     const Run want = bySample(c);
