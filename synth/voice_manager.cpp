@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "synth/chain_blocks.h"
 #include "synth/dsp_math.h"
 #include "synth/event_horizon.h"
 #include "synth/graph_builder.h"
@@ -407,7 +408,8 @@ void prepareVoiceBlock(VoicePool* pool, ManagerWork* w, const StereoPair& bend, 
 }
 
 // The effect chain for the run's period `row`, whose voices are replayed:
-// sample by sample as the walk would, with the manager showing its row's sums.
+// node after node, or else sample by sample as the walk would, with the
+// manager showing its row's sums.
 void renderChainPeriod(VoicePool* pool, int32_t row) {
   const uint32_t start = pool->runStart + kControlPeriod * static_cast<uint32_t>(row);
   const uint32_t tick = sampleTick;
@@ -416,6 +418,12 @@ void renderChainPeriod(VoicePool* pool, int32_t row) {
   SynthNode* manager = pool->self;
   SynthNode* top = pool->chain->top;
   const StereoPair active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
+  // Node after node where the chain allows it (chain_blocks.h), the same values.
+  if (runChainPeriod(pool->chain, manager, pool->blockOutputs[row], active, start, pool->chainOutputs[row],
+                     pool->chainActives[row])) {
+    pullGuard = guard;
+    return;
+  }
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     sampleTick = start + s;
     manager->lastTick = sampleTick;
