@@ -36,7 +36,7 @@ int synthThreads();
 void setSynthThreads(int threads);
 // The default for a machine with `cores` cores: 2 from 4 cores on, else 1,
 // which leaves the picture its cores (more threads gain less than they cost:
-// here 4 threads rendered at most 1.5 times as fast as 2 with 1.8 times the CPU).
+// here 4 threads rendered about 1.3 times as fast as 2 with 1.5 times the CPU).
 int defaultSynthThreads(unsigned cores);
 
 // Starts synthThreads() - 1 workers; stopVoiceWorkers ends and joins them.
