@@ -100,6 +100,49 @@ bool coefficientsCurrent(SynthNode* node, uint16_t flags, StereoPair cutoff, Ste
   return current;
 }
 
+// The designed coefficients, read once per sample or block.
+struct BiquadTaps {
+  StereoPair b0, b1, b2, a1, a2;
+};
+
+BiquadTaps biquadTaps(const StereoPair* w) { return {w[kBqB0], w[kBqB1], w[kBqB2], w[kBqA1], w[kBqA2]}; }
+
+// One direct-form-II-transposed section for one sample; the per-sample and
+// the block routine both run it, so they give the same bits.
+inline StereoPair biquadSection(StereoPair x, StereoPair& z1, StereoPair& z2, const BiquadTaps& k) {
+  StereoPair y = k.b0 * x + z1;
+  z1 = k.b1 * x - k.a1 * y + z2;
+  z2 = k.b2 * x - k.a2 * y;
+  return y;
+}
+
+// Control tick of the state-variable filter: its tuning and damping.
+void designStateVariable(StereoPair* w, uint16_t flags, StereoPair cutoff, StereoPair resonance) {
+  StereoPair tune = cutoffFromInput(cutoff, flags);
+  // Keyed tuning becomes pi x freq.
+  if (flags & kCutoffKeyed) tune = tune * dspConst[kHalfPi];
+  w[kSvfTune] = tune;
+  w[kSvfDamp] = clampPair(dspConst[kOne] - resonance, zeroPair(), dspConst[kBelowOne]);
+}
+
+// One state-variable section for one sample, twice oversampled on the same
+// input, and the sum of the outputs the flags choose; shared by the
+// per-sample and the block routine.
+inline StereoPair stateVariableSection(StereoPair x, StereoPair& low, StereoPair& high, StereoPair& band,
+                                       StereoPair tune, StereoPair damp, uint16_t flags) {
+  for (int pass = 0; pass < 2; ++pass) {
+    low = low + tune * band;
+    high = x - low - damp * band;
+    band = tune * high + band;
+  }
+  StereoPair y = zeroPair();
+  if (flags & kSvfLow) y += low;
+  if (flags & kSvfHigh) y += high;
+  if (flags & kSvfBand) y += band;
+  if (flags & kSvfMinusHigh) y -= high;
+  return y;
+}
+
 void processBiquad(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
   StereoPair x = pull(node->inputs[0]);
@@ -112,17 +155,9 @@ void processBiquad(SynthNode* node) {
   }
 
   StereoPair* w = node->work;
-  const StereoPair b0 = w[kBqB0], b1 = w[kBqB1], b2 = w[kBqB2];
-  const StereoPair a1 = w[kBqA1], a2 = w[kBqA2];
+  const BiquadTaps k = biquadTaps(w);
   const int sections = filterSections(flags, kMaxBiquadStageField);
-  for (int s = 0; s < sections; ++s) {
-    StereoPair& z1 = w[kBqSections + 2 * s];
-    StereoPair& z2 = w[kBqSections + 2 * s + 1];
-    StereoPair y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    x = y;
-  }
+  for (int s = 0; s < sections; ++s) x = biquadSection(x, w[kBqSections + 2 * s], w[kBqSections + 2 * s + 1], k);
   node->output = x;
 }
 
@@ -133,32 +168,14 @@ void processStateVariable(SynthNode* node) {
   const StereoPair& resonance = pull(node->inputs[2]);
   const uint16_t flags = flagWord(node);
   StereoPair* w = node->work;
-  if (isControlTick()) {
-    StereoPair tune = cutoffFromInput(cutoff, flags);
-    // Keyed tuning becomes pi x freq.
-    if (flags & kCutoffKeyed) tune = tune * dspConst[kHalfPi];
-    w[kSvfTune] = tune;
-    w[kSvfDamp] = clampPair(dspConst[kOne] - resonance, zeroPair(), dspConst[kBelowOne]);
-  }
+  if (isControlTick()) designStateVariable(w, flags, cutoff, resonance);
 
   const StereoPair tune = w[kSvfTune];
   const StereoPair damp = w[kSvfDamp];
   const int sections = filterSections(flags, kMaxSvfStageField);
   for (int s = 0; s < sections; ++s) {
-    StereoPair& low = w[kSvfSections + 3 * s];
-    StereoPair& high = w[kSvfSections + 3 * s + 1];
-    StereoPair& band = w[kSvfSections + 3 * s + 2];
-    for (int pass = 0; pass < 2; ++pass) {  // twice oversampled, same input
-      low = low + tune * band;
-      high = x - low - damp * band;
-      band = tune * high + band;
-    }
-    StereoPair y = zeroPair();
-    if (flags & kSvfLow) y += low;
-    if (flags & kSvfHigh) y += high;
-    if (flags & kSvfBand) y += band;
-    if (flags & kSvfMinusHigh) y -= high;
-    x = y;
+    StereoPair* section = w + kSvfSections + 3 * s;
+    x = stateVariableSection(x, section[0], section[1], section[2], tune, damp, flags);
   }
   node->output = x;
 }
@@ -176,21 +193,14 @@ void blockBiquad(NodeBlock& b) {
       updateBiquad(node, flags, cutoff, resonance, shelf);
   }
   StereoPair* w = node->work;
-  const StereoPair b0 = w[kBqB0], b1 = w[kBqB1], b2 = w[kBqB2];
-  const StereoPair a1 = w[kBqA1], a2 = w[kBqA2];
+  const BiquadTaps k = biquadTaps(w);
   StereoPair* out = b.output;
   for (int s = 0; s < b.samples; ++s) out[s] = b.input(0, s);
   const int sections = filterSections(flags, kMaxBiquadStageField);
   for (int j = 0; j < sections; ++j) {
     StereoPair z1 = w[kBqSections + 2 * j];
     StereoPair z2 = w[kBqSections + 2 * j + 1];
-    for (int s = 0; s < b.samples; ++s) {
-      const StereoPair x = out[s];
-      StereoPair y = b0 * x + z1;
-      z1 = b1 * x - a1 * y + z2;
-      z2 = b2 * x - a2 * y;
-      out[s] = y;
-    }
+    for (int s = 0; s < b.samples; ++s) out[s] = biquadSection(out[s], z1, z2, k);
     w[kBqSections + 2 * j] = z1;
     w[kBqSections + 2 * j + 1] = z2;
   }
@@ -201,12 +211,7 @@ void blockStateVariable(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint16_t flags = flagWord(node);
   StereoPair* w = node->work;
-  if (isControlTick()) {
-    StereoPair tune = cutoffFromInput(b.input(1, 0), flags);
-    if (flags & kCutoffKeyed) tune = tune * dspConst[kHalfPi];
-    w[kSvfTune] = tune;
-    w[kSvfDamp] = clampPair(dspConst[kOne] - b.input(2, 0), zeroPair(), dspConst[kBelowOne]);
-  }
+  if (isControlTick()) designStateVariable(w, flags, b.input(1, 0), b.input(2, 0));
   const StereoPair tune = w[kSvfTune];
   const StereoPair damp = w[kSvfDamp];
   StereoPair* out = b.output;
@@ -216,20 +221,7 @@ void blockStateVariable(NodeBlock& b) {
     StereoPair low = w[kSvfSections + 3 * j];
     StereoPair high = w[kSvfSections + 3 * j + 1];
     StereoPair band = w[kSvfSections + 3 * j + 2];
-    for (int s = 0; s < b.samples; ++s) {
-      const StereoPair x = out[s];
-      for (int pass = 0; pass < 2; ++pass) {
-        low = low + tune * band;
-        high = x - low - damp * band;
-        band = tune * high + band;
-      }
-      StereoPair y = zeroPair();
-      if (flags & kSvfLow) y += low;
-      if (flags & kSvfHigh) y += high;
-      if (flags & kSvfBand) y += band;
-      if (flags & kSvfMinusHigh) y -= high;
-      out[s] = y;
-    }
+    for (int s = 0; s < b.samples; ++s) out[s] = stateVariableSection(out[s], low, high, band, tune, damp, flags);
     w[kSvfSections + 3 * j] = low;
     w[kSvfSections + 3 * j + 1] = high;
     w[kSvfSections + 3 * j + 2] = band;
