@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "harness/shader_scene.h"
 #include "platform/gl_api.h"
 #include "player/programs.h"
 #include "player/project_tables.h"
-#include "tests/shader_base/probe.h"
 
 using namespace platform;
 using Clock = std::chrono::steady_clock;
