@@ -41,9 +41,16 @@ struct BlockCase {
   // Run without the type's block routine: its per-sample routine once per
   // sample, as for a type that has none.
   bool bySampleRoutine = false;
+  // Inputs (bit k = input k) that hold their sample-0 value and active pair
+  // through the run. The block path shows them as held (mask 0), with junk
+  // in the buffer past sample 0 that a routine reading them per sample
+  // would pass on.
+  uint32_t held = 0;
   // Sets the node's state before the first sample (in both runs alike).
   void (*prime)(SynthNode* node) = nullptr;
 };
+
+bool isHeld(const BlockCase& c, size_t k) { return ((c.held >> k) & 1) != 0; }
 
 // Fills a node's buffer with frames that differ in every double, so that a
 // read from the wrong frame or lane shows.
@@ -76,12 +83,17 @@ void delayNearItsWrap(SynthNode* node) {
 double wave(int sample, int input) { return ((sample * (input + 3) + input) % 7 - 3) / 3.0; }
 
 StereoPair inputValue(const BlockCase& c, int k, int sample) {
-  const double v = c.base[k] + c.swing * wave(sample, k);
+  const double v = c.base[k] + (isHeld(c, k) ? 0.0 : c.swing * wave(sample, k));
   return pairOf(v, v * 0.75 + 0.01);
 }
 
 // Zero in some samples, so that activity tests see both answers.
-StereoPair inputActive(int k, int sample) { return (sample + k) % 3 == 0 ? zeroPair() : allBitsSet(); }
+StereoPair inputActive(const BlockCase& c, int k, int sample) {
+  if (isHeld(c, k)) sample = 0;
+  return (sample + k) % 3 == 0 ? zeroPair() : allBitsSet();
+}
+
+const StereoPair kJunk = pairOf(12345.0, -0.125);
 
 // The voice's parameters in a sample: a gliding freq and pitch, the trigger
 // in the first sample, the gate until the release.
@@ -139,7 +151,7 @@ class BlockRoutineTest : public ::testing::Test {
       for (size_t k = 0; k < c.base.size(); ++k) {
         if (c.type == kSampler && k == 0) continue;
         rig->setInput(static_cast<int>(k), inputValue(c, static_cast<int>(k), i));
-        rig->node->inputs[k]->active = inputActive(static_cast<int>(k), i);
+        rig->node->inputs[k]->active = inputActive(c, static_cast<int>(k), i);
       }
       voiceAt(rig->voice, i);
       run.outputs.push_back(rig->step());
@@ -170,14 +182,16 @@ class BlockRoutineTest : public ::testing::Test {
       for (int s = 0; s < b.samples; ++s) {
         const int i = p * b.samples + s;
         for (size_t k = 0; k < c.base.size(); ++k) {
-          values[k][s] = inputValue(c, static_cast<int>(k), i);
-          actives[k][s] = inputActive(static_cast<int>(k), i);
+          const bool junk = isHeld(c, k) && s > 0;
+          values[k][s] = junk ? kJunk : inputValue(c, static_cast<int>(k), i);
+          actives[k][s] = junk ? kJunk : inputActive(c, static_cast<int>(k), i);
         }
         voiceAt(rig->voice, i);
         std::memcpy(params[s], rig->voice.param, sizeof params[s]);
       }
       for (size_t k = 0; k < c.base.size(); ++k) {
-        b.in[k] = {values[k], actives[k], kControlPeriod - 1, kControlPeriod - 1};
+        const uint32_t mask = isHeld(c, k) ? 0 : kControlPeriod - 1;
+        b.in[k] = {values[k], actives[k], mask, mask};
         // What a type that reads an input without evaluating it sees (a constant there).
         if (c.type != kSampler || k != 0) rig->setInput(static_cast<int>(k), values[k][0]);
       }
@@ -260,8 +274,8 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Delay", kDelay, 1, {0.4, 20}, 3},
       {"Echo, ping-pong", kEcho, 1 | kEchoPingPong, {0.4, 12, 0.6, 0.3, 0.5}, 2},
       {"Reverb", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3},
-      {"Reverb, lines wrapping", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3, false, reverbNearItsWraps},
-      {"Delay, taps wrapping", kDelay, 1, {0.4, 20}, 3, false, delayNearItsWrap},
+      {"Reverb, lines wrapping", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3, false, 0, reverbNearItsWraps},
+      {"Delay, taps wrapping", kDelay, 1, {0.4, 20}, 3, false, 0, delayNearItsWrap},
       {"Echo, ping-pong, taps wrapping",
        kEcho,
        1 | kEchoPingPong,
@@ -284,6 +298,14 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Biquad keytracked, per-sample routine", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3, true},
       {"Envelope, per-sample routine", kEnvelope, 0, env, 0.01, true},
       {"Echo in periods, per-sample routine", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3, true},
+      // Held inputs, as constants, controllers and drawn random holds show.
+      {"Add, first input held", kAdd, 0, {0.1, 0.25}, 0.3, false, 0b01},
+      {"Multiply, second input held", kMultiply, 0, {0.5, -0.3}, 0.2, false, 0b10},
+      {"Product, both inputs held", kProduct, 0, {0.5, -0.3}, 0.2, false, 0b11},
+      {"Crossfade, ends held", kCrossfade, 0, {0.1, 0.9, 0.4}, 0.3, false, 0b011},
+      {"Pan, signal held", kPan, 0, {0.6, 0.3}, 0.3, false, 0b01},
+      {"VoiceOutput, amplitude and activity held", kVoiceOutput, 0, {0.6, 0.5, 0.3}, 0.4, false, 0b110},
+      {"ActiveGate, input held", kActiveGate, 0, {0.5}, 0.3, false, 0b1},
   };
   for (const BlockCase& c : cases) {
     const Run want = bySample(c);
