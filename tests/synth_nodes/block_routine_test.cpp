@@ -282,6 +282,7 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
        {0.4, 12, 0.6, 0.3, 0.5},
        2,
        false,
+       0,
        delayNearItsWrap},
       {"Biquad keytracked", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"Biquad band-pass, two sections", kBiquad, 2 | 0x100, {0.4, 0.6, 0.2, 0.7}, 0.3},
