@@ -235,7 +235,8 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
   const SynthNode* seen[kMaxWalk];
   int top = 0, seenCount = 0, holdCount = 0, globalCount = 0;
   bool conditional = false;  // a per-voice node that reads its inputs only sometimes
-  bool heldRangesSet = true;  // every hold's range is a constant with no zero lane
+  // Every hold's range is a constant far from zero in both lanes.
+  bool heldRangesSet = true;
   reach->holds[0] = nullptr;
   reach->globals[0] = nullptr;
   reach->sharedController = 0;

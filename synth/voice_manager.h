@@ -113,7 +113,8 @@ struct VoicePool {
   PullGuard guard;       // what enclosed the manager when the walk last read it
   int32_t guardKnown;    // the walk has read it
   int32_t listed;        // in the render's manager list (offerVoiceBlocks)
-  int32_t newVoiceDraws;  // what a new voice draws, from the last voice started (ManagerDraws)
+  // What a new voice draws (ManagerDraws), from the last voice started.
+  int32_t newVoiceDraws;
 };
 static_assert(sizeof(VoicePool) <= kPoolBytes);
 
