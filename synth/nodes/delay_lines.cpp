@@ -42,6 +42,27 @@ void advanceTaps(StereoPair* w) {
 
 StereoPair* frames(SynthNode* node) { return static_cast<StereoPair*>(node->buffer); }
 
+// The read lags the write by up to four seconds and the write comes back to a
+// frame only after four, so neither finds its frames in the cache; the
+// hardware does not follow streams this slow. Each sample asks for the frames
+// a few samples ahead of both, in each lane.
+constexpr int kPrefetchFrames = 8;
+
+// Always inlined: a function that only prefetches counts as free of effects,
+// and the compiler would drop its calls.
+[[gnu::always_inline]] inline void prefetchFrame(const StereoPair* frames, int index, int lane) {
+  int ahead = index + kPrefetchFrames;
+  if (ahead >= kDelayFrames) ahead -= kDelayFrames;
+  _mm_prefetch(reinterpret_cast<const char*>(frames + ahead) + 8 * lane, _MM_HINT_T0);
+}
+
+[[gnu::always_inline]] inline void prefetchAhead(const StereoPair* frames, FrameIndex read, FrameIndex write) {
+  prefetchFrame(frames, read.left, 0);
+  prefetchFrame(frames, read.right, 1);
+  prefetchFrame(frames, write.left, 0);
+  if (write.right != write.left) prefetchFrame(frames, write.right, 1);
+}
+
 // The voice's frequency where the time field counts pitch periods (only then
 // is there a voice to read): from currentVoice, or a block's first sample.
 StereoPair periodFreq(uint16_t flags) {
@@ -54,8 +75,11 @@ StereoPair periodFreq(const NodeBlock& b, uint16_t flags) {
 
 StereoPair delayStep(SynthNode* node, StereoPair in) {
   StereoPair* w = node->work;
-  StereoPair r = readFrame(frames(node), frameIndex(w[kDlReadPos]));
-  writeFrame(frames(node), frameIndex(w[kDlWritePos]), in);
+  const FrameIndex read = frameIndex(w[kDlReadPos]);
+  const FrameIndex write = frameIndex(w[kDlWritePos]);
+  prefetchAhead(frames(node), read, write);
+  StereoPair r = readFrame(frames(node), read);
+  writeFrame(frames(node), write, in);
   advanceTaps(w);
   return allPassStep(w, r);
 }
@@ -90,14 +114,17 @@ void echoControl(SynthNode* node, uint16_t flags, StereoPair time, StereoPair vo
 
 StereoPair echoStep(SynthNode* node, uint16_t flags, StereoPair x) {
   StereoPair* w = node->work;
-  StereoPair r = readFrame(frames(node), frameIndex(w[kDlReadPos]));
+  const FrameIndex read = frameIndex(w[kDlReadPos]);
+  const FrameIndex write = frameIndex(w[kDlWritePos]);
+  prefetchAhead(frames(node), read, write);
+  StereoPair r = readFrame(frames(node), read);
   StereoPair y = allPassStep(w, r);
   StereoPair v = w[kEchoFeedback] * y + x;
   StereoPair& tone = w[kEchoTone];
   tone = (tone - v) * w[kEchoDamping] + v;
   // Ping-pong writes each lane's repeat into the other lane.
   StereoPair written = (flags & kEchoPingPong) ? StereoPair{_mm_shuffle_pd(tone.v, tone.v, 1)} : tone;
-  writeFrame(frames(node), frameIndex(w[kDlWritePos]), written);
+  writeFrame(frames(node), write, written);
   advanceTaps(w);
   return (y - x) * w[kEchoMix] + x;
 }
