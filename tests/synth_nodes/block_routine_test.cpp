@@ -287,6 +287,7 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Biquad keytracked", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"Biquad band-pass, two sections", kBiquad, 2 | 0x100, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"Biquad shelf", kBiquad, 7, {0.4, 0.6, 0.2, 0.7}, 0.3},
+      {"Biquad high-pass, eight sections", kBiquad, 1 | 0x400, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"StateVariableFilter", kStateVariableFilter, kSvfLow, {0.4, 0.6, 0.2}, 0.3},
       {"StateVariableFilter keyed notch, two sections",
        kStateVariableFilter,
