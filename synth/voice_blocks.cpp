@@ -228,6 +228,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
   reach->globals[0] = nullptr;
   reach->sharedController = 0;
   reach->controllerInstruments = 0;
+  reach->noiseAtCycles = 0;
   stack[top++] = root;
   while (top > 0) {
     SynthNode* node = stack[--top];
@@ -256,7 +257,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
     } else {
       const uint8_t facts = kNodeTypeInfo[node->type].facts;
       if (node->type == kVoiceManager) return false;  // its own voices lie beyond this walk
-      if ((facts & kNoiseAtCycles) != 0 && drawsNoiseAtCycles(node->type, flagWord(node))) return false;
+      if ((facts & kNoiseAtCycles) != 0 && drawsNoiseAtCycles(node->type, flagWord(node))) ++reach->noiseAtCycles;
       if ((facts & kNoiseWhileZero) != 0) {
         // Draws again only while its output is zero, which blockAllowed checks
         // before each period; its range is read only then.
