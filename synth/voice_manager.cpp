@@ -148,7 +148,9 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
     v->param[kParamTrigger] = dspConst[kOne];
     v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
     const int slot = static_cast<int>(v - pool->voices);
-    pool->blockSafe[slot] = voiceIsBlockSafe(v->root, node, &pool->reach[slot]) ? 1 : 0;
+    const bool safe = voiceIsBlockSafe(v->root, node, &pool->reach[slot]);
+    pool->blockSafe[slot] = safe && pool->reach[slot].noiseAtCycles == 0 ? 1 : 0;
+    pool->restSafe[slot] = safe && pool->reach[slot].globals[0] == nullptr ? 1 : 0;
     // Every voice of the manager is built from the same template.
     const bool startOnly = pool->blockSafe[slot] != 0 && pool->reach[slot].drawsAtStartOnly != 0;
     pool->newVoiceDraws = static_cast<int32_t>(startOnly ? ManagerDraws::kFirstSample : ManagerDraws::kAnySample);
@@ -393,8 +395,8 @@ void renderVoicePeriod(VoicePool* pool) {
 // same sums in the same order as sample by sample, and finished voices
 // released where they finished. A worker leaves their graphs in runFreed for
 // the render thread, which owns the free stack.
-void replayVoiceBlock(VoicePool* pool, int32_t row, bool onWorker) {
-  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+void replayVoiceBlock(VoicePool* pool, int32_t row, bool onWorker, uint32_t from = 0) {
+  for (uint32_t s = from; s < kControlPeriod; ++s) {
     StereoPair sum = zeroPair();
     Voice* last = nullptr;
     for (int i = pool->voiceCount - 1; i >= 0; --i) {
@@ -762,7 +764,55 @@ bool offerRun(SynthNode* node, VoicePool* pool, ManagerWork* w, uint32_t start) 
   return true;
 }
 
+// At the second sample of a period whose first the walk made (its control
+// step included), the rest of the period voice after voice, node after node
+// (voice_schedule.h), served from the inline row as a voice block is. The
+// checks are blockAllowed's, but the voices may draw noise at cycle starts:
+// runPeriodRests then draws for them here, in the walk's order, so no other
+// node may draw before the period ends: none other that draws at cycle
+// starts lives, and every RandomHold has drawn (draws on first control ticks
+// and voice starts come at control ticks only).
+bool renderPeriodRest(SynthNode* node, VoicePool* pool, ManagerWork* w, const StereoPair& bend, uint32_t previousTick) {
+  if (!voiceBlocksOn || (sampleTick & (kControlPeriod - 1)) != 2 || previousTick != sampleTick - 1) return false;
+  const int count = pool->voiceCount;
+  if (count == 0 || count > kMaxRestVoices || pool->legatoVoice != nullptr || pullGuard.depth != 0) return false;
+  for (int k = 1; k <= 3; ++k) {
+    if (node->inputs[k]->process != processConstant) return false;
+  }
+  if (pullGuard.wake != nullptr && !wakeStaysAwake(pullGuard.wake)) return false;
+  Voice* voices[kMaxRestVoices];
+  StereoPair* outputs[kMaxRestVoices];
+  int32_t ends[kMaxRestVoices];
+  int noisy = 0;
+  for (int i = 0; i < count; ++i) {
+    const int slot = pool->activeList[i];
+    if (pool->restSafe[slot] == 0) return false;
+    noisy += pool->reach[slot].noiseAtCycles;
+    voices[i] = &pool->voices[slot];
+    outputs[i] = &pool->voiceOutputs[slot][1];
+    // The parameters the walk gives the voice in every sample of the rest.
+    voices[i]->param[kParamPitch] = voices[i]->notePos + bend;
+    voices[i]->param[kParamFreq] = voices[i]->baseFreq * w->bendFactor;
+  }
+  if (noisy > 0 && (noisy != liveCycleNoiseNodes || !everyHoldDrawn())) return false;
+  ++pullGuard.depth;
+  const bool done = runPeriodRests(voices, count, sampleTick, outputs, ends);
+  --pullGuard.depth;
+  if (!done) return false;
+  prepareVoiceBlock(pool, w, bend, sampleTick - 1);
+  for (int i = 0; i < count; ++i) {
+    pool->voiceEnd[pool->activeList[i]] =
+        ends[i] < static_cast<int32_t>(kControlPeriod) - 1 ? ends[i] + 1 : kControlPeriod;
+  }
+  replayVoiceBlock(pool, kInlineRow, false, 1);
+  pool->blockLive = 1;
+  pool->servedStart = sampleTick - 1;
+  pool->servedRow = kInlineRow;
+  return true;
+}
+
 void processVoiceManager(SynthNode* node) {
+  const uint32_t previousTick = node->lastTick;
   if (alreadyEvaluated(node)) return;
   const StereoPair& bend = pull(node->inputs[1]);
   pull(node->inputs[2]);
@@ -798,6 +848,7 @@ void processVoiceManager(SynthNode* node) {
       }
     }
   }
+  if (pool->blockLive == 0) renderPeriodRest(node, pool, w, bend, previousTick);
   if (pool->blockLive != 0 && sampleTick - pool->servedStart < kControlPeriod) {
     const uint32_t s = sampleTick - pool->servedStart;
     Voice* last = pool->blockLastVoice[pool->servedRow][s];

@@ -51,7 +51,8 @@ struct VoicePool {
   StereoPair blockOutputs[kRunPeriods + 1][kControlPeriod];
   Voice* blockLastVoice[kRunPeriods + 1][kControlPeriod];  // the voice each sample's walk ended on; null = none
   uint8_t blockSafe[kMaxVoices];                           // per slot, from voiceIsBlockSafe when the voice started
-  VoiceReach reach[kMaxVoices];                            // per slot, from the same check
+  uint8_t restSafe[kMaxVoices];  // per slot: the same, but for noise drawn at cycle starts, and no private globals
+  VoiceReach reach[kMaxVoices];  // per slot, from the same check
   // The period being rendered (by whichever thread renders it).
   uint32_t blockStart;           // sampleTick of the period's first sample
   int32_t voiceEnd[kMaxVoices];  // per slot: sample of the period in which its root finished; 16 = none
