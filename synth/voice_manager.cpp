@@ -149,6 +149,9 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
     v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
     const int slot = static_cast<int>(v - pool->voices);
     pool->blockSafe[slot] = voiceIsBlockSafe(v->root, node, &pool->reach[slot]) ? 1 : 0;
+    // Every voice of the manager is built from the same template.
+    const bool startOnly = pool->blockSafe[slot] != 0 && pool->reach[slot].drawsAtStartOnly != 0;
+    pool->newVoiceDraws = static_cast<int32_t>(startOnly ? ManagerDraws::kFirstSample : ManagerDraws::kAnySample);
     if (!isZero(w->glideTime)) {
       pool->legatoVoice = v;
       v->glideTo = v->glideFrom = noteToPair(note);
@@ -314,12 +317,26 @@ bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slo
   VoiceGlobals globals = {pool, slot};
   if (!planVoicePeriod(v, pool->blockStart, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
   VoicePeriodParams& params = plannedVoiceParams();
+  const uint32_t rows = plannedParamRows();
+  // Only a gliding voice's pitch and frequency change after the first sample.
+  const bool glides = v == pool->blockLegato;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
-    if (v == pool->blockLegato) advanceGlide(v, w);
+    if (glides) advanceGlide(v, w);
     v->param[kParamPitch] = v->notePos + pool->blockBend;
     v->param[kParamFreq] = v->baseFreq * w->bendFactor;
-    for (int k = 0; k < kVoiceParamCount; ++k) params[s][k] = v->param[k];
+    if (s == 0) {
+      for (int k = 0; k < kVoiceParamCount; ++k) params[0][k] = v->param[k];
+    } else {
+      for (uint32_t m = rows; m != 0; m &= m - 1) params[s][__builtin_ctz(m)] = v->param[__builtin_ctz(m)];
+    }
     v->param[kParamTrigger] = zeroPair();
+    if (glides) continue;
+    // The rest of the period shows the values of its second sample.
+    for (uint32_t m = rows; m != 0; m &= m - 1) {
+      const int k = __builtin_ctz(m);
+      for (uint32_t r = 1; r < kControlPeriod; ++r) params[r][k] = v->param[k];
+    }
+    break;
   }
   pool->voiceEnd[slot] = runPlannedVoice(v, pool->voiceOutputs[slot]);
   return true;
@@ -333,13 +350,17 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
   const uint32_t tick = sampleTick;
   Voice* const voice = currentVoice;
   const ManagerWork* w = pool->blockWork;
+  uint64_t byNodes = 0;
   ++pullGuard.depth;
   for (int i = pool->blockSlotCount - 1; i >= 0; --i) {
     const int slot = pool->blockSlots[i];
     if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) continue;
     Voice* v = &pool->voices[slot];
     SynthNode* root = v->root;
-    if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot)) continue;
+    if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot)) {
+      ++byNodes;
+      continue;
+    }
     for (uint32_t s = from; s < to; ++s) {
       sampleTick = start + s;
       currentVoice = v;
@@ -357,6 +378,7 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
     }
   }
   --pullGuard.depth;
+  if (byNodes != 0) nodeMajorVoicePeriods.fetch_add(byNodes, std::memory_order_relaxed);
   sampleTick = tick;
   currentVoice = voice;
 }
@@ -825,6 +847,44 @@ void offerVoiceBlocks() {
     }
   }
   wakeWorkers();
+}
+
+ManagerDraws managerPeriodDraws(SynthNode* manager) {
+  const VoicePool* pool = voicePool(manager);
+  // A run holds no event and no voice that could draw.
+  if (pool->blockPending != 0) return ManagerDraws::kNone;
+  ManagerDraws draws = ManagerDraws::kNone;
+  if (managerWork(manager)->onCount > 0) {
+    // Before the manager's first voice its template is not known yet.
+    if (pool->newVoiceDraws != static_cast<int32_t>(ManagerDraws::kFirstSample)) return ManagerDraws::kAnySample;
+    draws = ManagerDraws::kFirstSample;
+  }
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    const int slot = pool->activeList[i];
+    if (pool->blockSafe[slot] == 0) return ManagerDraws::kAnySample;
+    for (SynthNode* const* h = pool->reach[slot].holds; *h != nullptr; ++h) {
+      if (isZero((*h)->output)) return ManagerDraws::kAnySample;
+    }
+    for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) {
+      if ((*g)->lastTick == 0) return ManagerDraws::kAnySample;
+    }
+  }
+  return draws;
+}
+
+bool isChainProxy(const SynthNode* node) { return node->process == processChainProxy; }
+
+void runChainProxyPeriod(SynthNode* proxy, uint32_t start, StereoPair* outputs, StereoPair* actives) {
+  const auto* pool = static_cast<const VoicePool*>(proxy->buffer);
+  SynthNode* top = pool->chain->top;
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    sampleTick = start + s;
+    // A run that ended short gives the Wake its chain back (collectRun).
+    SynthNode* read = pool->chain->wake->inputs[0] == proxy ? proxy : top;
+    pull(read);
+    outputs[s] = read->output;
+    actives[s] = read->active;
+  }
 }
 
 void finishVoiceBlocks() {

@@ -2,7 +2,8 @@
 // by sample, with voice blocks on the render thread alone, and with voice
 // blocks on worker threads, which render runs of periods ahead of the walk
 // and the instruments' private effect chains with them; in both block paths
-// voices run node after node where they can. A changed order of sums, a
+// voices run node after node where they can, and so does the global graph
+// (buses, effects, Wakes, the managers' outputs) in almost every period. A changed order of sums, a
 // voice admitted to a block that should not be, a run that outlasts an
 // event, or a worker that races the render thread changes the song
 // somewhere. The plain build renders the whole song; the sanitizer
@@ -11,6 +12,7 @@
 
 #include <cstring>
 
+#include "synth/global_schedule.h"
 #include "synth/voice_blocks.h"
 #include "synth/voice_schedule.h"
 #include "synth/voice_workers.h"
@@ -47,7 +49,12 @@ TEST(SongPaths, EveryRenderPathGivesTheSameBits) {
   for (const RenderPath& path :
        {RenderPath{"voice blocks", true, 1}, RenderPath{"voice blocks on 3 threads", true, 3}}) {
     const uint64_t chainsBefore = synth::voiceChainPeriods;
+    const uint64_t globalBefore = synth::globalNodeMajorPeriods;
     const std::vector<float> frames = renderBy(path);
+    // Nine periods in ten: only periods with a Wake falling asleep, a first
+    // run or noise out of order are walked.
+    EXPECT_GT(10 * (synth::globalNodeMajorPeriods - globalBefore), 9 * frames.size() / 2 / 16)
+        << path.name << ": the global graph was hardly run node after node";
     if (path.threads > 1) {
       EXPECT_GT(synth::voiceChainPeriods - chainsBefore, 10000u) << path.name << ": the chains stayed on the walk";
     }
