@@ -75,9 +75,10 @@ struct VoiceReach {
   SynthNode* globals[kMaxVoiceGlobals + 1];  // global nodes private to the manager, null-terminated
   int32_t sharedController;                  // it reads a Controller another manager's voices read too
   uint32_t controllerInstruments;            // bit a: it reads a controller of instrument a
-  // Block-safe, no node drawing at cycle starts, and its random holds read constant ranges with both lanes
-  // non-zero and no other conditional pull: a new voice draws noise in its
-  // first sample only (noise() never returns a zero lane).
+  // Block-safe, no node drawing at cycle starts, and its random holds read
+  // constant ranges with both lanes non-zero and no other conditional pull:
+  // a new voice draws noise in its first sample only (noise() never returns
+  // a zero lane).
   int32_t drawsAtStartOnly;
   int32_t noiseAtCycles;  // its nodes that draw noise at cycle starts (smooth random)
 };
