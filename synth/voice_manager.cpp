@@ -317,12 +317,26 @@ bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slo
   VoiceGlobals globals = {pool, slot};
   if (!planVoicePeriod(v, pool->blockStart, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
   VoicePeriodParams& params = plannedVoiceParams();
+  const uint32_t rows = plannedParamRows();
+  // Only a gliding voice's pitch and frequency change after the first sample.
+  const bool glides = v == pool->blockLegato;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
-    if (v == pool->blockLegato) advanceGlide(v, w);
+    if (glides) advanceGlide(v, w);
     v->param[kParamPitch] = v->notePos + pool->blockBend;
     v->param[kParamFreq] = v->baseFreq * w->bendFactor;
-    for (int k = 0; k < kVoiceParamCount; ++k) params[s][k] = v->param[k];
+    if (s == 0) {
+      for (int k = 0; k < kVoiceParamCount; ++k) params[0][k] = v->param[k];
+    } else {
+      for (uint32_t m = rows; m != 0; m &= m - 1) params[s][__builtin_ctz(m)] = v->param[__builtin_ctz(m)];
+    }
     v->param[kParamTrigger] = zeroPair();
+    if (glides) continue;
+    // The rest of the period shows the values of its second sample.
+    for (uint32_t m = rows; m != 0; m &= m - 1) {
+      const int k = __builtin_ctz(m);
+      for (uint32_t r = 1; r < kControlPeriod; ++r) params[r][k] = v->param[k];
+    }
+    break;
   }
   pool->voiceEnd[slot] = runPlannedVoice(v, pool->voiceOutputs[slot]);
   return true;
@@ -336,13 +350,17 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
   const uint32_t tick = sampleTick;
   Voice* const voice = currentVoice;
   const ManagerWork* w = pool->blockWork;
+  uint64_t byNodes = 0;
   ++pullGuard.depth;
   for (int i = pool->blockSlotCount - 1; i >= 0; --i) {
     const int slot = pool->blockSlots[i];
     if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) continue;
     Voice* v = &pool->voices[slot];
     SynthNode* root = v->root;
-    if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot)) continue;
+    if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot)) {
+      ++byNodes;
+      continue;
+    }
     for (uint32_t s = from; s < to; ++s) {
       sampleTick = start + s;
       currentVoice = v;
@@ -360,6 +378,7 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
     }
   }
   --pullGuard.depth;
+  if (byNodes != 0) nodeMajorVoicePeriods.fetch_add(byNodes, std::memory_order_relaxed);
   sampleTick = tick;
   currentVoice = voice;
 }
