@@ -923,12 +923,12 @@ ManagerDraws managerPeriodDraws(SynthNode* manager) {
   return draws;
 }
 
-bool servePeriodRest(SynthNode* manager, uint32_t start, StereoPair* outputs, StereoPair* actives) {
+bool servePeriodRest(SynthNode* manager, uint32_t start, uint32_t from, StereoPair* outputs, StereoPair* actives) {
   const VoicePool* pool = voicePool(manager);
   const bool served = pool->blockLive != 0 && pool->servedStart == start;
   if (!served && pool->voiceCount != 0) return false;
   const StereoPair active = manager->active;  // the held count changes only on events
-  for (uint32_t s = 1; s < kControlPeriod; ++s) {
+  for (uint32_t s = from; s < kControlPeriod; ++s) {
     actives[s] = active;
     if (!served) {
       outputs[s] = zeroPair();
