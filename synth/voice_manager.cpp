@@ -21,6 +21,9 @@
 
 namespace synth {
 
+int splitRunParts = 0;
+uint64_t voiceSplitPeriods = 0;
+
 void queueNoteOn(SynthNode* manager, int note, int velocity, uint32_t serial) {
   VoicePool* pool = voicePool(manager);
   ManagerWork* w = managerWork(manager);
@@ -358,7 +361,8 @@ void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
   const uint32_t tick = sampleTick;
   Voice* const voice = currentVoice;
   ++pullGuard.depth;
-  for (int i = pool->blockSlotCount - 1; i >= 0; --i) renderVoiceSlot(pool, pool->blockSlots[i], pool->blockStart, from, to);
+  for (int i = pool->blockSlotCount - 1; i >= 0; --i)
+    renderVoiceSlot(pool, pool->blockSlots[i], pool->blockStart, from, to);
   --pullGuard.depth;
   sampleTick = tick;
   currentVoice = voice;
@@ -628,6 +632,7 @@ bool collectRun(VoicePool* pool) {
   pool->servedRow = row;
   ++voiceBlocksRendered;
   if (pool->chainLive != 0) ++voiceChainPeriods;
+  if (pool->runParts != 0) ++voiceSplitPeriods;
   if (row + 1 == pool->runPeriods && pool->chainLive == 0) endRun(pool);
   return true;
 }
@@ -785,7 +790,8 @@ void balanceOwners() {
     if (parts >= 2) {
       // The replays are cheap beside the voices.
       tasks[count++] = {0, &pool->wantedOwner};
-      for (int p = 0; p < parts; ++p) tasks[count++] = {voices / static_cast<uint64_t>(parts), &pool->parts[p].wantedOwner};
+      for (int p = 0; p < parts; ++p)
+        tasks[count++] = {voices / static_cast<uint64_t>(parts), &pool->parts[p].wantedOwner};
     } else {
       tasks[count++] = {voices, &pool->wantedOwner};
     }
@@ -824,7 +830,8 @@ void releaseChain(VoicePool* pool) {
 // write one node) and the manager's slots fit the part rows.
 void splitRun(const SynthNode* node, VoicePool* pool) {
   pool->runParts = 0;
-  const int parts = std::min(pool->wantedParts, pool->voiceCount);
+  const int wanted = splitRunParts != 0 ? std::min(splitRunParts, kMaxRunParts) : pool->wantedParts;
+  const int parts = std::min(wanted, pool->voiceCount);
   if (parts < 2 || pool->blockGlobalCount != 0 || (kMaxVoices >> managerPolyShift(node->params[1])) > kPartSlots)
     return;
   for (int i = 0; i < pool->voiceCount; ++i) {

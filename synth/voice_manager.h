@@ -25,6 +25,14 @@ constexpr int kInlineRow = kRunPeriods;
 constexpr int kMaxRunParts = 4;
 constexpr int kPartSlots = 8;
 
+// Tests set this to split every run that can be split into that many
+// parts (at most one per voice); 0, the default, leaves it to the measured
+// costs. Render thread, between renders.
+extern int splitRunParts;
+// Control periods the walk read from split runs. Only a test reads it: a
+// split run gives the same bits as one that is not.
+extern uint64_t voiceSplitPeriods;
+
 struct VoicePool;
 // One part of a split run: some of the voices, rendered period by period
 // into the pool's part rows.
