@@ -8,6 +8,7 @@
 
 #include "synth/aligned_alloc.h"
 #include "synth/event_horizon.h"
+#include "synth/global_schedule.h"
 #include "synth/graph_builder.h"
 #include "synth/numeric_mode.h"
 #include "synth/sequencer.h"
@@ -32,8 +33,10 @@ float* songBuffer() { return songFrames; }
 int64_t renderedFrames() { return framesDone.load(std::memory_order_acquire); }
 bool renderFinished() { return finished.load(std::memory_order_acquire); }
 
-void renderFrame(float* out) {
-  if (isControlTick() && voiceWorkerCount() > 0) offerVoiceBlocks();
+namespace {
+
+// One frame of the walk, the offers made.
+void walkFrame(float* out) {
   SynthNode* root = nodeTable[kRootWord];
   root->process(root);
   _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(root->output.v));
@@ -41,9 +44,29 @@ void renderFrame(float* out) {
   drainFreeStack();
 }
 
+}  // namespace
+
+void renderFrame(float* out) {
+  if (isControlTick() && voiceWorkerCount() > 0) offerVoiceBlocks();
+  walkFrame(out);
+}
+
 void renderBlock(uint32_t blockStart, int32_t frames, float* out) {
   runSequencerBlock(blockStart);
-  for (int32_t s = 0; s < frames; ++s, out += 2) renderFrame(out);
+  for (int32_t s = 0; s < frames;) {
+    if (isControlTick()) {
+      if (voiceWorkerCount() > 0) offerVoiceBlocks();
+      // The whole period node after node where that is the walk's computation.
+      if (frames - s >= static_cast<int32_t>(kControlPeriod) && renderGlobalPeriod(out)) {
+        s += kControlPeriod;
+        out += 2 * kControlPeriod;
+        continue;
+      }
+    }
+    walkFrame(out);
+    ++s;
+    out += 2;
+  }
 }
 
 void renderSong(const SongBlock& song, float* buffer, const BlockHook& afterBlock) {

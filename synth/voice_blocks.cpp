@@ -8,6 +8,7 @@
 
 #include "synth/dsp_math.h"
 #include "synth/flag_fields.h"
+#include "synth/global_schedule.h"
 #include "synth/graph_builder.h"
 #include "synth/song_format.h"
 
@@ -37,6 +38,7 @@ int wakeGuardCount;
 constexpr int32_t kShared = -1;
 constexpr int32_t kUnclaimed = -2;
 std::vector<int32_t> privateOwner;
+bool sharedGlobals;
 
 // The instruments' private effect chains and the manager each ends at.
 struct ChainEntry {
@@ -118,6 +120,7 @@ bool privateGlobalType(const SynthNode* node) {
 }  // namespace
 
 void prepareVoiceBlocks(const PatchGraph& patch) {
+  forgetGlobalPlans();
   wakeGuardCount = 0;
   // reads[w]: input slots naming word w in global nodes the root reaches (the
   // render loop reads the root once); unbounded[w]: a voice template, a node
@@ -172,6 +175,10 @@ void prepareVoiceBlocks(const PatchGraph& patch) {
       for (int k = 0; k < headerInputCount(h); ++k) todo.push_back(patch.words[w + 1 + k]);
     }
   }
+  sharedGlobals = false;
+  for (uint32_t w = 0; w < patch.constBase; ++w) {
+    if (privateOwner[w] == kShared && headerType(patch.words[w]) != kController) sharedGlobals = true;
+  }
   chainCount = 0;
   for (int a = 0; a < kInstrumentCount; ++a) {
     const uint32_t wake = wakeWord(a);
@@ -192,10 +199,14 @@ void prepareVoiceBlocks(const PatchGraph& patch) {
 }
 
 void clearVoiceBlocks() {
+  forgetGlobalPlans();
   wakeGuardCount = 0;
   chainCount = 0;
   privateOwner.clear();
+  sharedGlobals = true;
 }
+
+bool globalsSharedWithVoices() { return sharedGlobals; }
 
 const EffectChain* effectChainOf(const SynthNode* manager) {
   for (int i = 0; i < chainCount; ++i) {
@@ -224,10 +235,13 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
   const SynthNode* seen[kMaxWalk];
   int top = 0, seenCount = 0, holdCount = 0, globalCount = 0;
   bool conditional = false;  // a per-voice node that reads its inputs only sometimes
+  // Every hold's range is a constant far from zero in both lanes.
+  bool heldRangesSet = true;
   reach->holds[0] = nullptr;
   reach->globals[0] = nullptr;
   reach->sharedController = 0;
   reach->controllerInstruments = 0;
+  reach->drawsAtStartOnly = 0;
   stack[top++] = root;
   while (top > 0) {
     SynthNode* node = stack[--top];
@@ -263,7 +277,14 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
         if (holdCount == kMaxVoiceHolds) return false;
         reach->holds[holdCount++] = node;
         reach->holds[holdCount] = nullptr;
-        conditional = conditional || node->inputs[0] == nullptr || node->inputs[0]->process != processConstant;
+        const SynthNode* range = node->inputs[0];
+        if (range == nullptr || range->process != processConstant) {
+          conditional = true;
+        } else {
+          // Far from zero, so that no draw times the range flushes to zero.
+          const StereoPair magnitude = pairAbs(range->output);
+          heldRangesSet = heldRangesSet && leftOf(magnitude) > 0x1p-600 && rightOf(magnitude) > 0x1p-600;
+        }
       } else if ((facts & kReadsSometimes) != 0) {
         conditional = true;
       }
@@ -273,6 +294,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
       stack[top++] = node->inputs[k];
     }
   }
+  reach->drawsAtStartOnly = !conditional && heldRangesSet ? 1 : 0;
   // The kept values of a global node must cover every sample up to the last
   // one it was computed for, so every voice must read it in every sample.
   return globalCount == 0 || !conditional;

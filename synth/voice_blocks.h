@@ -42,6 +42,10 @@ extern thread_local constinit PullGuard pullGuard;  // per thread, like sampleTi
 void prepareVoiceBlocks(const PatchGraph& patch);
 // Forgets those counts (synthShutdown): no Wake or global node then counts as safe.
 void clearVoiceBlocks();
+// True when a global node other than a Controller is read by the voices of
+// two managers, or by voices and the global graph (from prepareVoiceBlocks):
+// such a node is computed in each sample by whichever reader comes first.
+bool globalsSharedWithVoices();
 
 // True when the wake, now awake, is certain to stay awake for the next
 // `periods` control periods whatever (finite) signal it sees: its level
@@ -71,6 +75,10 @@ struct VoiceReach {
   SynthNode* globals[kMaxVoiceGlobals + 1];  // global nodes private to the manager, null-terminated
   int32_t sharedController;                  // it reads a Controller another manager's voices read too
   uint32_t controllerInstruments;            // bit a: it reads a controller of instrument a
+  // Block-safe, and its random holds read constant ranges with both lanes
+  // non-zero and no other conditional pull: a new voice draws noise in its
+  // first sample only (noise() never returns a zero lane).
+  int32_t drawsAtStartOnly;
 };
 
 // True when a voice's sub-graph can run a whole control period on its own:

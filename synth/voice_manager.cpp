@@ -152,6 +152,9 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
     v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
     const int slot = static_cast<int>(v - pool->voices);
     pool->blockSafe[slot] = voiceIsBlockSafe(v->root, node, &pool->reach[slot]) ? 1 : 0;
+    // Every voice of the manager is built from the same template.
+    const bool startOnly = pool->blockSafe[slot] != 0 && pool->reach[slot].drawsAtStartOnly != 0;
+    pool->newVoiceDraws = static_cast<int32_t>(startOnly ? ManagerDraws::kFirstSample : ManagerDraws::kAnySample);
     if (!isZero(w->glideTime)) {
       pool->legatoVoice = v;
       v->glideTo = v->glideFrom = noteToPair(note);
@@ -987,6 +990,44 @@ void offerVoiceBlocks() {
     }
   }
   wakeWorkers();
+}
+
+ManagerDraws managerPeriodDraws(SynthNode* manager) {
+  const VoicePool* pool = voicePool(manager);
+  // A run holds no event and no voice that could draw.
+  if (pool->blockPending != 0) return ManagerDraws::kNone;
+  ManagerDraws draws = ManagerDraws::kNone;
+  if (managerWork(manager)->onCount > 0) {
+    // Before the manager's first voice its template is not known yet.
+    if (pool->newVoiceDraws != static_cast<int32_t>(ManagerDraws::kFirstSample)) return ManagerDraws::kAnySample;
+    draws = ManagerDraws::kFirstSample;
+  }
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    const int slot = pool->activeList[i];
+    if (pool->blockSafe[slot] == 0) return ManagerDraws::kAnySample;
+    for (SynthNode* const* h = pool->reach[slot].holds; *h != nullptr; ++h) {
+      if (isZero((*h)->output)) return ManagerDraws::kAnySample;
+    }
+    for (SynthNode* const* g = pool->reach[slot].globals; *g != nullptr; ++g) {
+      if ((*g)->lastTick == 0) return ManagerDraws::kAnySample;
+    }
+  }
+  return draws;
+}
+
+bool isChainProxy(const SynthNode* node) { return node->process == processChainProxy; }
+
+void runChainProxyPeriod(SynthNode* proxy, uint32_t start, StereoPair* outputs, StereoPair* actives) {
+  const auto* pool = static_cast<const VoicePool*>(proxy->buffer);
+  SynthNode* top = pool->chain->top;
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    sampleTick = start + s;
+    // A run that ended short gives the Wake its chain back (collectRun).
+    SynthNode* read = pool->chain->wake->inputs[0] == proxy ? proxy : top;
+    pull(read);
+    outputs[s] = read->output;
+    actives[s] = read->active;
+  }
 }
 
 void finishVoiceBlocks() {

@@ -149,6 +149,8 @@ struct VoicePool {
   PullGuard guard;       // what enclosed the manager when the walk last read it
   int32_t guardKnown;    // the walk has read it
   int32_t listed;        // in the render's manager list (offerVoiceBlocks)
+  // What a new voice draws (ManagerDraws), from the last voice started.
+  int32_t newVoiceDraws;
 };
 static_assert(sizeof(VoicePool) <= kPoolBytes);
 
@@ -172,5 +174,18 @@ void offerVoiceBlocks();
 // Collects every offered period not yet read back and forgets the managers
 // met (the end of a render). Render thread.
 void finishVoiceBlocks();
+
+// When the manager's voices may draw noise in the control period about to
+// start (after the sequencer's events, before the walk). Render thread.
+enum class ManagerDraws { kNone, kFirstSample, kAnySample };
+ManagerDraws managerPeriodDraws(SynthNode* manager);
+
+// The node a Wake reads instead of its chain while a worker evaluates the
+// chain (the run's proxy).
+bool isChainProxy(const SynthNode* node);
+// The period from sampleTick `start` as the Wake reads it through the proxy:
+// the proxy's values, or the chain's own from the sample on which the run
+// ended short. Leaves sampleTick at the period's last sample.
+void runChainProxyPeriod(SynthNode* proxy, uint32_t start, StereoPair* outputs, StereoPair* actives);
 
 }  // namespace synth

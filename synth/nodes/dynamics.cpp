@@ -33,15 +33,20 @@ void dynamicsControl(SynthNode* node, const StereoPair* in) {
   w[kDynThreshold] = (in[2] - dspConst[kThreeQuarters]) * dspConst[kSevenBitScale];
 }
 
-StereoPair dynamicsStep(SynthNode* node, StereoPair signal, StereoPair detector) {
-  StereoPair* w = node->work;
-  const StereoPair one = dspConst[kOne];
+// The detector level of a sample, in level units.
+inline StereoPair detectorLevel(StereoPair detector) {
+  return dspConst[kStepsPerDoubling] * fastLog2(pairAbs(detector) + dspConst[kSilenceThreshold]);
+}
 
-  const StereoPair level = dspConst[kStepsPerDoubling] * fastLog2(pairAbs(detector) + dspConst[kSilenceThreshold]);
-  StereoPair& env = w[kDynEnv];
+// The smoothed level after a sample with detector level `level`.
+inline StereoPair smoothLevel(const StereoPair* w, StereoPair env, StereoPair level) {
   const StereoPair coef = select(cmpLt(env, level), w[kDynAttackCoef], w[kDynReleaseCoef]);
-  env = coef * (env - level) + level;
+  return coef * (env - level) + level;
+}
 
+// The signal scaled by the gain for the smoothed level `env`.
+inline StereoPair applyGain(const StereoPair* w, StereoPair signal, StereoPair env) {
+  const StereoPair one = dspConst[kOne];
   const StereoPair over = env - w[kDynThreshold];
   const StereoPair ratio = w[kDynRatio];
   // Compressor lanes act above the threshold, expander lanes below it.
@@ -52,6 +57,12 @@ StereoPair dynamicsStep(SynthNode* node, StereoPair signal, StereoPair detector)
   return signal * g;
 }
 
+StereoPair dynamicsStep(SynthNode* node, StereoPair signal, StereoPair detector) {
+  StereoPair* w = node->work;
+  w[kDynEnv] = smoothLevel(w, w[kDynEnv], detectorLevel(detector));
+  return applyGain(w, signal, w[kDynEnv]);
+}
+
 void processDynamics(SynthNode* node) {
   if (alreadyEvaluated(node)) return;
   StereoPair in[6];
@@ -60,13 +71,22 @@ void processDynamics(SynthNode* node) {
   node->output = dynamicsStep(node, in[0], in[1]);
 }
 
+// The block routine in three passes: the detector levels (independent of
+// one another), the smoothing chain with its state in a register, then the
+// gains; per sample the same operations as dynamicsStep.
 void blockDynamics(NodeBlock& b) {
+  StereoPair* w = b.node->work;
   if (isControlTick()) {
     StereoPair in[6];
     for (int k = 0; k < 6; ++k) in[k] = b.input(k, 0);
     dynamicsControl(b.node, in);
   }
-  for (int s = 0; s < b.samples; ++s) b.output[s] = dynamicsStep(b.node, b.input(0, s), b.input(1, s));
+  StereoPair env[kControlPeriod];
+  for (int s = 0; s < b.samples; ++s) env[s] = detectorLevel(b.input(1, s));
+  StereoPair level = w[kDynEnv];
+  for (int s = 0; s < b.samples; ++s) env[s] = level = smoothLevel(w, level, env[s]);
+  w[kDynEnv] = level;
+  for (int s = 0; s < b.samples; ++s) b.output[s] = applyGain(w, b.input(0, s), env[s]);
   b.node->output = b.output[b.samples - 1];
 }
 

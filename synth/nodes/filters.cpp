@@ -197,14 +197,31 @@ void blockBiquad(NodeBlock& b) {
   StereoPair* out = b.output;
   for (int s = 0; s < b.samples; ++s) out[s] = b.input(0, s);
   const int sections = filterSections(flags, kMaxBiquadStageField);
-  for (int j = 0; j < sections; ++j) {
-    StereoPair z1 = w[kBqSections + 2 * j];
-    StereoPair z2 = w[kBqSections + 2 * j + 1];
-    for (int s = 0; s < b.samples; ++s) out[s] = biquadSection(out[s], z1, z2, k);
-    w[kBqSections + 2 * j] = z1;
-    w[kBqSections + 2 * j + 1] = z2;
+  const int n = b.samples;
+  StereoPair* z = w + kBqSections;
+  int j = 0;
+  // Two sections at a time, the second one sample behind the first, so that
+  // their feedback chains overlap.
+  for (; j + 1 < sections; j += 2) {
+    StereoPair z1 = z[2 * j], z2 = z[2 * j + 1], z1Next = z[2 * j + 2], z2Next = z[2 * j + 3];
+    out[0] = biquadSection(out[0], z1, z2, k);
+    for (int s = 1; s < n; ++s) {
+      out[s] = biquadSection(out[s], z1, z2, k);
+      out[s - 1] = biquadSection(out[s - 1], z1Next, z2Next, k);
+    }
+    out[n - 1] = biquadSection(out[n - 1], z1Next, z2Next, k);
+    z[2 * j] = z1;
+    z[2 * j + 1] = z2;
+    z[2 * j + 2] = z1Next;
+    z[2 * j + 3] = z2Next;
   }
-  node->output = out[b.samples - 1];
+  for (; j < sections; ++j) {
+    StereoPair z1 = z[2 * j], z2 = z[2 * j + 1];
+    for (int s = 0; s < n; ++s) out[s] = biquadSection(out[s], z1, z2, k);
+    z[2 * j] = z1;
+    z[2 * j + 1] = z2;
+  }
+  node->output = out[n - 1];
 }
 
 void blockStateVariable(NodeBlock& b) {

@@ -5,6 +5,7 @@
 
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
+#include "synth/nodes/block_lanes.h"
 #include "synth/voice_blocks.h"
 
 namespace synth {
@@ -111,7 +112,7 @@ void processVoiceParam(SynthNode* node) { node->output = currentVoice->param[nod
 // ---- Block routines: the same arithmetic over a block of samples ----
 
 void blockMultiply(NodeBlock& b) {
-  for (int s = 0; s < b.samples; ++s) b.output[s] = b.input(1, s) * b.input(0, s);
+  withLanes<2>(b.in, [&](auto x, auto y) { eachSample(b.samples, [&](int s) { b.output[s] = y[s] * x[s]; }); });
   b.node->output = b.output[b.samples - 1];
 }
 
@@ -126,15 +127,14 @@ void blockMix(NodeBlock& b) {
 }
 
 void blockAdd(NodeBlock& b) {
-  for (int s = 0; s < b.samples; ++s) b.output[s] = b.input(1, s) + b.input(0, s);
+  withLanes<2>(b.in, [&](auto x, auto y) { eachSample(b.samples, [&](int s) { b.output[s] = y[s] + x[s]; }); });
   b.node->output = b.output[b.samples - 1];
 }
 
 void blockCrossfade(NodeBlock& b) {
-  for (int s = 0; s < b.samples; ++s) {
-    const StereoPair a = b.input(0, s);
-    b.output[s] = (b.input(1, s) - a) * b.input(2, s) + a;
-  }
+  withLanes<3>(b.in, [&](auto x, auto y, auto position) {
+    eachSample(b.samples, [&](int s) { b.output[s] = (y[s] - x[s]) * position[s] + x[s]; });
+  });
   b.node->output = b.output[b.samples - 1];
 }
 
@@ -147,28 +147,37 @@ void blockPan(NodeBlock& b) {
     node->work[0] = pairSqrt({_mm_move_sd(swapped.v, oneMinus.v)});
   }
   const StereoPair gains = node->work[0];
-  for (int s = 0; s < b.samples; ++s) b.output[s] = b.input(0, s) * gains;
+  withLanes<1>(b.in, [&](auto signal) { eachSample(b.samples, [&](int s) { b.output[s] = signal[s] * gains; }); });
   node->output = b.output[b.samples - 1];
 }
 
 void blockVoiceOutput(NodeBlock& b) {
-  for (int s = 0; s < b.samples; ++s) {
-    b.output[s] = b.input(1, s) * b.input(0, s);
-    b.active[s] = cmpNe(b.input(2, s), zeroPair());
-  }
+  withLanes<3>(b.in, [&](auto signal, auto amplitude, auto activity) {
+    eachSample(b.samples, [&](int s) {
+      b.output[s] = amplitude[s] * signal[s];
+      b.active[s] = cmpNe(activity[s], zeroPair());
+    });
+  });
   b.node->output = b.output[b.samples - 1];
   b.node->active = b.active[b.samples - 1];
 }
 
 void blockActiveGate(NodeBlock& b) {
-  for (int s = 0; s < b.samples; ++s) b.output[s] = pairAnd(cmpNe(b.inputActive(0, s), zeroPair()), dspConst[kOne]);
+  const StereoPair one = dspConst[kOne];
+  const BlockInput& in = b.in[0];
+  if (in.activeMask == 0) {
+    const StereoPair value = pairAnd(cmpNe(in.active[0], zeroPair()), one);
+    eachSample(b.samples, [&](int s) { b.output[s] = value; });
+  } else {
+    eachSample(b.samples, [&](int s) { b.output[s] = pairAnd(cmpNe(in.active[s], zeroPair()), one); });
+  }
   b.node->output = b.output[b.samples - 1];
 }
 
 void blockVoiceParam(NodeBlock& b) {
   const int param = b.node->type - kVoiceFreq;
   const StereoPair scale = peek(b.node, 0);
-  for (int s = 0; s < b.samples; ++s) b.output[s] = b.voiceParam(s, param) * scale;
+  eachSample(b.samples, [&](int s) { b.output[s] = b.voiceParam(s, param) * scale; });
   b.node->output = b.output[b.samples - 1];
 }
 

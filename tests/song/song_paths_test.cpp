@@ -4,7 +4,8 @@
 // and the instruments' private effect chains with them, a manager's voices
 // split over two threads where they can be (their sums replayed in the
 // walk's order); in both block paths voices run node after node where they
-// can. A changed order of sums, a
+// can, and so does the global graph (buses, effects, Wakes, the managers'
+// outputs) in almost every period. A changed order of sums, a
 // voice admitted to a block that should not be, a run that outlasts an
 // event, or a worker that races the render thread changes the song
 // somewhere. The plain build renders the whole song; the sanitizer
@@ -13,6 +14,7 @@
 
 #include <cstring>
 
+#include "synth/global_schedule.h"
 #include "synth/voice_blocks.h"
 #include "synth/voice_manager.h"
 #include "synth/voice_schedule.h"
@@ -54,7 +56,12 @@ TEST(SongPaths, EveryRenderPathGivesTheSameBits) {
        {RenderPath{"voice blocks", true, 1, 0}, RenderPath{"voice blocks on 3 threads, runs split", true, 3, 2}}) {
     const uint64_t chainsBefore = synth::voiceChainPeriods;
     const uint64_t splitBefore = synth::voiceSplitPeriods;
+    const uint64_t globalBefore = synth::globalNodeMajorPeriods;
     const std::vector<float> frames = renderBy(path);
+    // Nine periods in ten: only periods with a Wake falling asleep, a first
+    // run or noise out of order are walked.
+    EXPECT_GT(10 * (synth::globalNodeMajorPeriods - globalBefore), 9 * frames.size() / 2 / 16)
+        << path.name << ": the global graph was hardly run node after node";
     if (path.threads > 1) {
       EXPECT_GT(synth::voiceChainPeriods - chainsBefore, 10000u) << path.name << ": the chains stayed on the walk";
       EXPECT_GT(synth::voiceSplitPeriods - splitBefore, 10000u) << path.name << ": no run was split";

@@ -12,11 +12,13 @@
 
 #include "harness/node_rig.h"
 #include "synth/dsp_math.h"
+#include "synth/node_catalog.h"
 #include "synth/node_types.h"
 #include "synth/nodes/delay_lines.h"
 #include "synth/nodes/envelope.h"
 #include "synth/nodes/filters.h"
 #include "synth/nodes/oscillators.h"
+#include "synth/nodes/reverb.h"
 #include "synth/nodes/sampler.h"
 #include "synth/numeric_mode.h"
 #include "synth/sample_bank.h"
@@ -39,18 +41,59 @@ struct BlockCase {
   // Run without the type's block routine: its per-sample routine once per
   // sample, as for a type that has none.
   bool bySampleRoutine = false;
+  // Inputs (bit k = input k) that hold their sample-0 value and active pair
+  // through the run. The block path shows them as held (mask 0), with junk
+  // in the buffer past sample 0 that a routine reading them per sample
+  // would pass on.
+  uint32_t held = 0;
+  // Sets the node's state before the first sample (in both runs alike).
+  void (*prime)(SynthNode* node) = nullptr;
 };
+
+bool isHeld(const BlockCase& c, size_t k) { return ((c.held >> k) & 1) != 0; }
+
+// Fills a node's buffer with frames that differ in every double, so that a
+// read from the wrong frame or lane shows.
+void fillBuffer(SynthNode* node) {
+  auto* d = static_cast<double*>(node->buffer);
+  const size_t doubles = kNodeTypeInfo[node->type].bufferBytes / sizeof(double);
+  for (size_t k = 0; k < doubles; ++k) d[k] = static_cast<double>((k * 7919) % 1000) / 500.0 - 1.0;
+}
+
+// Every reverb line a few samples short of its end in each lane, at other
+// distances in each, so that the lines wrap inside the blocks, at a block's
+// first sample and at its last.
+void reverbNearItsWraps(SynthNode* node) {
+  fillBuffer(node);
+  for (int k = 0; k < kReverbLines; ++k) {
+    const StereoPair length = reverbLineLength(k);
+    const int shortLeft = 1 + (k * 13) % 70, shortRight = 16 + (k * 29) % 60;
+    node->work[kRevLinePos + k] = pairOf(leftOf(length) - shortLeft, rightOf(length) - shortRight);
+  }
+}
+
+// The write 37 samples short of the line's end: the write wraps in the third
+// period, the read some samples later.
+void delayNearItsWrap(SynthNode* node) {
+  fillBuffer(node);
+  node->work[kDlWritePos] = splat(kDelayFrames - 37);
+}
 
 // A spread of values in [-1, 1] that differs per input and sample.
 double wave(int sample, int input) { return ((sample * (input + 3) + input) % 7 - 3) / 3.0; }
 
 StereoPair inputValue(const BlockCase& c, int k, int sample) {
-  const double v = c.base[k] + c.swing * wave(sample, k);
+  const double v = c.base[k] + (isHeld(c, k) ? 0.0 : c.swing * wave(sample, k));
   return pairOf(v, v * 0.75 + 0.01);
 }
 
 // Zero in some samples, so that activity tests see both answers.
-StereoPair inputActive(int k, int sample) { return (sample + k) % 3 == 0 ? zeroPair() : allBitsSet(); }
+StereoPair inputActive(const BlockCase& c, int k, int sample) {
+  if (isHeld(c, k)) sample = 0;
+  return (sample + k) % 3 == 0 ? zeroPair() : allBitsSet();
+}
+
+const StereoPair kJunk = pairOf(12345.0, -0.125);
 
 // The voice's parameters in a sample: a gliding freq and pitch, the trigger
 // in the first sample, the gate until the release.
@@ -74,6 +117,7 @@ class BlockRoutineTest : public ::testing::Test {
   std::unique_ptr<NodeRig> makeRig(const BlockCase& c) {
     std::vector<StereoPair> inputs(c.base.size());
     auto rig = std::make_unique<NodeRig>(c.type, inputs, c.flags);
+    if (c.prime != nullptr) c.prime(rig->node);
     sampleBank.sampleLengths[kEntry] = static_cast<uint32_t>(frames_.size());
     sampleBank.sampleData[kEntry] = frames_.data();
     if (c.type == kSampler) {
@@ -90,7 +134,15 @@ class BlockRoutineTest : public ::testing::Test {
     std::vector<StereoPair> outputs, actives;
     NoiseState noise;
     StereoPair work[kWorkPairs];
+    std::vector<unsigned char> buffer;
   };
+
+  static void keepState(Run& run, const SynthNode* node) {
+    run.noise = noiseState;
+    std::memcpy(run.work, node->work, sizeof run.work);
+    const auto* bytes = static_cast<const unsigned char*>(node->buffer);
+    if (bytes != nullptr) run.buffer.assign(bytes, bytes + kNodeTypeInfo[node->type].bufferBytes);
+  }
 
   Run bySample(const BlockCase& c) {
     std::unique_ptr<NodeRig> rig = makeRig(c);
@@ -99,14 +151,13 @@ class BlockRoutineTest : public ::testing::Test {
       for (size_t k = 0; k < c.base.size(); ++k) {
         if (c.type == kSampler && k == 0) continue;
         rig->setInput(static_cast<int>(k), inputValue(c, static_cast<int>(k), i));
-        rig->node->inputs[k]->active = inputActive(static_cast<int>(k), i);
+        rig->node->inputs[k]->active = inputActive(c, static_cast<int>(k), i);
       }
       voiceAt(rig->voice, i);
       run.outputs.push_back(rig->step());
       run.actives.push_back(rig->node->active);
     }
-    run.noise = noiseState;
-    std::memcpy(run.work, rig->node->work, sizeof run.work);
+    keepState(run, rig->node);
     return run;
   }
 
@@ -131,14 +182,16 @@ class BlockRoutineTest : public ::testing::Test {
       for (int s = 0; s < b.samples; ++s) {
         const int i = p * b.samples + s;
         for (size_t k = 0; k < c.base.size(); ++k) {
-          values[k][s] = inputValue(c, static_cast<int>(k), i);
-          actives[k][s] = inputActive(static_cast<int>(k), i);
+          const bool junk = isHeld(c, k) && s > 0;
+          values[k][s] = junk ? kJunk : inputValue(c, static_cast<int>(k), i);
+          actives[k][s] = junk ? kJunk : inputActive(c, static_cast<int>(k), i);
         }
         voiceAt(rig->voice, i);
         std::memcpy(params[s], rig->voice.param, sizeof params[s]);
       }
       for (size_t k = 0; k < c.base.size(); ++k) {
-        b.in[k] = {values[k], actives[k], kControlPeriod - 1, kControlPeriod - 1};
+        const uint32_t mask = isHeld(c, k) ? 0 : kControlPeriod - 1;
+        b.in[k] = {values[k], actives[k], mask, mask};
         // What a type that reads an input without evaluating it sees (a constant there).
         if (c.type != kSampler || k != 0) rig->setInput(static_cast<int>(k), values[k][0]);
       }
@@ -156,8 +209,7 @@ class BlockRoutineTest : public ::testing::Test {
         run.actives.push_back(writesActive ? act[s] : rig->node->active);
       }
     }
-    run.noise = noiseState;
-    std::memcpy(run.work, rig->node->work, sizeof run.work);
+    keepState(run, rig->node);
     return run;
   }
 
@@ -222,9 +274,20 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Delay", kDelay, 1, {0.4, 20}, 3},
       {"Echo, ping-pong", kEcho, 1 | kEchoPingPong, {0.4, 12, 0.6, 0.3, 0.5}, 2},
       {"Reverb", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3},
+      {"Reverb, lines wrapping", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3, false, 0, reverbNearItsWraps},
+      {"Delay, taps wrapping", kDelay, 1, {0.4, 20}, 3, false, 0, delayNearItsWrap},
+      {"Echo, ping-pong, taps wrapping",
+       kEcho,
+       1 | kEchoPingPong,
+       {0.4, 12, 0.6, 0.3, 0.5},
+       2,
+       false,
+       0,
+       delayNearItsWrap},
       {"Biquad keytracked", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"Biquad band-pass, two sections", kBiquad, 2 | 0x100, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"Biquad shelf", kBiquad, 7, {0.4, 0.6, 0.2, 0.7}, 0.3},
+      {"Biquad high-pass, eight sections", kBiquad, 1 | 0x400, {0.4, 0.6, 0.2, 0.7}, 0.3},
       {"StateVariableFilter", kStateVariableFilter, kSvfLow, {0.4, 0.6, 0.2}, 0.3},
       {"StateVariableFilter keyed notch, two sections",
        kStateVariableFilter,
@@ -237,6 +300,14 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Biquad keytracked, per-sample routine", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3, true},
       {"Envelope, per-sample routine", kEnvelope, 0, env, 0.01, true},
       {"Echo in periods, per-sample routine", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3, true},
+      // Held inputs, as constants, controllers and drawn random holds show.
+      {"Add, first input held", kAdd, 0, {0.1, 0.25}, 0.3, false, 0b01},
+      {"Multiply, second input held", kMultiply, 0, {0.5, -0.3}, 0.2, false, 0b10},
+      {"Product, both inputs held", kProduct, 0, {0.5, -0.3}, 0.2, false, 0b11},
+      {"Crossfade, ends held", kCrossfade, 0, {0.1, 0.9, 0.4}, 0.3, false, 0b011},
+      {"Pan, signal held", kPan, 0, {0.6, 0.3}, 0.3, false, 0b01},
+      {"VoiceOutput, amplitude and activity held", kVoiceOutput, 0, {0.6, 0.5, 0.3}, 0.4, false, 0b110},
+      {"ActiveGate, input held", kActiveGate, 0, {0.5}, 0.3, false, 0b1},
   };
   for (const BlockCase& c : cases) {
     const Run want = bySample(c);
@@ -247,6 +318,7 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
     }
     EXPECT_TRUE(got.noise.laneA == want.noise.laneA && got.noise.laneB == want.noise.laneB) << c.name;
     for (int k = 0; k < kWorkPairs; ++k) EXPECT_TRUE(sameBits(got.work[k], want.work[k])) << c.name << ": work " << k;
+    EXPECT_TRUE(got.buffer == want.buffer) << c.name << ": the buffer";
   }
 }
 
