@@ -320,26 +320,40 @@ bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slo
   VoiceGlobals globals = {pool, slot};
   if (!planVoicePeriod(v, start, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
   VoicePeriodParams& params = plannedVoiceParams();
+  const uint32_t rows = plannedParamRows();
+  // Only a gliding voice's pitch and frequency change after the first sample.
+  const bool glides = v == pool->blockLegato;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
-    if (v == pool->blockLegato) advanceGlide(v, w);
+    if (glides) advanceGlide(v, w);
     v->param[kParamPitch] = v->notePos + pool->blockBend;
     v->param[kParamFreq] = v->baseFreq * w->bendFactor;
-    for (int k = 0; k < kVoiceParamCount; ++k) params[s][k] = v->param[k];
+    if (s == 0) {
+      for (int k = 0; k < kVoiceParamCount; ++k) params[0][k] = v->param[k];
+    } else {
+      for (uint32_t m = rows; m != 0; m &= m - 1) params[s][__builtin_ctz(m)] = v->param[__builtin_ctz(m)];
+    }
     v->param[kParamTrigger] = zeroPair();
+    if (glides) continue;
+    // The rest of the period shows the values of its second sample.
+    for (uint32_t m = rows; m != 0; m &= m - 1) {
+      const int k = __builtin_ctz(m);
+      for (uint32_t r = 1; r < kControlPeriod; ++r) params[r][k] = v->param[k];
+    }
+    break;
   }
   pool->voiceEnd[slot] = runPlannedVoice(v, pool->voiceOutputs[slot]);
   return true;
 }
 
 // Evaluates the voice in `slot` for samples [from, to) of the period from
-// `start` into its voiceOutputs and voiceEnd. The caller keeps the thread's
-// sample, voice and pull depth.
-void renderVoiceSlot(VoicePool* pool, int slot, uint32_t start, uint32_t from, uint32_t to) {
-  if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) return;
+// `start` into its voiceOutputs and voiceEnd; true when it ran node after
+// node. The caller keeps the thread's sample, voice and pull depth.
+bool renderVoiceSlot(VoicePool* pool, int slot, uint32_t start, uint32_t from, uint32_t to) {
+  if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) return false;
   const ManagerWork* w = pool->blockWork;
   Voice* v = &pool->voices[slot];
   SynthNode* root = v->root;
-  if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot, start)) return;
+  if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot, start)) return true;
   for (uint32_t s = from; s < to; ++s) {
     sampleTick = start + s;
     currentVoice = v;
@@ -352,9 +366,10 @@ void renderVoiceSlot(VoicePool* pool, int slot, uint32_t start, uint32_t from, u
     v->param[kParamTrigger] = zeroPair();
     if (isZero(root->active)) {
       pool->voiceEnd[slot] = static_cast<int32_t>(s);
-      return;
+      return false;
     }
   }
+  return false;
 }
 
 // Evaluates the period's voices for samples [from, to), each voice for all
@@ -363,10 +378,12 @@ void renderVoiceSlot(VoicePool* pool, int slot, uint32_t start, uint32_t from, u
 void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
   const uint32_t tick = sampleTick;
   Voice* const voice = currentVoice;
+  uint64_t byNodes = 0;
   ++pullGuard.depth;
   for (int i = pool->blockSlotCount - 1; i >= 0; --i)
-    renderVoiceSlot(pool, pool->blockSlots[i], pool->blockStart, from, to);
+    byNodes += renderVoiceSlot(pool, pool->blockSlots[i], pool->blockStart, from, to) ? 1 : 0;
   --pullGuard.depth;
+  if (byNodes != 0) nodeMajorVoicePeriods.fetch_add(byNodes, std::memory_order_relaxed);
   sampleTick = tick;
   currentVoice = voice;
 }
@@ -541,17 +558,19 @@ bool renderPartRun(void* arg) {
   const uint32_t start = rowTick(pool, row);
   const uint32_t tick = sampleTick;
   Voice* const voice = currentVoice;
+  uint64_t byNodes = 0;
   ++pullGuard.depth;
   int kept = 0;
   for (int k = 0; k < part->slotCount; ++k) {
     const int slot = part->slots[k];
     pool->voiceEnd[slot] = kControlPeriod;
-    renderVoiceSlot(pool, slot, start, 0, kControlPeriod);
+    byNodes += renderVoiceSlot(pool, slot, start, 0, kControlPeriod) ? 1 : 0;
     std::copy_n(pool->voiceOutputs[slot], kControlPeriod, pool->partOutputs[row][slot]);
     pool->partEnds[row][slot] = pool->voiceEnd[slot];
     if (pool->voiceEnd[slot] == kControlPeriod) part->slots[kept++] = slot;
   }
   --pullGuard.depth;
+  if (byNodes != 0) nodeMajorVoicePeriods.fetch_add(byNodes, std::memory_order_relaxed);
   sampleTick = tick;
   currentVoice = voice;
   part->slotCount = kept;

@@ -37,6 +37,10 @@ struct GlobalLink {
   SynthNode* node;
 };
 
+// What the runner needs of each entry's node, found once per plan so that a
+// period touches the node record only in its routine.
+constexpr uint8_t kEntryReadsVoice = 1;  // currentVoice shows the first sample's parameters
+
 // Plans made before the last forgetVoicePlans are of another graph.
 std::atomic<uint32_t> planGeneration{1};
 
@@ -52,7 +56,10 @@ struct VoicePlan {
   // for the samples the voice lives, then the rest.
   int32_t firstCount;
   uint8_t order[kMaxPlanNodes];
-  NodeBlock blocks[kMaxPlanNodes];  // by entry, the root last; entry i writes buffers i
+  NodeBlock blocks[kMaxPlanNodes];       // by entry, the root last; entry i writes buffers i
+  BlockRoutine routines[kMaxPlanNodes];  // by entry; null: the per-sample routine sample by sample
+  uint8_t entryFlags[kMaxPlanNodes];
+  uint32_t paramRows;  // the voice parameters some entry reads after the period's first sample
   int32_t inputCount;
   BlockInput inputs[kMaxPlanInputs];  // the blocks' inputs, node after node
   int32_t controllerCount;
@@ -100,8 +107,18 @@ int entryOf(const BlockInput& in) {
 bool isVoiceParam(int type) { return type >= kVoiceFreq && type <= kVoiceSpare; }
 // Types that read their inputs without evaluating them (peek).
 bool peeksInputs(int type) { return type == kController || isVoiceParam(type); }
-// Types without a memo test keep lastTick as it is.
-bool hasMemo(int type) { return type != kRandomHold && type != kController && !isVoiceParam(type); }
+
+// The voice parameters a node of this type reads in samples after the block's
+// first (the block routines read the others on the control tick only, from
+// the first sample or from currentVoice); all of them for a per-sample routine.
+uint32_t paramsReadAfterFirst(int type, bool hasBlock) {
+  constexpr uint32_t kAll = (1u << kVoiceParamCount) - 1;
+  if (!hasBlock) return kAll;
+  if (isVoiceParam(type)) return 1u << (type - kVoiceFreq);
+  if (type == kEnvelope) return 1u << kParamTrigger | 1u << kParamGate;
+  if (type == kWaveguide) return 1u << kParamGate;
+  return 0;
+}
 
 Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth);
 
@@ -184,8 +201,13 @@ Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth) {
   b.samples = static_cast<int32_t>(kControlPeriod);
   b.voiceParams = cache->params;
   b.output = cache->outputs[index];
-  const bool ownActive = nodeTypes.block[type] == nullptr || nodeTypes.blockWritesActive[type] != 0;
+  const BlockRoutine routine = nodeTypes.block[type];
+  const bool ownActive = routine == nullptr || nodeTypes.blockWritesActive[type] != 0;
   b.active = ownActive ? cache->actives[index] : nullptr;
+  const bool readsVoice = readsCurrentVoice(type, flagWord(node));
+  p.routines[index] = routine;
+  p.entryFlags[index] = readsVoice ? kEntryReadsVoice : 0;
+  if (readsVoice) p.paramRows |= paramsReadAfterFirst(type, routine != nullptr);
   if (p.inputCount + node->inputCount > kMaxPlanInputs) return Walk::kNever;
   b.in = &p.inputs[p.inputCount];
   p.inputCount += node->inputCount;
@@ -236,6 +258,7 @@ bool buildPlan(VoicePlan& p, const Voice* voice) {
   p.generation = planGeneration.load(std::memory_order_relaxed);
   p.usable = false;
   p.count = p.firstCount = p.controllerCount = p.globalCount = p.inputCount = 0;
+  p.paramRows = 0;
   cache->touchedCount = 0;
   BlockInput rootIn;
   const Walk w = visit(p, voice->root, &rootIn, 0);
@@ -307,6 +330,8 @@ bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& glob
 
 VoicePeriodParams& plannedVoiceParams() { return cache->params; }
 
+uint32_t plannedParamRows() { return cache->current->paramRows; }
+
 void forgetVoicePlans() { planGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 void runNodeBlock(NodeBlock& block) {
@@ -324,6 +349,26 @@ void runNodeBlock(NodeBlock& block) {
   }
 }
 
+namespace {
+
+// runNodeBlock for a plan's entry, with what it looks up found at planning.
+void runEntry(VoicePlan& p, int entry, uint32_t start) {
+  NodeBlock& b = p.blocks[entry];
+  b.start = start;
+  sampleTick = start;
+  const BlockRoutine routine = p.routines[entry];
+  if (routine == nullptr) {
+    runBySamples(b);
+    return;
+  }
+  if ((p.entryFlags[entry] & kEntryReadsVoice) != 0) {
+    std::memcpy(currentVoice->param, b.voiceParams[0], sizeof(currentVoice->param));
+  }
+  routine(b);
+}
+
+}  // namespace
+
 int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
   VoicePlan& p = *cache->current;
   const uint32_t start = cache->currentStart;
@@ -333,11 +378,7 @@ int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
   std::memcpy(params, voice->param, sizeof params);
   int i = 0;
   if (p.readsGlobals) {
-    for (; i < p.firstCount; ++i) {
-      NodeBlock& b = p.blocks[p.order[i]];
-      b.start = start;
-      runNodeBlock(b);
-    }
+    for (; i < p.firstCount; ++i) runEntry(p, p.order[i], start);
     // The root's active pair in each sample, as the root computes it.
     const NodeBlock& root = p.blocks[p.count - 1];
     int32_t last = kControlPeriod - 1;
@@ -349,11 +390,7 @@ int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
     }
     cache->currentGlobals.computeThrough(cache->currentGlobals.context, last);
   }
-  for (; i < p.count; ++i) {
-    NodeBlock& b = p.blocks[p.order[i]];
-    b.start = start;
-    runNodeBlock(b);
-  }
+  for (; i < p.count; ++i) runEntry(p, p.order[i], start);
   const BlockInput root = entryInput(p, p.count - 1);
   uint32_t end = kControlPeriod;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
@@ -363,13 +400,9 @@ int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
       break;
     }
   }
-  const uint32_t last = start + (end < kControlPeriod ? end : kControlPeriod - 1);
-  for (int e = 0; e < p.count; ++e) {
-    SynthNode* node = p.blocks[e].node;
-    if (hasMemo(node->type)) node->lastTick = last;
-  }
+  // The nodes keep the memo ticks they had: only their own voice reads them,
+  // and no later sample can match a tick from before this period.
   std::memcpy(voice->param, params, sizeof params);
-  nodeMajorVoicePeriods.fetch_add(1, std::memory_order_relaxed);
   return static_cast<int32_t>(end);
 }
 

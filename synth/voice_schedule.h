@@ -20,8 +20,8 @@ namespace synth {
 // Voices run node after node only while this is true (tests compare the
 // render paths with it off; true by default).
 extern bool nodeMajorAllowed;
-// Voice periods run node after node (any thread). Only tests and benches
-// read it: the output is the same either way.
+// Voice periods run node after node (any thread; the voice manager counts
+// them). Only tests and benches read it: the output is the same either way.
 extern std::atomic<uint64_t> nodeMajorVoicePeriods;
 
 // The voice's parameters in each sample of the planned period.
@@ -47,9 +47,11 @@ struct PlanGlobals {
 // one of the manager's private nodes, or a private node not computable now.
 // Leaves every node's memo as it was.
 bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& globals);
-// The planned voice's parameters, which the voice manager fills for each
-// sample before runPlannedVoice.
+// The planned voice's parameters, which the voice manager fills before
+// runPlannedVoice: every parameter for the first sample, and for the other
+// samples those in the mask plannedParamRows gives (bit k: parameter k).
 VoicePeriodParams& plannedVoiceParams();
+uint32_t plannedParamRows();
 // Evaluates the planned voice for the whole period and writes the root's
 // output of each sample to outputs, up to the sample in which the root
 // finished (its active pair zero); returns that sample, or kControlPeriod.

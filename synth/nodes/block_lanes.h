@@ -52,4 +52,13 @@ inline void eachSample(int samples, F&& f) {
   }
 }
 
+// An input's values as an array indexed by sample: a per-sample input's own
+// buffer, or a held input's value copied into room[0, samples).
+inline const StereoPair* perSample(const BlockInput& in, int samples, StereoPair* room) {
+  if (in.outMask != 0) return in.output;
+  const StereoPair value = in.output[0];
+  eachSample(samples, [&](int s) { room[s] = value; });
+  return room;
+}
+
 }  // namespace synth

@@ -5,6 +5,7 @@
 
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
+#include "synth/nodes/block_lanes.h"
 
 namespace synth {
 
@@ -12,28 +13,63 @@ static_assert(kOscInitDone >= kOscSlots + kPhaseSlotCount * kPhaseSlotPairs && k
 
 namespace {
 
-struct WaveContext {
-  StereoPair g;     // width limited to [e, 1 - e]
-  StereoPair twoH;  // 2 / e: pulse edges last one step (set by the pulse shapes only)
+// What a shape needs besides the phase: from the step e alone (the pulse
+// edge slope) and from e with the width. A block whose step and width keep
+// their bits from sample to sample computes them once per unison voice.
+struct WaveParams {
+  StereoPair g;           // width limited to [e, 1 - e]
+  StereoPair oneMinusG;   // 1 - g, the triangle's falling denominator
+  StereoPair pulseShift;  // 1 - 2g, which gives the pulse a mean of zero
+  StereoPair sawRising;   // lane mask: g >= 1/2
+  StereoPair twoH;        // 2 / e: pulse edges last one step
+  StereoPair burst;       // sine burst length, e to 1
+  bool wholeBurst;        // a burst of 1.0 in both lanes leaves t undivided
 };
 
+constexpr int kNoShape = -1;  // shapes 7 and 10..255: no waveform
+constexpr bool isPulse(int shape) { return shape == 4 || shape == 6; }
+constexpr bool isTriangle(int shape) { return shape == 3 || shape == 5 || shape == 9; }
+
+template <int kShape>
+inline void setStepParams(WaveParams& p, StereoPair e) {
+  if constexpr (isPulse(kShape)) {
+    // The division is costly per sample; only the pulse shapes need it.
+    StereoPair h = dspConst[kOne] / e;
+    p.twoH = h + h;
+  }
+}
+
+template <int kShape>
+inline void setWidthParams(WaveParams& p, StereoPair e, StereoPair width) {
+  const StereoPair one = dspConst[kOne];
+  if constexpr (kShape == 0) {
+    p.burst = pairMax(e, pairMin(one, width));
+    p.wholeBurst = _mm_movemask_pd(cmpEq(p.burst, one).v) == 3;
+  } else if constexpr (kShape != kNoShape) {
+    p.g = pairMax(e, pairMin(one - e, width));
+    if constexpr (kShape == 1) p.sawRising = cmpLe(dspConst[kHalf], p.g);
+    if constexpr (isTriangle(kShape)) p.oneMinusG = one - p.g;
+    if constexpr (isPulse(kShape)) p.pulseShift = one - dspConst[kTwo] * p.g;
+  }
+}
+
 // Triangle from -1 at v = 0 up to +1 at v = g and back to -1 at v = 1.
-StereoPair tri(StereoPair v, const WaveContext& c) {
+StereoPair tri(StereoPair v, const WaveParams& p) {
   const StereoPair one = dspConst[kOne];
   // One division with the operands chosen per lane: the same quotient as
   // dividing both ways and choosing afterwards.
-  const StereoPair fallingLane = cmpLt(c.g, v);
-  StereoPair q = select(fallingLane, one - v, v) / select(fallingLane, one - c.g, c.g);
+  const StereoPair fallingLane = cmpLt(p.g, v);
+  StereoPair q = select(fallingLane, one - v, v) / select(fallingLane, p.oneMinusG, p.g);
   return dspConst[kTwo] * q - one;
 }
 
 // Band-limited-edge pulse, shifted by 1 - 2g so that its mean is zero.
-StereoPair pulse(StereoPair v, const WaveContext& c) {
+StereoPair pulse(StereoPair v, const WaveParams& p) {
   const StereoPair one = dspConst[kOne];
   const StereoPair minusOne = dspConst[kMinusOne];
-  StereoPair fall = pairMax(c.twoH * (c.g - v) + one, minusOne);
-  StereoPair rise = pairMin(c.twoH * v - one, one);
-  return (one - dspConst[kTwo] * c.g) + select(cmpLt(c.g, v), fall, rise);
+  StereoPair fall = pairMax(p.twoH * (p.g - v) + one, minusOne);
+  StereoPair rise = pairMin(p.twoH * v - one, one);
+  return p.pulseShift + select(cmpLt(p.g, v), fall, rise);
 }
 
 StereoPair wrap(StereoPair x) { return x - pairFloor(x); }
@@ -55,120 +91,184 @@ StereoPair chirpPhase(StereoPair t) {
   return wrap(m * t);
 }
 
-// The value of a shape other than smooth random (8) at wrapped phase t with
-// step e; kNoShape for the shapes without a waveform.
-constexpr int kNoShape = -1;
+// The value of a shape other than smooth random (8) at wrapped phase t.
 template <int kShape>
-inline StereoPair shapeValue(StereoPair t, StereoPair e, StereoPair offset, StereoPair width) {
+inline StereoPair shapeValue(StereoPair t, StereoPair offset, const WaveParams& p) {
   const StereoPair one = dspConst[kOne];
-  WaveContext c;
-  c.g = pairMax(e, pairMin(one - e, width));
-  // 2 / e is needed by the pulse shapes only; the division is costly per sample.
-  auto edgeSlope = [&] {
-    StereoPair h = one / e;
-    c.twoH = h + h;
-  };
   if constexpr (kShape == 0) {  // sine burst over the first w' of the cycle
-    StereoPair burst = pairMax(e, pairMin(one, width));
     // A whole-cycle burst divides by exactly 1.0, which leaves t as it is.
-    StereoPair u = _mm_movemask_pd(cmpEq(burst, one).v) == 3 ? t : t / burst;
+    StereoPair u = p.wholeBurst ? t : t / p.burst;
     StereoPair s = fastSin(u * dspConst[kTwoPi]);
-    return pairAnd(cmpLt(t, burst), s);
+    return pairAnd(cmpLt(t, p.burst), s);
   } else if constexpr (kShape == 1) {  // saw, falling when the width is below one half
     StereoPair d = dspConst[kTwo] * t - one;
-    return select(cmpLe(dspConst[kHalf], c.g), d, pairNeg(d));
+    return select(p.sawRising, d, pairNeg(d));
   } else if constexpr (kShape == 2) {
-    return select(cmpLt(t, c.g), one, dspConst[kMinusOne]);
+    return select(cmpLt(t, p.g), one, dspConst[kMinusOne]);
   } else if constexpr (kShape == 3) {
-    return tri(t, c);
+    return tri(t, p);
   } else if constexpr (kShape == 4) {
-    edgeSlope();
-    return pulse(t, c);
+    return pulse(t, p);
   } else if constexpr (kShape == 5) {
-    return tri(t, c) + tri(wrap(t - offset), c);
+    return tri(t, p) + tri(wrap(t - offset), p);
   } else if constexpr (kShape == 6) {
-    edgeSlope();
-    return pulse(t, c) + pulse(wrap(t - offset), c);
+    return pulse(t, p) + pulse(wrap(t - offset), p);
   } else if constexpr (kShape == 9) {
-    return tri(chirpPhase(t), c);
+    return tri(chirpPhase(t), p);
   } else {
     static_assert(kShape == kNoShape);
     return zeroPair();
   }
 }
 
-// Unison voices 0 to extraVoices of a block, one voice after the other: the
-// phase work of renderWaveform per sample, the values added to sums[s] in
-// voice order (or stored, for the Lfo's single voice), the last voice's cycle
-// starts to actives[s]. fmHalf[s] is the sample's extra step (kOscFm).
-template <int kShape, bool kSum>
+// The shape at phase t with step e and this sample's width.
+template <int kShape>
+inline StereoPair shapeValue(StereoPair t, StereoPair e, StereoPair offset, StereoPair width) {
+  WaveParams p;
+  setStepParams<kShape>(p, e);
+  setWidthParams<kShape>(p, e, width);
+  return shapeValue<kShape>(t, offset, p);
+}
+
+// Which of a block's shape parameters keep their bits through it: none, the
+// step (a held fm input), or the step and the width (held fm and width).
+enum class Held { kNothing, kStep, kStepAndWidth };
+
+// Where a unison voice's values go: stored (the Lfo's single voice), or
+// summed over the voices from zero in voice order (the Oscillator).
+enum class Into { kStore, kFirstOfSum, kAddToSum };
+
+// The inputs the voices read per sample: the extra step (kOscFm), offset and width.
+struct VoiceInputs {
+  const StereoPair* fmHalf;
+  const StereoPair* offsets;
+  const StereoPair* widths;
+};
+
+// One unison voice over the block: the phase work of renderWaveform per
+// sample, its values into out[s], and with kCycles its cycle starts to
+// actives[s] (the last voice's are the node's, as on the per-sample path).
+template <int kShape, Held kHeld, Into kInto, bool kCycles>
+void voiceOverBlock(StereoPair* slot, StereoPair increment, int samples, const VoiceInputs& in, StereoPair* out,
+                    StereoPair* actives) {
+  StereoPair phase = slot[kSlotPhase];
+  StereoPair lastT = slot[kSlotLastT];
+  WaveParams held{};
+  const StereoPair heldStep = in.fmHalf[0] + increment;
+  if constexpr (kHeld != Held::kNothing) setStepParams<kShape>(held, heldStep);
+  if constexpr (kHeld == Held::kStepAndWidth) setWidthParams<kShape>(held, heldStep, in.widths[0]);
+  for (int s = 0; s < samples; ++s) {
+    const StereoPair offset = in.offsets[s];
+    const StereoPair t = wrap(offset + phase);
+    if constexpr (kCycles) actives[s] = cmpLt(t, lastT);
+    lastT = t;
+    const StereoPair e = kHeld == Held::kNothing ? in.fmHalf[s] + increment : heldStep;
+    phase += e;
+    WaveParams p = held;
+    if constexpr (kHeld == Held::kNothing) setStepParams<kShape>(p, e);
+    if constexpr (kHeld != Held::kStepAndWidth) setWidthParams<kShape>(p, e, in.widths[s]);
+    const StereoPair v = shapeValue<kShape>(t, offset, p);
+    if constexpr (kInto == Into::kStore) {
+      out[s] = v;
+    } else if constexpr (kInto == Into::kFirstOfSum) {
+      out[s] = zeroPair() + v;
+    } else {
+      out[s] += v;
+    }
+  }
+  slot[kSlotPhase] = phase;
+  slot[kSlotLastT] = lastT;
+}
+
+// Unison voices 0 to extraVoices of a block, one voice after the other,
+// into sums[s]; fmHalf[s] is the sample's extra step (fmHalf[0] when held).
+template <int kShape, Held kHeld, bool kSum>
 void blockVoices(NodeBlock& b, int extraVoices, const StereoPair* fmHalf, StereoPair* sums, StereoPair* actives) {
   SynthNode* node = b.node;
   StereoPair increment = node->work[kOscIncrement];
-  const BlockInput offsets = b.in[1];
-  const BlockInput widths = b.in[2];
   const int samples = b.samples;
-  for (int i = 0; i <= extraVoices; ++i) {
-    if (i > 0) increment *= dspConst[kDetuneFactor];
-    StereoPair* slot = phaseSlot(node, i);
-    StereoPair phase = slot[kSlotPhase];
-    StereoPair lastT = slot[kSlotLastT];
-    const bool last = i == extraVoices;
-    for (int s = 0; s < samples; ++s) {
-      const StereoPair offset = offsets.output[static_cast<uint32_t>(s) & offsets.outMask];
-      const StereoPair t = wrap(offset + phase);
-      if (last) actives[s] = cmpLt(t, lastT);
-      lastT = t;
-      const StereoPair e = fmHalf[s] + increment;
-      phase += e;
-      const StereoPair v = shapeValue<kShape>(t, e, offset, widths.output[static_cast<uint32_t>(s) & widths.outMask]);
-      if constexpr (kSum) {
-        sums[s] += v;
+  StereoPair offsetRoom[kControlPeriod], widthRoom[kControlPeriod];
+  VoiceInputs in;
+  in.fmHalf = fmHalf;
+  in.offsets = perSample(b.in[1], samples, offsetRoom);
+  in.widths = kHeld == Held::kStepAndWidth ? b.in[2].output : perSample(b.in[2], samples, widthRoom);
+  StereoPair* slot = phaseSlot(node, 0);
+  if constexpr (!kSum) {
+    voiceOverBlock<kShape, kHeld, Into::kStore, true>(slot, increment, samples, in, sums, actives);
+  } else if (extraVoices == 0) {
+    voiceOverBlock<kShape, kHeld, Into::kFirstOfSum, true>(slot, increment, samples, in, sums, actives);
+  } else {
+    voiceOverBlock<kShape, kHeld, Into::kFirstOfSum, false>(slot, increment, samples, in, sums, actives);
+    for (int i = 1; i <= extraVoices; ++i) {
+      increment *= dspConst[kDetuneFactor];
+      slot = phaseSlot(node, i);
+      if (i < extraVoices) {
+        voiceOverBlock<kShape, kHeld, Into::kAddToSum, false>(slot, increment, samples, in, sums, actives);
       } else {
-        sums[s] = v;
+        voiceOverBlock<kShape, kHeld, Into::kAddToSum, true>(slot, increment, samples, in, sums, actives);
       }
     }
-    slot[kSlotPhase] = phase;
-    slot[kSlotLastT] = lastT;
+  }
+}
+
+template <int kShape, bool kSum>
+void blockVoicesHeld(NodeBlock& b, Held held, int extraVoices, const StereoPair* fmHalf, StereoPair* sums,
+                     StereoPair* actives) {
+  switch (held) {
+    case Held::kNothing:
+      blockVoices<kShape, Held::kNothing, kSum>(b, extraVoices, fmHalf, sums, actives);
+      break;
+    case Held::kStep:
+      blockVoices<kShape, Held::kStep, kSum>(b, extraVoices, fmHalf, sums, actives);
+      break;
+    case Held::kStepAndWidth:
+      blockVoices<kShape, Held::kStepAndWidth, kSum>(b, extraVoices, fmHalf, sums, actives);
+      break;
   }
 }
 
 // False for the smooth-random shape, whose noise must be drawn sample after
 // sample; the caller runs it through renderWaveform.
 template <bool kSum>
-bool blockShape(uint16_t flags, NodeBlock& b, int extraVoices, const StereoPair* fmHalf, StereoPair* sums,
+bool blockShape(uint16_t flags, NodeBlock& b, Held held, int extraVoices, const StereoPair* fmHalf, StereoPair* sums,
                 StereoPair* actives) {
   switch (flags & kShapeMask) {
     case 0:
-      blockVoices<0, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<0, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
     case 1:
-      blockVoices<1, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<1, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
     case 2:
-      blockVoices<2, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<2, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
     case 3:
-      blockVoices<3, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<3, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
     case 4:
-      blockVoices<4, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<4, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
     case 5:
-      blockVoices<5, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<5, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
     case 6:
-      blockVoices<6, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<6, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
     case kSmoothRandomShape:
       return false;
     case 9:
-      blockVoices<9, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<9, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
     default:
-      blockVoices<kNoShape, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<kNoShape, kSum>(b, held, extraVoices, fmHalf, sums, actives);
       return true;
   }
+}
+
+// The Lfo's step never changes within a block; the Oscillator's does with fm.
+Held heldParams(const NodeBlock& b, bool stepHeld) {
+  if (!stepHeld) return Held::kNothing;
+  return b.in[2].outMask == 0 ? Held::kStepAndWidth : Held::kStep;
 }
 
 void lfoControl(SynthNode* node, uint16_t flags, const StereoPair& rate) {
@@ -193,6 +293,19 @@ inline StereoPair lfoLevel(uint16_t flags, StereoPair value, const StereoPair& a
     value = (value + shift) * dspConst[kHalf];
   }
   return amplitude * value;
+}
+
+// lfoLevel over a block's waveform values in b.output, in place.
+void lfoLevels(NodeBlock& b, uint16_t flags) {
+  withLanes<1>(b.in + 3, [&](auto amplitude) {
+    if (flags & kLfoBipolar) {
+      eachSample(b.samples, [&](int s) { b.output[s] = amplitude[s] * b.output[s]; });
+    } else {
+      const StereoPair shift = (flags & kLfoNegative) ? dspConst[kMinusOne] : dspConst[kOne];
+      const StereoPair half = dspConst[kHalf];
+      eachSample(b.samples, [&](int s) { b.output[s] = amplitude[s] * ((b.output[s] + shift) * half); });
+    }
+  });
 }
 
 void processLfo(SynthNode* node) {
@@ -258,10 +371,10 @@ void blockLfo(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint16_t flags = flagWord(node);
   if (isControlTick()) lfoControl(node, flags, b.input(0, 0));
-  StereoPair fmHalf[kControlPeriod];
-  for (int s = 0; s < b.samples; ++s) fmHalf[s] = node->work[kOscFm];
-  if (blockShape<false>(flags, b, 0, fmHalf, b.output, b.active)) {
-    for (int s = 0; s < b.samples; ++s) b.output[s] = lfoLevel(flags, b.output[s], b.input(3, s));
+  // The Lfo's step is held: the shape routines read fmHalf[0] only.
+  const StereoPair fmHalf[1] = {node->work[kOscFm]};
+  if (blockShape<false>(flags, b, heldParams(b, true), 0, fmHalf, b.output, b.active)) {
+    lfoLevels(b, flags);
   } else {
     for (int s = 0; s < b.samples; ++s) {
       b.output[s] = lfoLevel(flags, renderWaveform(node, flags, 0, b.input(1, s), b.input(2, s)), b.input(3, s));
@@ -279,16 +392,18 @@ void blockOscillator(NodeBlock& b) {
   const int extraVoices = unisonVoices(flags);
   // The control-tick work reads no fm, so it may run before the fm of sample 0 is stored.
   if (isControlTick()) oscillatorControl(node, flags, b.voiceParam(0, kParamFreq), b.input(3, 0), b.input(4, 0));
+  // A held fm input gives one step for the block, in fmHalf[0].
+  const uint32_t fmMask = b.in[0].outMask;
   StereoPair fmHalf[kControlPeriod];
-  for (int s = 0; s < b.samples; ++s) {
-    fmHalf[s] = b.input(0, s) * dspConst[kHalf];
-    b.output[s] = zeroPair();
+  fmHalf[0] = b.input(0, 0) * dspConst[kHalf];
+  if (fmMask != 0) {
+    for (int s = 1; s < b.samples; ++s) fmHalf[s] = b.input(0, s) * dspConst[kHalf];
   }
-  if (blockShape<true>(flags, b, extraVoices, fmHalf, b.output, b.active)) {
-    w[kOscFm] = fmHalf[b.samples - 1];
+  if (blockShape<true>(flags, b, heldParams(b, fmMask == 0), extraVoices, fmHalf, b.output, b.active)) {
+    w[kOscFm] = fmHalf[static_cast<uint32_t>(b.samples - 1) & fmMask];
   } else {
     for (int s = 0; s < b.samples; ++s) {
-      w[kOscFm] = fmHalf[s];
+      w[kOscFm] = fmHalf[static_cast<uint32_t>(s) & fmMask];
       const StereoPair increment = w[kOscIncrement];
       StereoPair sum = zeroPair();
       for (int i = 0; i <= extraVoices; ++i) sum += renderWaveform(node, flags, i, b.input(1, s), b.input(2, s));
@@ -297,7 +412,9 @@ void blockOscillator(NodeBlock& b) {
       b.active[s] = node->active;
     }
   }
-  for (int s = 0; s < b.samples; ++s) b.output[s] = b.input(5, s) * b.output[s];
+  withLanes<1>(b.in + 5, [&](auto amplitude) {
+    eachSample(b.samples, [&](int s) { b.output[s] = amplitude[s] * b.output[s]; });
+  });
   node->output = b.output[b.samples - 1];
   node->active = b.active[b.samples - 1];
 }

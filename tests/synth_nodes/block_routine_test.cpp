@@ -219,8 +219,11 @@ class BlockRoutineTest : public ::testing::Test {
 
 TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
   const std::vector<double> osc = {0.02, 0.1, 0.4, 0.05, 0.1, 0.8};  // fm, offset, width, coarse, fine, amplitude
-  const std::vector<double> lfo = {0.9, 0.1, 0.4, 0.7};              // rate, offset, width, amplitude
-  const std::vector<double> env = {0.05, 0.04, 0.5, 0.05, 0.7};      // attack, decay, sustain, release, level
+  const std::vector<double> wholeOsc = {0.02, 0.1, 1.0, 0.05, 0.1, 0.8};
+  const std::vector<double> wideOsc = {0.02, 0.1, 0.6, 0.05, 0.1, 0.8};
+  const std::vector<double> lfo = {0.9, 0.1, 0.4, 0.7};  // rate, offset, width, amplitude
+  const std::vector<double> wholeLfo = {0.9, 0.1, 1.0, 0.7};
+  const std::vector<double> env = {0.05, 0.04, 0.5, 0.05, 0.7};  // attack, decay, sustain, release, level
   const std::vector<double> smp = {0,   0.1, 0.2, 0.3,
                                    0.2, 0.6, 0.4};  // source, start, pitch, direction, loop, crossfade
   const BlockCase cases[] = {
@@ -308,6 +311,25 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Pan, signal held", kPan, 0, {0.6, 0.3}, 0.3, false, 0b01},
       {"VoiceOutput, amplitude and activity held", kVoiceOutput, 0, {0.6, 0.5, 0.3}, 0.4, false, 0b110},
       {"ActiveGate, input held", kActiveGate, 0, {0.5}, 0.3, false, 0b1},
+      // Held fm and width give every unison voice one step and one set of
+      // shape parameters for the block; a held fm alone gives one step.
+      {"Oscillator sine, whole burst, held, unison", kOscillator, kFollowPitch | 0x100, wholeOsc, 0.02, false,
+       0b100111},
+      {"Oscillator sine burst, held", kOscillator, kFollowPitch, osc, 0.02, false, 0b101},
+      {"Oscillator sine burst, fm held", kOscillator, kFollowPitch | 0x100, osc, 0.02, false, 0b1},
+      {"Oscillator saw, falling, held, unison", kOscillator, 1 | kFollowPitch | 0x200, osc, 0.02, false, 0b111},
+      {"Oscillator saw, rising, held", kOscillator, 1 | kFollowPitch | kRandomPhase, wideOsc, 0.02, false, 0b101},
+      {"Oscillator square, held", kOscillator, 2 | kFollowPitch, osc, 0.02, false, 0b101},
+      {"Oscillator triangle, held, unison", kOscillator, 3 | kFollowPitch | 0x200, osc, 0.02, false, 0b101},
+      {"Oscillator pulse, fm held", kOscillator, 4 | kFollowPitch | 0x100, osc, 0.02, false, 0b1},
+      {"Oscillator pulse, held", kOscillator, 4 | kFollowPitch, osc, 0.02, false, 0b101},
+      {"Oscillator double triangle, held", kOscillator, 5 | kFollowPitch | kRandomPhase, osc, 0.02, false, 0b101},
+      {"Oscillator double pulse, held, unison", kOscillator, 6 | kFollowPitch | 0x100, osc, 0.02, false, 0b111},
+      {"Oscillator chirp, held, unison", kOscillator, 9 | kFollowPitch | 0x100, osc, 0.02, false, 0b101},
+      {"Oscillator smooth random, fm held", kOscillator, kSmoothRandomShape | kFollowPitch, osc, 0.02, false, 0b1},
+      {"Lfo sine, whole burst, held", kLfo, 0, wholeLfo, 0.05, false, 0b1110},
+      {"Lfo pulse, width held", kLfo, 4, lfo, 0.05, false, 0b0100},
+      {"Lfo triangle, width held", kLfo, 3 | kLfoBipolar, lfo, 0.05, false, 0b0110},
   };
   for (const BlockCase& c : cases) {
     const Run want = bySample(c);
