@@ -54,6 +54,9 @@ void BM_Biquad2SectionsBlock(benchmark::State& s) {
 void BM_StateVariableFilterBlock(benchmark::State& s) {
   runBlocks(s, kStateVariableFilter, {k(0.3), k(0.6), k(0.4)}, 1);
 }
+void BM_StateVariableNotch2SectionsBlock(benchmark::State& s) {
+  runBlocks(s, kStateVariableFilter, {k(0.3), k(0.6), k(0.23)}, 3 | (1 << 8));
+}
 void BM_GraphicEqBlock(benchmark::State& s) { runBlocks(s, kGraphicEq, kEqIn, 0); }
 
 BENCHMARK(BM_Oscillator3Voices);
@@ -71,6 +74,7 @@ BENCHMARK(BM_DynamicsBlock);
 BENCHMARK(BM_BiquadShelfBlock);
 BENCHMARK(BM_Biquad2SectionsBlock);
 BENCHMARK(BM_StateVariableFilterBlock);
+BENCHMARK(BM_StateVariableNotch2SectionsBlock);
 BENCHMARK(BM_GraphicEqBlock);
 
 }  // namespace

@@ -234,16 +234,37 @@ void blockStateVariable(NodeBlock& b) {
   StereoPair* out = b.output;
   for (int s = 0; s < b.samples; ++s) out[s] = b.input(0, s);
   const int sections = filterSections(flags, kMaxSvfStageField);
-  for (int j = 0; j < sections; ++j) {
-    StereoPair low = w[kSvfSections + 3 * j];
-    StereoPair high = w[kSvfSections + 3 * j + 1];
-    StereoPair band = w[kSvfSections + 3 * j + 2];
-    for (int s = 0; s < b.samples; ++s) out[s] = stateVariableSection(out[s], low, high, band, tune, damp, flags);
-    w[kSvfSections + 3 * j] = low;
-    w[kSvfSections + 3 * j + 1] = high;
-    w[kSvfSections + 3 * j + 2] = band;
+  const int n = b.samples;
+  StereoPair* z = w + kSvfSections;
+  int j = 0;
+  // Two sections at a time, the second one sample behind, as for the biquad.
+  for (; j + 1 < sections; j += 2) {
+    StereoPair* first = z + 3 * j;
+    StereoPair* second = first + 3;
+    StereoPair low = first[0], high = first[1], band = first[2];
+    StereoPair lowNext = second[0], highNext = second[1], bandNext = second[2];
+    out[0] = stateVariableSection(out[0], low, high, band, tune, damp, flags);
+    for (int s = 1; s < n; ++s) {
+      out[s] = stateVariableSection(out[s], low, high, band, tune, damp, flags);
+      out[s - 1] = stateVariableSection(out[s - 1], lowNext, highNext, bandNext, tune, damp, flags);
+    }
+    out[n - 1] = stateVariableSection(out[n - 1], lowNext, highNext, bandNext, tune, damp, flags);
+    first[0] = low;
+    first[1] = high;
+    first[2] = band;
+    second[0] = lowNext;
+    second[1] = highNext;
+    second[2] = bandNext;
   }
-  node->output = out[b.samples - 1];
+  for (; j < sections; ++j) {
+    StereoPair* section = z + 3 * j;
+    StereoPair low = section[0], high = section[1], band = section[2];
+    for (int s = 0; s < n; ++s) out[s] = stateVariableSection(out[s], low, high, band, tune, damp, flags);
+    section[0] = low;
+    section[1] = high;
+    section[2] = band;
+  }
+  node->output = out[n - 1];
 }
 
 }  // namespace

@@ -169,49 +169,151 @@ void combGroup(StereoPair* buffer, StereoPair* w, LinePositions& pos, int sample
 #pragma GCC unroll 4
   for (int j = 0; j < kGroup; ++j) tone[j] = w[kRevCombTone + First + j];
   overSegments<First, kGroup>(buffer, pos, samples, [&](double* const(&lanes)[kGroup][2], int s, int n) {
-    // One byte offset walks the lines and the per-sample arrays alike.
-    StereoPair* const sums = acc + s;
-    const StereoPair *const feeds = u + s, *const gains = g + s, *const damps = d + s;
-    const intptr_t end = static_cast<intptr_t>(n) * 16;
-    for (intptr_t off = 0; off < end; off += 16) {
-      StereoPair a = First == 0 ? zeroPair() : *byteOffset(sums, off);
-      const StereoPair gi = *byteOffset(gains, off), ui = *byteOffset(feeds, off), di = *byteOffset(damps, off);
-#pragma GCC unroll 4
-      for (int j = 0; j < kGroup; ++j) {
-        const StereoPair v = readLanes(lanes[j], off);
+    double *l0 = lanes[0][0], *r0 = lanes[0][1], *l1 = lanes[1][0], *r1 = lanes[1][1];
+    double *l2 = lanes[2][0], *r2 = lanes[2][1], *l3 = lanes[3][0], *r3 = lanes[3][1];
+    StereoPair t0 = tone[0], t1 = tone[1], t2 = tone[2], t3 = tone[3];
+    for (int i = s; i < s + n; ++i) {
+      StereoPair a = First == 0 ? zeroPair() : acc[i];
+      const StereoPair gi = g[i], ui = u[i], di = d[i];
+      auto comb = [&](double*& l, double*& r, StereoPair& t) {
+        const StereoPair v = {_mm_loadh_pd(_mm_load_sd(l), r)};
         a = a + v;
         const StereoPair f = v * gi + ui;
-        tone[j] = (tone[j] - f) * di + f;
-        writeLanes(lanes[j], off, tone[j]);
-      }
-      *byteOffset(sums, off) = a;
+        t = (t - f) * di + f;
+        _mm_storel_pd(l, t.v);
+        _mm_storeh_pd(r, t.v);
+        l += 2;
+        r += 2;
+      };
+      comb(l0, r0, t0);
+      comb(l1, r1, t1);
+      comb(l2, r2, t2);
+      comb(l3, r3, t3);
+      acc[i] = a;
     }
+    tone[0] = t0, tone[1] = t1, tone[2] = t2, tone[3] = t3;
   });
 #pragma GCC unroll 4
   for (int j = 0; j < kGroup; ++j) w[kRevCombTone + First + j] = tone[j];
 }
 
-// The four all-passes in series over the block, sample after sample (the
-// samples' chains are independent); `s` holds the combs' sums and gets the
-// all-passes' outputs.
-void allPassGroup(StereoPair* buffer, LinePositions& pos, int samples, StereoPair* s) {
-  constexpr int kGroup = kReverbLines - kReverbCombs;
-  const StereoPair gain = dspConst[kReverbAllpassGain];
-  overSegments<kReverbCombs, kGroup>(buffer, pos, samples, [&](double* const(&lanes)[kGroup][2], int first, int n) {
-    StereoPair* const values = s + first;
-    const intptr_t end = static_cast<intptr_t>(n) * 16;
-    for (intptr_t off = 0; off < end; off += 16) {
-      StereoPair x = *byteOffset(values, off);
-#pragma GCC unroll 4
-      for (int j = 0; j < kGroup; ++j) {
-        const StereoPair v = readLanes(lanes[j], off);
-        const StereoPair wv = v * gain + x;
-        x = v - wv * gain;
-        writeLanes(lanes[j], off, wv);
-      }
-      *byteOffset(values, off) = x;
+// The inputs of a block as locals: stores of pairs may alias anything, so
+// the routine reads the block's pointers and masks once.
+struct ReverbInputs {
+  const StereoPair* at[6];
+  uint32_t mask[6];
+  bool held;  // inputs 1..5 hold for the whole block
+  StereoPair value(int k, int s) const { return at[k][static_cast<uint32_t>(s) & mask[k]]; }
+};
+
+ReverbInputs reverbInputs(const NodeBlock& b) {
+  ReverbInputs in;
+  in.held = true;
+  for (int k = 0; k < 6; ++k) {
+    in.at[k] = b.in[k].output;
+    in.mask[k] = b.in[k].outMask;
+    if (k > 0 && in.mask[k] != 0) in.held = false;
+  }
+  return in;
+}
+
+// The feed, room gain and damping of every sample; where the controls hold,
+// the gain, the damping and the feed's level factor are computed once.
+void reverbFeeds(const ReverbInputs& in, int samples, StereoPair* u, StereoPair* g, StereoPair* d) {
+  const StereoPair zero = zeroPair();
+  const StereoPair one = dspConst[kOne];
+  const StereoPair scale = dspConst[kRoomScale], offset = dspConst[kRoomOffset];
+  auto feed = [&](StereoPair x, StereoPair level) {
+    const StereoPair swapped = {_mm_shuffle_pd(x.v, x.v, 1)};
+    return level * (x + swapped);
+  };
+  if (in.held) {
+    const StereoPair level = in.value(1, 0);
+    const StereoPair gain = pairMax(level * level * level, zero);
+    const StereoPair room = pairMax(in.value(2, 0), zero) * scale + offset;
+    const StereoPair damping = clampPair(in.value(3, 0), zero, one);
+    for (int s = 0; s < samples; ++s) {
+      u[s] = feed(in.value(0, s), gain);
+      g[s] = room;
+      d[s] = damping;
     }
+    return;
+  }
+  for (int s = 0; s < samples; ++s) {
+    const StereoPair level = in.value(1, s);
+    u[s] = feed(in.value(0, s), pairMax(level * level * level, zero));
+    g[s] = pairMax(in.value(2, s), zero) * scale + offset;
+    d[s] = clampPair(in.value(3, s), zero, one);
+  }
+}
+
+// The high-pass, the width and the mix, sample after sample. Where the
+// controls hold, the width's two factors and the mix come from the first
+// sample.
+template <bool kHeld>
+struct OutputStage {
+  NodeBlock& b;
+  const ReverbInputs& in;
+  StereoPair hpIn, hpOut, crossFactor, directFactor, mix;
+
+  OutputStage(NodeBlock& block, const ReverbInputs& inputs) : b(block), in(inputs) {
+    hpIn = b.node->work[kRevHpIn];
+    hpOut = b.node->active;
+    controls(0);
+  }
+  void controls(int i) {
+    const StereoPair zero = zeroPair(), one = dspConst[kOne], half = dspConst[kHalf];
+    const StereoPair wd = clampPair(in.value(5, i), zero, one);
+    crossFactor = (one - wd) * half;
+    directFactor = (wd + one) * half;
+    mix = clampPair(in.value(4, i), zero, one);
+  }
+  // Sample i, whose all-passes gave s.
+  void step(int i, StereoPair s) {
+    hpOut = hpOut * dspConst[kReverbHighPassPole] + (s - hpIn);
+    hpIn = s;
+    b.active[i] = hpOut;
+    if (!kHeld) controls(i);
+    const StereoPair x = in.value(0, i);
+    const StereoPair crossed = {_mm_shuffle_pd(hpOut.v, hpOut.v, 1)};
+    const StereoPair wet = crossFactor * crossed + directFactor * hpOut;
+    b.output[i] = (wet - x) * mix + x;
+  }
+  void finish() {
+    b.node->work[kRevHpIn] = hpIn;
+    b.node->active = hpOut;
+  }
+};
+
+// The four all-passes in series, each over the block (within a line the
+// samples do not depend on one another); `s` holds the combs' sums. The last
+// one hands each sample on to the output stage, whose high-pass chain then
+// runs beside the all-pass work.
+template <class Stage>
+void allPassesAndOutput(StereoPair* buffer, LinePositions& pos, int samples, StereoPair* s, Stage& stage) {
+  const StereoPair gain = dspConst[kReverbAllpassGain];
+  auto allPass = [&](double* const(&lanes)[1][2], int first, int n, auto then) {
+    double *l = lanes[0][0], *r = lanes[0][1];
+    for (int i = first; i < first + n; ++i) {
+      const StereoPair v = {_mm_loadh_pd(_mm_load_sd(l), r)};
+      const StereoPair wv = v * gain + s[i];
+      then(i, v - wv * gain);
+      _mm_storel_pd(l, wv.v);
+      _mm_storeh_pd(r, wv.v);
+      l += 2;
+      r += 2;
+    }
+  };
+  auto inner = [&](double* const(&lanes)[1][2], int first, int n) {
+    allPass(lanes, first, n, [&](int i, StereoPair x) { s[i] = x; });
+  };
+  overSegments<8, 1>(buffer, pos, samples, inner);
+  overSegments<9, 1>(buffer, pos, samples, inner);
+  overSegments<10, 1>(buffer, pos, samples, inner);
+  overSegments<11, 1>(buffer, pos, samples, [&](double* const(&lanes)[1][2], int first, int n) {
+    allPass(lanes, first, n, [&](int i, StereoPair x) { stage.step(i, x); });
   });
+  stage.finish();
 }
 
 void blockReverb(NodeBlock& b) {
@@ -219,20 +321,10 @@ void blockReverb(NodeBlock& b) {
   StereoPair* w = node->work;
   StereoPair* const buffer = static_cast<StereoPair*>(node->buffer);
   const int samples = b.samples;
-  const StereoPair zero = zeroPair();
-  const StereoPair one = dspConst[kOne];
-  const StereoPair half = dspConst[kHalf];
+  const ReverbInputs in = reverbInputs(b);
 
-  // The feed, room gain and damping of every sample.
   StereoPair u[kControlPeriod], g[kControlPeriod], d[kControlPeriod];
-  for (int s = 0; s < samples; ++s) {
-    const StereoPair x = b.input(0, s);
-    const StereoPair level = b.input(1, s);
-    const StereoPair swapped = {_mm_shuffle_pd(x.v, x.v, 1)};
-    u[s] = pairMax(level * level * level, zero) * (x + swapped);
-    g[s] = pairMax(b.input(2, s), zero) * dspConst[kRoomScale] + dspConst[kRoomOffset];
-    d[s] = clampPair(b.input(3, s), zero, one);
-  }
+  reverbFeeds(in, samples, u, g, d);
 
   LinePositions pos;
   for (int k = 0; k < kReverbLines; ++k) {
@@ -243,26 +335,15 @@ void blockReverb(NodeBlock& b) {
   StereoPair acc[kControlPeriod];
   combGroup<0>(buffer, w, pos, samples, u, g, d, acc);
   combGroup<4>(buffer, w, pos, samples, u, g, d, acc);
-  allPassGroup(buffer, pos, samples, acc);
+  if (in.held) {
+    OutputStage<true> stage(b, in);
+    allPassesAndOutput(buffer, pos, samples, acc, stage);
+  } else {
+    OutputStage<false> stage(b, in);
+    allPassesAndOutput(buffer, pos, samples, acc, stage);
+  }
   for (int k = 0; k < kReverbLines; ++k)
     w[kRevLinePos + k] = {_mm_cvtepi32_pd(_mm_setr_epi32(pos.at[k][0], pos.at[k][1], 0, 0))};
-
-  StereoPair hpIn = w[kRevHpIn];
-  StereoPair hpOut = node->active;
-  const StereoPair pole = dspConst[kReverbHighPassPole];
-  for (int s = 0; s < samples; ++s) {
-    hpOut = hpOut * pole + (acc[s] - hpIn);
-    hpIn = acc[s];
-    b.active[s] = hpOut;
-    const StereoPair x = b.input(0, s);
-    const StereoPair wd = clampPair(b.input(5, s), zero, one);
-    const StereoPair crossed = {_mm_shuffle_pd(hpOut.v, hpOut.v, 1)};
-    const StereoPair wet = (one - wd) * half * crossed + (wd + one) * half * hpOut;
-    const StereoPair m = clampPair(b.input(4, s), zero, one);
-    b.output[s] = (wet - x) * m + x;
-  }
-  w[kRevHpIn] = hpIn;
-  node->active = hpOut;
   node->output = b.output[samples - 1];
 }
 

@@ -277,6 +277,7 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Delay", kDelay, 1, {0.4, 20}, 3},
       {"Echo, ping-pong", kEcho, 1 | kEchoPingPong, {0.4, 12, 0.6, 0.3, 0.5}, 2},
       {"Reverb", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3},
+      {"Reverb, controls held", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3, false, 0b111110},
       {"Reverb, lines wrapping", kReverb, 0, {0.3, 0.9, 0.5, 0.3, 0.7, 0.6}, 0.3, false, 0, reverbNearItsWraps},
       {"Delay, taps wrapping", kDelay, 1, {0.4, 20}, 3, false, 0, delayNearItsWrap},
       {"Echo, ping-pong, taps wrapping",
