@@ -27,8 +27,12 @@ constexpr int kMaxPlanNodes = 48;
 constexpr int kMaxPlanInputs = 192;
 constexpr int kMaxPlanLeaves = 16;  // controllers and private global nodes a voice reads
 constexpr int kMaxPlanDepth = 48;
-constexpr int kCachedPlanBits = 8;
-constexpr int kCachedPlans = 1 << kCachedPlanBits;
+constexpr int kCachedPlans = 256;
+// Four plans per set, the least recently used replaced: with one per set,
+// two live voices whose roots hash alike planned each other away every period.
+constexpr int kPlanWays = 4;
+constexpr int kPlanSetBits = 6;
+static_assert(kPlanWays << kPlanSetBits == kCachedPlans);
 constexpr int kMaxNoisyEntries = 4;  // entries drawing noise at cycle starts, per plan
 constexpr int32_t kPeriodSamples = kControlPeriod;
 constexpr int32_t kRestSamples = kPeriodSamples - 1;
@@ -57,7 +61,8 @@ struct VoicePlan {
   const SynthNode* root;  // with serial and generation, the voice the plan is for; null = none
   uint32_t serial;
   uint32_t generation;
-  bool usable;  // false: the voice runs sample by sample all its life
+  uint32_t lastUse;  // the cache's use count when last looked up
+  bool usable;       // false: the voice runs sample by sample all its life
   bool readsGlobals;
   // The rest of a period after its first sample may run node after node
   // (runPeriodRests): no private globals, and order starts with the entries
@@ -91,7 +96,8 @@ struct PlanCache {
   // voices' run, and the draws handed to the voices' blocks.
   alignas(16) StereoPair restFirst[kMaxRestVoices][kMaxRestFirst][2][kControlPeriod];
   alignas(16) StereoPair restDraws[kMaxRestDraws];
-  VoicePlan plans[kCachedPlans];  // direct-mapped by root address
+  VoicePlan plans[kCachedPlans];  // sets of kPlanWays, by root address
+  uint32_t uses;
   VoicePlan* current;
   PlanGlobals currentGlobals;
   uint32_t currentStart;
@@ -338,12 +344,21 @@ VoicePlan* planOf(const Voice* voice) {
   if (cache == nullptr) cache.reset(static_cast<PlanCache*>(std::calloc(1, sizeof(PlanCache))));
   if (cache == nullptr) return nullptr;
   const auto key = reinterpret_cast<uintptr_t>(voice->root);
-  VoicePlan& p = cache->plans[((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kCachedPlanBits)];
-  if (p.root != voice->root || p.serial != voice->allocSerial ||
-      p.generation != planGeneration.load(std::memory_order_relaxed)) {
-    if (!buildPlan(p, voice)) return nullptr;
+  VoicePlan* set = &cache->plans[(((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kPlanSetBits)) * kPlanWays];
+  const uint32_t generation = planGeneration.load(std::memory_order_relaxed);
+  const uint32_t use = ++cache->uses;
+  VoicePlan* oldest = set;
+  for (int w = 0; w < kPlanWays; ++w) {
+    VoicePlan& p = set[w];
+    if (p.root == voice->root && p.serial == voice->allocSerial && p.generation == generation) {
+      p.lastUse = use;
+      return p.usable ? &p : nullptr;
+    }
+    if (p.lastUse < oldest->lastUse) oldest = &p;
   }
-  return p.usable ? &p : nullptr;
+  oldest->lastUse = use;
+  if (!buildPlan(*oldest, voice)) return nullptr;
+  return oldest;
 }
 
 // runNodeBlock for a plan's entry over `samples` samples from `start`, with
@@ -488,7 +503,7 @@ bool runPeriodRests(Voice* const* voices, int count, uint32_t start, StereoPair*
     VoicePlan* p = planOf(voices[k]);
     if (p == nullptr || !p->restable) return false;
     for (int j = 0; j < k; ++j) {
-      if (plans[j] == p) return false;  // two voices share a cache slot: one plan would be lost
+      if (plans[j] == p) return false;  // one voice's plan was replaced by another's
     }
     plans[k] = p;
     for (int j = 0; j < p->noisyCount; ++j) {
