@@ -31,7 +31,7 @@ constexpr int kMaxManagers = 64;
 constexpr int kMaxDepth = 64;
 constexpr int kCachedPlans = 16;
 
-enum class Kind : uint8_t { kBlock, kProxy };
+enum class Kind : uint8_t { kBlock, kManager, kProxy };
 
 struct GlobalPlan {
   uint64_t signature;
@@ -212,7 +212,8 @@ bool visit(Builder& b, SynthNode* node, PullGuard guard, BlockInput* as) {
   BlockInput in[kMaxInputs];
   const bool planned = visitInputs(b, node, guard, in);
   --b.depth;
-  if (!planned || !addEntry(b, node, guard, Kind::kBlock, in, as)) return false;
+  const Kind kind = node->type == kVoiceManager ? Kind::kManager : Kind::kBlock;
+  if (!planned || !addEntry(b, node, guard, kind, in, as)) return false;
   if (node->type == kWake) {
     if (p.wakeCount == kMaxWakes) return false;
     p.wakes[p.wakeCount++] = node;
@@ -243,7 +244,7 @@ bool periodAllowed(GlobalPlan& p) {
   if (!p.allRan) {
     for (int i = 0; i < p.count; ++i) {
       const SynthNode* node = p.blocks[i].node;
-      if (p.kinds[i] == Kind::kBlock && node->type != kVoiceManager && node->lastTick == 0) return false;
+      if (p.kinds[i] == Kind::kBlock && node->lastTick == 0) return false;
     }
     p.allRan = true;
   }
@@ -258,6 +259,25 @@ bool periodAllowed(GlobalPlan& p) {
     later = draws == ManagerDraws::kAnySample;
   }
   return true;
+}
+
+// A manager's period: its routine per sample, as the walk calls it, but for
+// the samples after the first that a row of sums or silence serves.
+void runManagerBlock(NodeBlock& b) {
+  SynthNode* node = b.node;
+  for (int k = 1; k < node->inputCount; ++k) {
+    if ((b.in[k].outMask | b.in[k].activeMask) != 0) {
+      runNodeBlock(b);  // inputs that change within the period
+      return;
+    }
+  }
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    sampleTick = b.start + s;
+    node->process(node);
+    b.output[s] = node->output;
+    b.active[s] = node->active;
+    if (s == 0 && servePeriodRest(node, b.start, b.output, b.active)) return;
+  }
 }
 
 }  // namespace
@@ -280,6 +300,8 @@ bool renderGlobalPeriod(float* out) {
     b.start = start;
     if (p.kinds[i] == Kind::kProxy) {
       runChainProxyPeriod(b.node, start, b.output, b.active);
+    } else if (p.kinds[i] == Kind::kManager) {
+      runManagerBlock(b);
     } else {
       runNodeBlock(b);
     }

@@ -872,6 +872,26 @@ ManagerDraws managerPeriodDraws(SynthNode* manager) {
   return draws;
 }
 
+bool servePeriodRest(SynthNode* manager, uint32_t start, StereoPair* outputs, StereoPair* actives) {
+  const VoicePool* pool = voicePool(manager);
+  const bool served = pool->blockLive != 0 && pool->servedStart == start;
+  if (!served && pool->voiceCount != 0) return false;
+  const StereoPair active = manager->active;  // the held count changes only on events
+  for (uint32_t s = 1; s < kControlPeriod; ++s) {
+    actives[s] = active;
+    if (!served) {
+      outputs[s] = zeroPair();
+      continue;
+    }
+    Voice* last = pool->blockLastVoice[pool->servedRow][s];
+    if (last != nullptr) currentVoice = last;
+    outputs[s] = pool->blockOutputs[pool->servedRow][s];
+  }
+  manager->output = outputs[kControlPeriod - 1];
+  manager->lastTick = start + kControlPeriod - 1;
+  return true;
+}
+
 bool isChainProxy(const SynthNode* node) { return node->process == processChainProxy; }
 
 void runChainProxyPeriod(SynthNode* proxy, uint32_t start, StereoPair* outputs, StereoPair* actives) {

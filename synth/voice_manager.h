@@ -144,6 +144,13 @@ void finishVoiceBlocks();
 enum class ManagerDraws { kNone, kFirstSample, kAnySample };
 ManagerDraws managerPeriodDraws(SynthNode* manager);
 
+// After the manager's first sample of the period from sampleTick `start`
+// (its routine run with sampleTick = start): when the rest of the period is
+// served from a row of sums or silent, writes samples 1 to 15 into outputs
+// and actives and leaves the manager as the walk of those samples would (its
+// bend, glide and spare inputs must hold for the period). False otherwise.
+bool servePeriodRest(SynthNode* manager, uint32_t start, StereoPair* outputs, StereoPair* actives);
+
 // The node a Wake reads instead of its chain while a worker evaluates the
 // chain (the run's proxy).
 bool isChainProxy(const SynthNode* node);

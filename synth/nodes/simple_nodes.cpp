@@ -126,6 +126,30 @@ void blockMix(NodeBlock& b) {
   b.node->output = b.output[b.samples - 1];
 }
 
+// Reads its inputs in every sample while awake; from a sample in which it is
+// asleep on, it keeps its output and reads nothing, as processWake does when
+// read once per sample.
+void blockWake(NodeBlock& b) {
+  SynthNode* node = b.node;
+  StereoPair mask = node->work[0];
+  StereoPair level = node->work[1];
+  StereoPair out = node->output;
+  const StereoPair pole = dspConst[kSlowPole];
+  const StereoPair threshold = dspConst[kSilenceThreshold];
+  for (int s = 0; s < b.samples; ++s) {
+    if (!isZero(mask)) {
+      out = b.input(1, s) * b.input(0, s);
+      const StereoPair magnitude = pairAbs(out);
+      level = (level - magnitude) * pole + magnitude;
+      mask = cmpLt(threshold, level);
+    }
+    b.output[s] = out;
+  }
+  node->output = out;
+  node->work[0] = mask;
+  node->work[1] = level;
+}
+
 void blockAdd(NodeBlock& b) {
   withLanes<2>(b.in, [&](auto x, auto y) { eachSample(b.samples, [&](int s) { b.output[s] = y[s] + x[s]; }); });
   b.node->output = b.output[b.samples - 1];
@@ -207,6 +231,7 @@ void registerSimpleNodes(NodeTypeTables& t) {
   setBlock(t, kMix, blockMix, false);
   setBlock(t, kSum, blockMix, false);
   setBlock(t, kAdd, blockAdd, false);
+  setBlock(t, kWake, blockWake, false);
   setBlock(t, kCrossfade, blockCrossfade, false);
   setBlock(t, kPan, blockPan, false);
   setBlock(t, kVoiceOutput, blockVoiceOutput, true);
