@@ -21,6 +21,9 @@
 
 namespace synth {
 
+int splitRunParts = 0;
+uint64_t voiceSplitPeriods = 0;
+
 void queueNoteOn(SynthNode* manager, int note, int velocity, uint32_t serial) {
   VoicePool* pool = voicePool(manager);
   ManagerWork* w = managerWork(manager);
@@ -313,9 +316,9 @@ void computeGlobalsThrough(void* context, int32_t last) {
 // The whole period of one voice node after node, where its sub-graph allows
 // it (voice_schedule.h): its parameters of each sample as the walk below
 // sets them, then its nodes' block routines.
-bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slot) {
+bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slot, uint32_t start) {
   VoiceGlobals globals = {pool, slot};
-  if (!planVoicePeriod(v, pool->blockStart, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
+  if (!planVoicePeriod(v, start, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
   VoicePeriodParams& params = plannedVoiceParams();
   const uint32_t rows = plannedParamRows();
   // Only a gliding voice's pitch and frequency change after the first sample.
@@ -342,41 +345,43 @@ bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slo
   return true;
 }
 
+// Evaluates the voice in `slot` for samples [from, to) of the period from
+// `start` into its voiceOutputs and voiceEnd; true when it ran node after
+// node. The caller keeps the thread's sample, voice and pull depth.
+bool renderVoiceSlot(VoicePool* pool, int slot, uint32_t start, uint32_t from, uint32_t to) {
+  if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) return false;
+  const ManagerWork* w = pool->blockWork;
+  Voice* v = &pool->voices[slot];
+  SynthNode* root = v->root;
+  if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot, start)) return true;
+  for (uint32_t s = from; s < to; ++s) {
+    sampleTick = start + s;
+    currentVoice = v;
+    if (v == pool->blockLegato) advanceGlide(v, w);
+    v->param[kParamPitch] = v->notePos + pool->blockBend;
+    v->param[kParamFreq] = v->baseFreq * w->bendFactor;
+    showBlockGlobals(pool, start, static_cast<int32_t>(s));
+    pool->voiceOutputs[slot][s] = pull(root);
+    keepBlockGlobals(pool, start, static_cast<int32_t>(s));
+    v->param[kParamTrigger] = zeroPair();
+    if (isZero(root->active)) {
+      pool->voiceEnd[slot] = static_cast<int32_t>(s);
+      return false;
+    }
+  }
+  return false;
+}
+
 // Evaluates the period's voices for samples [from, to), each voice for all
 // of them before the next, in the order of the first sample's walk. Leaves
 // the calling thread's sample and voice as they were.
 void renderVoiceSamples(VoicePool* pool, uint32_t from, uint32_t to) {
-  const uint32_t start = pool->blockStart;
   const uint32_t tick = sampleTick;
   Voice* const voice = currentVoice;
-  const ManagerWork* w = pool->blockWork;
   uint64_t byNodes = 0;
   ++pullGuard.depth;
-  for (int i = pool->blockSlotCount - 1; i >= 0; --i) {
-    const int slot = pool->blockSlots[i];
-    if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) continue;
-    Voice* v = &pool->voices[slot];
-    SynthNode* root = v->root;
-    if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot)) {
-      ++byNodes;
-      continue;
-    }
-    for (uint32_t s = from; s < to; ++s) {
-      sampleTick = start + s;
-      currentVoice = v;
-      if (v == pool->blockLegato) advanceGlide(v, w);
-      v->param[kParamPitch] = v->notePos + pool->blockBend;
-      v->param[kParamFreq] = v->baseFreq * w->bendFactor;
-      showBlockGlobals(pool, start, static_cast<int32_t>(s));
-      pool->voiceOutputs[slot][s] = pull(root);
-      keepBlockGlobals(pool, start, static_cast<int32_t>(s));
-      v->param[kParamTrigger] = zeroPair();
-      if (isZero(root->active)) {
-        pool->voiceEnd[slot] = static_cast<int32_t>(s);
-        break;
-      }
-    }
-  }
+  for (int i = pool->blockSlotCount - 1; i >= 0; --i)
+    byNodes += renderVoiceSlot(pool, pool->blockSlots[i], pool->blockStart, from, to) ? 1 : 0;
   --pullGuard.depth;
   if (byNodes != 0) nodeMajorVoicePeriods.fetch_add(byNodes, std::memory_order_relaxed);
   sampleTick = tick;
@@ -393,7 +398,9 @@ void renderVoicePeriod(VoicePool* pool) {
 // same sums in the same order as sample by sample, and finished voices
 // released where they finished. A worker leaves their graphs in runFreed for
 // the render thread, which owns the free stack.
-void replayVoiceBlock(VoicePool* pool, int32_t row, bool onWorker) {
+// The voices' outputs and ends come per slot from `outputs` and `ends`.
+void replayVoiceBlock(VoicePool* pool, int32_t row, bool onWorker, const StereoPair (*outputs)[kControlPeriod],
+                      const int32_t* ends) {
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     StereoPair sum = zeroPair();
     Voice* last = nullptr;
@@ -401,8 +408,8 @@ void replayVoiceBlock(VoicePool* pool, int32_t row, bool onWorker) {
       const int slot = pool->activeList[i];
       Voice* v = &pool->voices[slot];
       last = v;
-      sum += pool->voiceOutputs[slot][s];
-      if (pool->voiceEnd[slot] != static_cast<int32_t>(s)) continue;
+      sum += outputs[slot][s];
+      if (ends[slot] != static_cast<int32_t>(s)) continue;
       if (onWorker) {
         pool->runFreed[pool->runFreedCount++] = v->root;
         detachVoice(pool, i, v);
@@ -481,22 +488,110 @@ void renderRunVoices(VoicePool* pool) {
                       pool->runStart + kControlPeriod * static_cast<uint32_t>(row));
   }
   renderVoicePeriod(pool);
-  replayVoiceBlock(pool, row, true);
+  replayVoiceBlock(pool, row, true, pool->voiceOutputs, pool->voiceEnd);
   pool->runFreedEnd[row] = pool->runFreedCount;
   std::atomic_ref<int32_t>(pool->runDone).store(row + 1, std::memory_order_release);
 }
 
-// A step of the run's voice task: the voices of the next period. False
-// once they are all rendered or ended short.
+int32_t loadShared(int32_t* value) { return std::atomic_ref<int32_t>(*value).load(std::memory_order_acquire); }
+
+// The due of a task that follows others' progress (`ready` says whether its
+// next step has work): that step's tick, or never while it has none. A
+// producer that makes the step ready sets the due itself after publishing
+// its progress; the check after the fence here sees that progress unless
+// the producer's due comes later, so a ready step never keeps "never".
+template <typename Ready>
+void storeFollowerDue(WorkerTask* task, uint32_t tick, Ready ready) {
+  if (ready()) {
+    storeDue(task, tick);
+    return;
+  }
+  storeDue(task, UINT32_MAX);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (ready()) storeDue(task, tick);
+}
+
+// Whether every part of a split run has rendered `row`.
+bool partsHaveRow(VoicePool* pool, int32_t row) {
+  for (int p = 0; p < pool->runParts; ++p) {
+    if (loadShared(&pool->parts[p].done) <= row) return false;
+  }
+  return true;
+}
+
+// After the voice task's step: the chain has a period to take now (its own
+// steps may have found none).
+void chainMayFollow(VoicePool* pool) {
+  if (pool->chainLive == 0 || loadShared(&pool->chainReleased) == 0) return;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  storeDue(&pool->chainTask, rowTick(pool, loadShared(&pool->chainDone)));
+}
+
+// The voice task's step in a split run: the sums of the next row, once
+// every part has rendered it, in activeList order as renderRunVoices makes
+// them. A later row needs voices left or a chain to go on for.
+bool replaySplitRun(VoicePool* pool) {
+  const int32_t row = pool->runDone;  // written only by the thread taking the step
+  if (row > 0 && pool->voiceCount == 0 && pool->chainLive == 0) {
+    std::atomic_ref<int32_t>(pool->runVoicesEnded).store(1, std::memory_order_release);
+    return false;
+  }
+  if (partsHaveRow(pool, row)) {
+    replayVoiceBlock(pool, row, true, pool->partOutputs[row], pool->partEnds[row]);
+    pool->runFreedEnd[row] = pool->runFreedCount;
+    std::atomic_ref<int32_t>(pool->runDone).store(row + 1, std::memory_order_release);
+    chainMayFollow(pool);
+  }
+  const int32_t next = pool->runDone;
+  if (next == pool->runPeriods) return false;
+  storeFollowerDue(&pool->blockTask, rowTick(pool, next), [pool, next] { return partsHaveRow(pool, next); });
+  return true;
+}
+
+// A step of a split run's part: its voices' next period into the part
+// rows. A part whose voices have all finished is done: the later rows hold
+// none of them.
+bool renderPartRun(void* arg) {
+  auto* part = static_cast<RunPart*>(arg);
+  VoicePool* pool = part->pool;
+  const int32_t row = part->done;  // written only by the thread taking the step
+  const uint32_t start = rowTick(pool, row);
+  const uint32_t tick = sampleTick;
+  Voice* const voice = currentVoice;
+  uint64_t byNodes = 0;
+  ++pullGuard.depth;
+  int kept = 0;
+  for (int k = 0; k < part->slotCount; ++k) {
+    const int slot = part->slots[k];
+    pool->voiceEnd[slot] = kControlPeriod;
+    byNodes += renderVoiceSlot(pool, slot, start, 0, kControlPeriod) ? 1 : 0;
+    std::copy_n(pool->voiceOutputs[slot], kControlPeriod, pool->partOutputs[row][slot]);
+    pool->partEnds[row][slot] = pool->voiceEnd[slot];
+    if (pool->voiceEnd[slot] == kControlPeriod) part->slots[kept++] = slot;
+  }
+  --pullGuard.depth;
+  if (byNodes != 0) nodeMajorVoicePeriods.fetch_add(byNodes, std::memory_order_relaxed);
+  sampleTick = tick;
+  currentVoice = voice;
+  part->slotCount = kept;
+  const int32_t done = kept == 0 ? pool->runPeriods : row + 1;
+  std::atomic_ref<int32_t>(part->done).store(done, std::memory_order_release);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  const int32_t next = loadShared(&pool->runDone);
+  if (next < pool->runPeriods && partsHaveRow(pool, next)) storeDue(&pool->blockTask, rowTick(pool, next));
+  storeDue(&part->task, rowTick(pool, done));
+  return done < pool->runPeriods;
+}
+
+// A step of the run's voice task: the voices of the next period (or, in a
+// split run, their sums). False once they are all rendered or ended short.
 bool renderVoiceRun(void* arg) {
   auto* pool = static_cast<VoicePool*>(arg);
+  if (pool->runParts != 0) return replaySplitRun(pool);
   renderRunVoices(pool);
   const bool more = pool->runVoicesEnded == 0 && pool->runDone < pool->runPeriods;
   storeDue(&pool->blockTask, rowTick(pool, pool->runDone));
-  // The chain has a period to take now (its own steps may have found none).
-  if (pool->chainLive != 0 && std::atomic_ref<int32_t>(pool->chainReleased).load(std::memory_order_acquire) != 0)
-    storeDue(&pool->chainTask,
-             rowTick(pool, std::atomic_ref<int32_t>(pool->chainDone).load(std::memory_order_acquire)));
+  chainMayFollow(pool);
   return more;
 }
 
@@ -516,8 +611,9 @@ bool renderChainRun(void* arg) {
   }
   const bool over = ended || voices == pool->runPeriods;
   if (over && pool->chainDone == voices) return false;
-  const int32_t now = std::atomic_ref<int32_t>(pool->runDone).load(std::memory_order_acquire);
-  storeDue(&pool->chainTask, released && pool->chainDone < now ? rowTick(pool, pool->chainDone) : UINT32_MAX);
+  storeFollowerDue(&pool->chainTask, rowTick(pool, pool->chainDone), [pool] {
+    return loadShared(&pool->chainReleased) != 0 && pool->chainDone < loadShared(&pool->runDone);
+  });
   return true;
 }
 
@@ -528,6 +624,8 @@ void endRun(VoicePool* pool) {
   // render is ending, and nothing reads that state again.
   std::atomic_ref<int32_t>(pool->chainReleased).store(1, std::memory_order_release);
   awaitTask(&pool->blockTask);
+  for (int p = 0; p < pool->runParts; ++p) awaitTask(&pool->parts[p].task);
+  pool->runParts = 0;
   if (pool->chainLive != 0) awaitTask(&pool->chainTask);
   while (pool->runFreedTaken < pool->runFreedCount) freeVoiceGraph(pool->runFreed[pool->runFreedTaken++]);
   pool->blockPending = 0;
@@ -544,16 +642,19 @@ bool collectRun(VoicePool* pool) {
   const auto row = static_cast<int32_t>((sampleTick - pool->runStart) / kControlPeriod);
   WorkerTask* task = pool->chainLive != 0 ? &pool->chainTask : &pool->blockTask;
   int32_t* done = pool->chainLive != 0 ? &pool->chainDone : &pool->runDone;
-  if (row >= pool->runPeriods || !awaitProgress(task, done, row + 1)) {
+  // A worker ahead of the walk has rendered several rows at one look.
+  if (row >= pool->runPeriods || (row >= pool->doneSeen && !awaitProgress(task, done, row + 1))) {
     endRun(pool);
     return false;
   }
+  if (row >= pool->doneSeen) pool->doneSeen = loadShared(done);
   while (pool->runFreedTaken < pool->runFreedEnd[row]) freeVoiceGraph(pool->runFreed[pool->runFreedTaken++]);
   pool->blockLive = 1;
   pool->servedStart = sampleTick;
   pool->servedRow = row;
   ++voiceBlocksRendered;
   if (pool->chainLive != 0) ++voiceChainPeriods;
+  if (pool->runParts != 0) ++voiceSplitPeriods;
   if (row + 1 == pool->runPeriods && pool->chainLive == 0) endRun(pool);
   return true;
 }
@@ -620,6 +721,13 @@ void listManager(SynthNode* node, VoicePool* pool) {
   pool->chainCyclesSeen = 0;
   pool->blockTask.cycles = 0;
   pool->cyclesSeen = 0;
+  pool->runParts = 0;
+  pool->wantedParts = 0;
+  for (RunPart& part : pool->parts) {
+    part.task.cycles = 0;
+    part.cyclesSeen = 0;
+    part.wantedOwner = pool->wantedOwner;
+  }
   listedManagers[listedCount++] = node;
 }
 
@@ -657,10 +765,19 @@ int32_t runLength(const VoicePool* pool, uint32_t frame, bool withChain) {
 // Every so many control ticks the managers' next runs are given to the
 // threads by their measured cost: the costliest first, each to the thread
 // with the least load so far, where the render thread starts with what it
-// did besides the runs (the global graph, the periods with events).
+// did besides the runs (the global graph, the periods with events). A
+// manager whose voices cost more than half of that is split into parts
+// (where its voices allow it), so that no thread holds the render thread
+// up with one manager's voices.
 constexpr uint32_t kBalanceTicks = 512;
 uint32_t ticksSinceBalance;
 uint64_t balanceStart, waitAtBalance, ownAtBalance;
+
+// A task to place: its cost and where its wanted owner is kept.
+struct Placement {
+  uint64_t cost;
+  int32_t* owner;
+};
 
 void balanceOwners() {
   if (++ticksSinceBalance < kBalanceTicks) return;
@@ -672,35 +789,46 @@ void balanceOwners() {
   balanceStart = now;
   waitAtBalance = wait;
   ownAtBalance = own;
-  // Each manager's voice task (even entries) and chain task (odd entries).
-  uint64_t cost[2 * kMaxListed];
-  int order[2 * kMaxListed];
   const auto since = [](WorkerTask& task, uint64_t& seen) {
     const uint64_t cycles = std::atomic_ref<uint64_t>(task.cycles).load(std::memory_order_relaxed);
     const uint64_t spent = cycles - seen;
     seen = cycles;
     return spent;
   };
+  const uint64_t renderLoad = window > notOwn ? window - notOwn : 0;
+  const int threads = std::min(renderThreadCount(), kMaxListed + 1);
+  const int maxParts = std::min(kMaxRunParts, threads - 1);
+  Placement tasks[(2 + kMaxRunParts) * kMaxListed];
+  int count = 0;
   for (int i = 0; i < listedCount; ++i) {
     VoicePool* pool = voicePool(listedManagers[i]);
-    cost[2 * i] = since(pool->blockTask, pool->cyclesSeen);
-    cost[2 * i + 1] = since(pool->chainTask, pool->chainCyclesSeen);
-    order[2 * i] = 2 * i;
-    order[2 * i + 1] = 2 * i + 1;
+    uint64_t voices = since(pool->blockTask, pool->cyclesSeen);
+    for (RunPart& part : pool->parts) voices += since(part.task, part.cyclesSeen);
+    const uint64_t chain = since(pool->chainTask, pool->chainCyclesSeen);
+    int parts = 1;
+    if (maxParts >= 2 && renderLoad > 0)
+      parts = static_cast<int>(std::min<uint64_t>(maxParts, (2 * voices + renderLoad - 1) / renderLoad));
+    pool->wantedParts = parts >= 2 ? parts : 0;
+    if (parts >= 2) {
+      // The replays are cheap beside the voices.
+      tasks[count++] = {0, &pool->wantedOwner};
+      for (int p = 0; p < parts; ++p)
+        tasks[count++] = {voices / static_cast<uint64_t>(parts), &pool->parts[p].wantedOwner};
+    } else {
+      tasks[count++] = {voices, &pool->wantedOwner};
+    }
+    tasks[count++] = {chain, &pool->chainWantedOwner};
   }
   if (first) return;
-  const int tasks = 2 * listedCount;
-  std::sort(order, order + tasks, [&](int x, int y) { return cost[x] > cost[y]; });
-  uint64_t load[kMaxListed + 1] = {window > notOwn ? window - notOwn : 0};
-  const int threads = std::min(renderThreadCount(), kMaxListed + 1);
-  for (int i = 0; i < tasks; ++i) {
+  std::stable_sort(tasks, tasks + count, [](const Placement& x, const Placement& y) { return x.cost > y.cost; });
+  uint64_t load[kMaxListed + 1] = {renderLoad};
+  for (int i = 0; i < count; ++i) {
     int best = threads - 1;
     for (int t = threads - 2; t >= 0; --t) {
       if (load[t] < load[best]) best = t;
     }
-    load[best] += cost[order[i]];
-    VoicePool* pool = voicePool(listedManagers[order[i] / 2]);
-    (order[i] % 2 == 0 ? pool->wantedOwner : pool->chainWantedOwner) = best;
+    load[best] += tasks[i].cost;
+    *tasks[i].owner = best;
   }
 }
 
@@ -715,7 +843,37 @@ void releaseChain(VoicePool* pool) {
   proxy->type = pool->chain->top->type;
   pool->chain->wake->inputs[0] = proxy;
   std::atomic_ref<int32_t>(pool->chainReleased).store(1, std::memory_order_release);
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // see storeFollowerDue
   storeDue(&pool->chainTask, pool->runStart);
+}
+
+// Splits the run's voices over the parts the balance asks for, dealt out in
+// turn, where they read nothing global but constants (no two threads then
+// write one node) and the manager's slots fit the part rows.
+void splitRun(const SynthNode* node, VoicePool* pool) {
+  pool->runParts = 0;
+  const int wanted = splitRunParts != 0 ? std::min(splitRunParts, kMaxRunParts) : pool->wantedParts;
+  const int parts = std::min(wanted, pool->voiceCount);
+  if (parts < 2 || pool->blockGlobalCount != 0 || (kMaxVoices >> managerPolyShift(node->params[1])) > kPartSlots)
+    return;
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    if (pool->reach[pool->activeList[i]].controllerInstruments != 0) return;
+  }
+  for (int p = 0; p < parts; ++p) {
+    RunPart& part = pool->parts[p];
+    part.task.run = renderPartRun;
+    part.task.arg = &part;
+    part.pool = pool;
+    part.done = 0;
+    part.slotCount = 0;
+    storeDue(&part.task, pool->runStart);
+    setTaskOwner(&part.task, part.wantedOwner);
+  }
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    RunPart& part = pool->parts[i % parts];
+    part.slots[part.slotCount++] = pool->activeList[i];
+  }
+  pool->runParts = parts;
 }
 
 // Offers a run from sampleTick `start`: now, before the walk, or during the
@@ -739,20 +897,24 @@ bool offerRun(SynthNode* node, VoicePool* pool, ManagerWork* w, uint32_t start) 
   pool->chainReleased = 0;
   pool->runFreedCount = 0;
   pool->runFreedTaken = 0;
+  pool->doneSeen = 0;
   pool->blockTask.run = renderVoiceRun;
   pool->blockTask.arg = pool;
   pool->chainTask.run = renderChainRun;
   pool->chainTask.arg = pool;
   pool->chainLive = withChain ? 1 : 0;
-  storeDue(&pool->blockTask, start);
+  splitRun(node, pool);
+  storeDue(&pool->blockTask, pool->runParts != 0 ? UINT32_MAX : start);
   storeDue(&pool->chainTask, UINT32_MAX);
   setTaskOwner(&pool->blockTask, pool->wantedOwner);
   setTaskOwner(&pool->chainTask, pool->chainWantedOwner);
   pool->blockPending = offerTask(&pool->blockTask) ? 1 : 0;
   if (pool->blockPending == 0) {
     pool->chainLive = 0;
+    pool->runParts = 0;
     return false;
   }
+  for (int p = 0; p < pool->runParts; ++p) offerTask(&pool->parts[p].task);
   if (withChain) offerTask(&pool->chainTask);
   if (start == sampleTick) {
     if (withChain) releaseChain(pool);
@@ -788,7 +950,7 @@ void processVoiceManager(SynthNode* node) {
       if (pool->blockLive != 0) {
         prepareVoiceBlock(pool, w, bend, sampleTick);
         renderVoicePeriod(pool);
-        replayVoiceBlock(pool, kInlineRow, false);
+        replayVoiceBlock(pool, kInlineRow, false, pool->voiceOutputs, pool->voiceEnd);
         pool->servedStart = sampleTick;
         pool->servedRow = kInlineRow;
         ++voiceBlocksRendered;

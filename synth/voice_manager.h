@@ -19,6 +19,32 @@ constexpr int kMaxVoices = 64;
 constexpr int kRunPeriods = 32;
 // The row of blockOutputs for a period the render thread renders itself.
 constexpr int kInlineRow = kRunPeriods;
+// A run's voices may be split over this many parts, each a task of its own,
+// when the manager has at most kPartSlots voices and they read nothing
+// global but constants.
+constexpr int kMaxRunParts = 4;
+constexpr int kPartSlots = 8;
+
+// Tests set this to split every run that can be split into that many
+// parts (at most one per voice); 0, the default, leaves it to the measured
+// costs. Render thread, between renders.
+extern int splitRunParts;
+// Control periods the walk read from split runs. Only a test reads it: a
+// split run gives the same bits as one that is not.
+extern uint64_t voiceSplitPeriods;
+
+struct VoicePool;
+// One part of a split run: some of the voices, rendered period by period
+// into the pool's part rows.
+struct RunPart {
+  WorkerTask task;
+  VoicePool* pool;
+  int32_t done;  // rows rendered; shared through std::atomic_ref
+  int32_t slotCount;
+  int32_t slots[kPartSlots];
+  int32_t wantedOwner;  // the thread this part of the next run goes to (balanceOwners)
+  uint64_t cyclesSeen;  // task.cycles at the last balance
+};
 
 // Layout of a manager's work area.
 struct __attribute__((may_alias)) ManagerWork {
@@ -109,6 +135,16 @@ struct VoicePool {
   int32_t chainWantedOwner;
   uint64_t cyclesSeen;  // blockTask.cycles at the last balance
   uint64_t chainCyclesSeen;
+  // A split run: the parts render their voices' rows into partOutputs and
+  // partEnds (per slot, as voiceOutputs and voiceEnd), and the voice task
+  // replays each row once every part has rendered it: the sums are made
+  // in activeList order as on one thread, and runDone counts the replays.
+  int32_t runParts;     // parts of the current run; 0 = the voice task renders the voices
+  int32_t wantedParts;  // parts for the next run (balanceOwners); 0 or 1 = none
+  RunPart parts[kMaxRunParts];
+  StereoPair partOutputs[kRunPeriods][kPartSlots][kControlPeriod];
+  int32_t partEnds[kRunPeriods][kPartSlots];
+  int32_t doneSeen;      // the walk's latest look at the run's progress (render thread)
   uint32_t instruments;  // bit a: instrument a's mixer reads the manager
   PullGuard guard;       // what enclosed the manager when the walk last read it
   int32_t guardKnown;    // the walk has read it
