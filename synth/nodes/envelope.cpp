@@ -5,6 +5,7 @@
 
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
+#include "synth/nodes/block_lanes.h"
 
 namespace synth {
 
@@ -98,77 +99,64 @@ void processEnvelope(SynthNode* node) {
 }
 
 bool bothLanes(StereoPair mask) { return _mm_movemask_pd(mask.v) == 3; }
+// The two lane bits of sample s in a word of per-sample lane masks.
+uint32_t laneBits(uint32_t word, int s) { return (word >> (2 * s)) & 3; }
 
-// A block that stays in one stage: with no trigger in it, a sustain with the
-// gate held and a release change nothing but the level, and envelopeStep
-// reduces to the level, active and output lines below (its other selects
-// keep what they are given).
-bool blockInSustainOrRelease(NodeBlock& b, bool exponential) {
-  SynthNode* node = b.node;
-  StereoPair* w = node->work;
-  const StereoPair half = dspConst[kHalf];
-  const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];
-  bool triggered = false;
-  bool gateLow = false;
-  for (int s = 0; s < b.samples; ++s) {
-    triggered = triggered || !isZero(cmpGe(b.voiceParam(s, kParamTrigger), half));
-    gateLow = gateLow || !isZero(cmpLt(b.voiceParam(s, kParamGate), half));
-  }
-  if (triggered) return false;
-  const StereoPair gain = w[kEnvGain];
+// A block runs in stretches over which the stage machine reduces to a few
+// lines: both lanes in one stage, no trigger, and (but in a release) the
+// gate high in both lanes. There envelopeStep's other selects keep what they
+// are given, so the stretch computes only the level, active and output
+// lines below. Any other sample runs envelopeStep itself. Each stretch
+// starts at sample s and returns the first sample it did not compute.
+struct EnvelopeBlock {
+  NodeBlock& b;
+  bool exponential;
+  // Lane masks of sample s in bits 2s, 2s + 1: the trigger's, the low gate's.
+  uint32_t triggers;
+  uint32_t lowGates;
+  uint32_t allLanes;  // both lane bits of every sample of the block
+
+  bool untriggered(int s) const { return laneBits(triggers, s) == 0; }
+  bool quiet(int s) const { return laneBits(triggers | lowGates, s) == 0; }  // no trigger, gate high
+  bool gateAllLow(int s) const { return laneBits(lowGates, s) == 3; }
+};
+
+// The level climbs by its step; the stretch ends before a sample in which a
+// lane reaches 1, where envelopeStep starts the decay.
+int attackStretch(const EnvelopeBlock& e, int s) {
+  StereoPair* w = e.b.node->work;
+  const StereoPair one = dspConst[kOne];
+  const StereoPair step = w[kEnvStep], gain = w[kEnvGain];
   StereoPair level = w[kEnvLevel];
-  if (bothLanes(cmpEq(w[kEnvStage], kSustain)) && !gateLow) {
-    for (int s = 0; s < b.samples; ++s) {
-      level = pairMax(b.input(2, s), zeroPair());
-      b.active[s] = cmpLt(endThreshold, level);
-      b.output[s] = gain * level;
-    }
-  } else if (bothLanes(cmpEq(w[kEnvStage], kRelease))) {
-    const StereoPair step = w[kEnvStep];
-    const StereoPair factor = w[kEnvFactor];
-    for (int s = 0; s < b.samples; ++s) {
-      StereoPair released = exponential ? factor * level : pairMax(level - step, zeroPair());
-      level = select(cmpLt(b.voiceParam(s, kParamGate), half), released, level);
-      b.active[s] = cmpLt(endThreshold, level);
-      b.output[s] = gain * level;
-    }
-  } else {
-    return false;
+  for (; s < e.b.samples && e.quiet(s); ++s) {
+    const StereoPair next = pairMin(level + step, one);
+    if (!isZero(cmpEq(next, one))) break;
+    level = next;
+    e.b.active[s] = allBitsSet();  // the attack stage sounds whatever the level
+    e.b.output[s] = gain * level;
   }
   w[kEnvLevel] = level;
-  node->output = b.output[b.samples - 1];
-  node->active = b.active[b.samples - 1];
-  return true;
+  return s;
 }
 
-// Samples of a decay with no trigger and the gate held, from the block's
-// start while both lanes are still decaying: envelopeStep reduces to the
-// decay lines and the move to sustain. Returns the first sample not done.
-int decaySamples(NodeBlock& b, bool exponential) {
-  SynthNode* node = b.node;
-  StereoPair* w = node->work;
+// The decay and, per lane, the move to sustain; ends when a lane has moved.
+int decayStretch(const EnvelopeBlock& e, int s) {
+  StereoPair* w = e.b.node->work;
   const StereoPair one = dspConst[kOne];
-  const StereoPair half = dspConst[kHalf];
   const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];
-  for (int s = 0; s < b.samples; ++s) {
-    if (!isZero(cmpGe(b.voiceParam(s, kParamTrigger), half)) || !isZero(cmpLt(b.voiceParam(s, kParamGate), half))) {
-      return 0;
-    }
-  }
   StereoPair stage = w[kEnvStage], level = w[kEnvLevel], progress = w[kEnvProgress];
   const StereoPair step = w[kEnvStep], factor = w[kEnvFactor], gain = w[kEnvGain];
-  int s = 0;
-  for (; s < b.samples && bothLanes(cmpEq(stage, kDecay)); ++s) {
-    const StereoPair sus = pairMax(b.input(2, s), zeroPair());
-    if (exponential) {
+  for (; s < e.b.samples && e.quiet(s) && bothLanes(cmpEq(stage, kDecay)); ++s) {
+    const StereoPair sus = pairMax(e.b.input(2, s), zeroPair());
+    if (e.exponential) {
       progress = factor * progress;
       level = (one - sus) * progress + sus;
     } else {
       level = pairMax(level - step, sus);
     }
     stage = select(cmpLe(level, sus + endThreshold), kSustain, stage);
-    b.active[s] = cmpLt(endThreshold, level);
-    b.output[s] = gain * level;
+    e.b.active[s] = cmpLt(endThreshold, level);
+    e.b.output[s] = gain * level;
   }
   w[kEnvStage] = stage;
   w[kEnvLevel] = level;
@@ -176,24 +164,91 @@ int decaySamples(NodeBlock& b, bool exponential) {
   return s;
 }
 
+// The level is the sustain input; a held one gives one value for a whole quiet block.
+int sustainStretch(const EnvelopeBlock& e, int s) {
+  StereoPair* w = e.b.node->work;
+  const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];
+  const StereoPair gain = w[kEnvGain];
+  StereoPair level = w[kEnvLevel];
+  if (s == 0 && (e.triggers | e.lowGates) == 0 && e.b.in[2].outMask == 0) {
+    level = pairMax(e.b.input(2, 0), zeroPair());
+    const StereoPair active = cmpLt(endThreshold, level);
+    const StereoPair output = gain * level;
+    eachSample(e.b.samples, [&](int i) {
+      e.b.active[i] = active;
+      e.b.output[i] = output;
+    });
+    s = e.b.samples;
+  }
+  for (; s < e.b.samples && e.quiet(s); ++s) {
+    level = pairMax(e.b.input(2, s), zeroPair());
+    e.b.active[s] = cmpLt(endThreshold, level);
+    e.b.output[s] = gain * level;
+  }
+  w[kEnvLevel] = level;
+  return s;
+}
+
+// The level falls where the gate is low; a release never restarts itself.
+int releaseStretch(const EnvelopeBlock& e, int s) {
+  StereoPair* w = e.b.node->work;
+  const StereoPair half = dspConst[kHalf];
+  const StereoPair endThreshold = dspConst[kEnvelopeEndLevel];
+  const StereoPair step = w[kEnvStep], factor = w[kEnvFactor], gain = w[kEnvGain];
+  StereoPair level = w[kEnvLevel];
+  auto sample = [&](int i, bool gateAllLow) {
+    const StereoPair released = e.exponential ? factor * level : pairMax(level - step, zeroPair());
+    // A gate low in both lanes selects the released level in both.
+    level = gateAllLow ? released : select(cmpLt(e.b.voiceParam(i, kParamGate), half), released, level);
+    e.b.active[i] = cmpLt(endThreshold, level);
+    e.b.output[i] = gain * level;
+  };
+  if (s == 0 && e.triggers == 0 && e.lowGates == e.allLanes) {
+    eachSample(e.b.samples, [&](int i) { sample(i, true); });
+    s = e.b.samples;
+  }
+  for (; s < e.b.samples && e.untriggered(s); ++s) sample(s, e.gateAllLow(s));
+  w[kEnvLevel] = level;
+  return s;
+}
+
 void blockEnvelope(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint16_t flags = flagWord(node);
   if (isControlTick()) envelopeControl(node, flags, b.input(4, 0));
-  const bool exponential = flags & kEnvExponential;
-  if (blockInSustainOrRelease(b, exponential)) return;
-  const int from = bothLanes(cmpEq(node->work[kEnvStage], kDecay)) ? decaySamples(b, exponential) : 0;
-  if (from == b.samples) {
-    node->output = b.output[b.samples - 1];
-    node->active = b.active[b.samples - 1];
-    return;
+  const StereoPair half = dspConst[kHalf];
+  EnvelopeBlock e{b, (flags & kEnvExponential) != 0, 0, 0, 0};
+  eachSample(b.samples, [&](int s) {
+    const auto lanes = [&](StereoPair mask) { return static_cast<uint32_t>(_mm_movemask_pd(mask.v)) << (2 * s); };
+    e.triggers |= lanes(cmpGe(b.voiceParam(s, kParamTrigger), half));
+    e.lowGates |= lanes(cmpLt(b.voiceParam(s, kParamGate), half));
+    e.allLanes |= 3u << (2 * s);
+  });
+  StereoPair* w = node->work;
+  for (int s = 0; s < b.samples;) {
+    int end = s;
+    const StereoPair stage = w[kEnvStage];
+    if (e.quiet(s)) {
+      if (bothLanes(cmpEq(stage, kAttack))) {
+        end = attackStretch(e, s);
+      } else if (bothLanes(cmpEq(stage, kDecay))) {
+        end = decayStretch(e, s);
+      } else if (bothLanes(cmpEq(stage, kSustain))) {
+        end = sustainStretch(e, s);
+      }
+    }
+    if (e.untriggered(s) && bothLanes(cmpEq(stage, kRelease))) end = releaseStretch(e, s);
+    if (end == s) {
+      envelopeStep(node, e.exponential, b.input(0, s), b.input(1, s), b.input(2, s), b.input(3, s),
+                   b.voiceParam(s, kParamTrigger), b.voiceParam(s, kParamGate));
+      b.output[s] = node->output;
+      b.active[s] = node->active;
+      end = s + 1;
+    }
+    s = end;
   }
-  for (int s = from; s < b.samples; ++s) {
-    envelopeStep(node, exponential, b.input(0, s), b.input(1, s), b.input(2, s), b.input(3, s),
-                 b.voiceParam(s, kParamTrigger), b.voiceParam(s, kParamGate));
-    b.output[s] = node->output;
-    b.active[s] = node->active;
-  }
+  node->output = b.output[b.samples - 1];
+  node->active = b.active[b.samples - 1];
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "synth/nodes/delay_lines.h"
 #include "synth/nodes/envelope.h"
 #include "synth/nodes/filters.h"
+#include "synth/nodes/graphic_eq.h"
 #include "synth/nodes/oscillators.h"
 #include "synth/nodes/reverb.h"
 #include "synth/nodes/sampler.h"
@@ -48,6 +49,8 @@ struct BlockCase {
   uint32_t held = 0;
   // Sets the node's state before the first sample (in both runs alike).
   void (*prime)(SynthNode* node) = nullptr;
+  // The block routine to run instead of the one registered for the type.
+  BlockRoutine routine = nullptr;
 };
 
 bool isHeld(const BlockCase& c, size_t k) { return ((c.held >> k) & 1) != 0; }
@@ -96,13 +99,17 @@ StereoPair inputActive(const BlockCase& c, int k, int sample) {
 const StereoPair kJunk = pairOf(12345.0, -0.125);
 
 // The voice's parameters in a sample: a gliding freq and pitch, the trigger
-// in the first sample, the gate until the release.
+// in the first sample, the gate until the release (in the right lane a few
+// samples longer, so that the lanes' stages part for a while), and in the
+// left lane a short blip of the gate later, in which a release holds.
 void voiceAt(Voice& voice, int sample) {
   voice.param[kParamFreq] = pairOf(0.03 + 1e-5 * sample, 0.031);
   voice.param[kParamPitch] = pairOf(0.5 + 1e-4 * sample, 0.52);
   voice.param[kParamVelocity] = pairOf(0.8, 0.7);
   voice.param[kParamTrigger] = sample == 0 ? dspConst[kOne] : zeroPair();
-  voice.param[kParamGate] = sample < kReleaseSample ? dspConst[kOne] : zeroPair();
+  const bool blip = sample >= kReleaseSample + 26 && sample < kReleaseSample + 29;
+  voice.param[kParamGate] =
+      pairOf(sample < kReleaseSample || blip ? 1.0 : 0.0, sample < kReleaseSample + 5 ? 1.0 : 0.0);
 }
 
 class BlockRoutineTest : public ::testing::Test {
@@ -164,6 +171,7 @@ class BlockRoutineTest : public ::testing::Test {
   Run byBlock(const BlockCase& c) {
     std::unique_ptr<NodeRig> rig = makeRig(c);  // its engine reset restores the type tables
     if (c.bySampleRoutine) nodeTypes.block[c.type] = nullptr;
+    if (c.routine != nullptr) nodeTypes.block[c.type] = c.routine;
     Run run;
     StereoPair values[kMaxInputs][kControlPeriod];
     StereoPair actives[kMaxInputs][kControlPeriod];
@@ -226,6 +234,7 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
   const std::vector<double> env = {0.05, 0.04, 0.5, 0.05, 0.7};  // attack, decay, sustain, release, level
   const std::vector<double> smp = {0,   0.1, 0.2, 0.3,
                                    0.2, 0.6, 0.4};  // source, start, pitch, direction, loop, crossfade
+  const std::vector<double> eq = {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75};  // input, ten levels
   const BlockCase cases[] = {
       {"Multiply", kMultiply, 0, {0.5, -0.3}, 0.2},
       {"Product", kProduct, 0, {0.5, -0.3}, 0.2},
@@ -246,6 +255,7 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Envelope at once in a sustain about 0", kEnvelope, 0, {0, 0, 0.005, 0.05, 0.7}, 0.01},
       {"Envelope exponential, at once in sustain", kEnvelope, kEnvExponential, {0, 0, 0.5, 0.05, 0.7}, 0.01},
       {"Envelope in a long decay", kEnvelope, 0, {0, 0.05, 0.3, 0.05, 0.7}, 0.01},
+      {"Envelope in a long attack", kEnvelope, 0, {1.0, 0.05, 0.3, 0.05, 0.7}, 0.01},
       {"Envelope exponential, decaying into a steady sustain",
        kEnvelope,
        kEnvExponential,
@@ -298,7 +308,8 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
        kSvfLow | kSvfHigh | kCutoffKeyed | 0x100,
        {0.4, 0.6, 0.2},
        0.3},
-      {"GraphicEq", kGraphicEq, 0, {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75}, 0.3},
+      {"GraphicEq", kGraphicEq, 0, eq, 0.3},
+      {"GraphicEq, one band per register", kGraphicEq, 0, eq, 0.3, false, 0, nullptr, graphicEqBlockRoutine(false)},
       {"Dynamics", kDynamics, 0, {0.4, 0.5, 0.6, -0.2, 0.1, 0.4}, 0.3},
       {"Echo in periods of the voice's pitch", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3},
       {"Biquad keytracked, per-sample routine", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3, true},
@@ -329,6 +340,16 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Oscillator chirp, held, unison", kOscillator, 9 | kFollowPitch | 0x100, osc, 0.02, false, 0b101},
       {"Oscillator smooth random, fm held", kOscillator, kSmoothRandomShape | kFollowPitch, osc, 0.02, false, 0b1},
       {"Lfo sine, whole burst, held", kLfo, 0, wholeLfo, 0.05, false, 0b1110},
+      {"Envelope linear, held inputs", kEnvelope, 0, env, 0.01, false, 0b11111},
+      {"Envelope exponential, level knob, held sustain", kEnvelope, kEnvExponential | kEnvLevelKnob, env, 0.01, false,
+       0b00100},
+      {"Envelope exponential, held, at once in sustain",
+       kEnvelope,
+       kEnvExponential,
+       {0, 0, 0.5, 0.05, 0.7},
+       0.01,
+       false,
+       0b11111},
       {"Lfo pulse, width held", kLfo, 4, lfo, 0.05, false, 0b0100},
       {"Lfo triangle, width held", kLfo, 3 | kLfoBipolar, lfo, 0.05, false, 0b0110},
   };
