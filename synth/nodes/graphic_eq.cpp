@@ -1,6 +1,8 @@
 // GraphicEq, highest band first.
 #include "synth/nodes/graphic_eq.h"
 
+#include <immintrin.h>
+
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
 
@@ -136,10 +138,81 @@ void bandGroup(StereoPair* rows, const StereoPair* gains, const StereoPair* dx, 
   }
 }
 
+// The same bands with two of them in each 256-bit register, band 2p in the
+// low half and 2p + 1 in the high half: every band's recursion and product is
+// the operation above, on the same operands, and each sample's sum still adds
+// the products one band after another. The multiplies bound the band loop, and
+// this halves their count. For processors with AVX (checked when the type is
+// registered); the arithmetic is the same double operations, under the same
+// rounding mode, without fused multiply-adds.
+constexpr int kEqBandPairs = kEqBands / 2;
+
+// pairRows as band pairs: [pair][coefficient] = {band 2p both lanes, band 2p + 1 both lanes}.
+alignas(32) double widePairRows[kEqBandPairs][3][4];
+
+void widenPairRows() {
+  for (int p = 0; p < kEqBandPairs; ++p) {
+    for (int j = 0; j < 3; ++j) {
+      for (int lane = 0; lane < 4; ++lane) widePairRows[p][j][lane] = kEqBandTable[2 * p + lane / 2][j];
+    }
+  }
+}
+
+[[gnu::target("avx")]] void bandsWide(StereoPair* rows, const StereoPair* gains, const StereoPair* dx, StereoPair* out,
+                                      int samples) {
+  __m256d y1[kEqBandPairs], y2[kEqBandPairs], g[kEqBandPairs];
+#pragma GCC unroll 5
+  for (int p = 0; p < kEqBandPairs; ++p) {
+    const StereoPair* low = rows + 2 * p * kEqMemoryPairs;
+    const StereoPair* high = low + kEqMemoryPairs;
+    y1[p] = _mm256_set_m128d(high[kY1].v, low[kY1].v);
+    y2[p] = _mm256_set_m128d(high[kY2].v, low[kY2].v);
+    g[p] = _mm256_set_m128d(gains[kEqBands - 2 - 2 * p].v, gains[kEqBands - 1 - 2 * p].v);
+  }
+  // The recursions first, keeping every product; then each sample's sum, in
+  // band order. Kept apart from the recursions, the sums of several samples
+  // can be in flight at once.
+  alignas(32) double products[kControlPeriod][kEqBands][2];
+  for (int s = 0; s < samples; ++s) {
+    const __m256d d = _mm256_broadcast_pd(&dx[s].v);
+#pragma GCC unroll 5
+    for (int p = 0; p < kEqBandPairs; ++p) {
+      const __m256d c0 = _mm256_load_pd(widePairRows[p][0]);
+      const __m256d c1 = _mm256_load_pd(widePairRows[p][1]);
+      const __m256d c2 = _mm256_load_pd(widePairRows[p][2]);
+      const __m256d y =
+          _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(c1, d), _mm256_mul_pd(c2, y1[p])), _mm256_mul_pd(c0, y2[p]));
+      y2[p] = y1[p];
+      y1[p] = y;
+      _mm256_store_pd(products[s][2 * p], _mm256_mul_pd(g[p], y));
+    }
+  }
+  for (int s = 0; s < samples; ++s) {
+    __m128d acc = _mm_setzero_pd();
+#pragma GCC unroll 10
+    for (int k = 0; k < kEqBands; ++k) acc = _mm_add_pd(acc, _mm_load_pd(products[s][k]));
+    out[s].v = acc;
+  }
+#pragma GCC unroll 5
+  for (int p = 0; p < kEqBandPairs; ++p) {
+    StereoPair* low = rows + 2 * p * kEqMemoryPairs;
+    StereoPair* high = low + kEqMemoryPairs;
+    low[kY1].v = _mm256_castpd256_pd128(y1[p]);
+    high[kY1].v = _mm256_extractf128_pd(y1[p], 1);
+    low[kY2].v = _mm256_castpd256_pd128(y2[p]);
+    high[kY2].v = _mm256_extractf128_pd(y2[p], 1);
+  }
+}
+
+void bandsNarrow(StereoPair* rows, const StereoPair* gains, const StereoPair* dx, StereoPair* out, int samples) {
+  bandGroup<0>(rows, gains, dx, out, samples);
+  bandGroup<kEqBandGroup>(rows, gains, dx, out, samples);
+}
+
 // The block routine: the control-tick gains from the levels of the block's
-// first sample, the input history over the block, then two groups of five
-// bands over the block with their memories in registers, summed per sample
-// in band order.
+// first sample, the input history over the block, then the bands over the
+// block with their memories in registers, summed per sample in band order.
+template <void (*kBands)(StereoPair*, const StereoPair*, const StereoPair*, StereoPair*, int)>
 void blockGraphicEq(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint64_t mask = pullMask(node);
@@ -168,18 +241,19 @@ void blockGraphicEq(NodeBlock& b) {
   }
   history[kX1] = x1;
   history[kX2] = x2;
-  StereoPair* rows = history + kEqHistoryPairs;
-  bandGroup<0>(rows, gains, dx, b.output, b.samples);
-  bandGroup<kEqBandGroup>(rows, gains, dx, b.output, b.samples);
+  kBands(history + kEqHistoryPairs, gains, dx, b.output, b.samples);
   node->output = b.output[b.samples - 1];
 }
 
 }  // namespace
 
+BlockRoutine graphicEqBlockRoutine(bool wide) { return wide ? blockGraphicEq<bandsWide> : blockGraphicEq<bandsNarrow>; }
+
 void registerGraphicEqNodes(NodeTypeTables& t) {
   widenRows();
+  widenPairRows();
   setProcess(t, kGraphicEq, processGraphicEq);
-  setBlock(t, kGraphicEq, blockGraphicEq, false);
+  setBlock(t, kGraphicEq, graphicEqBlockRoutine(__builtin_cpu_supports("avx")), false);
 }
 
 }  // namespace synth

@@ -3,6 +3,7 @@
 // Render thread only; the ten levels are converted on control ticks.
 #pragma once
 
+#include "synth/node_block.h"
 #include "synth/node_types.h"
 
 namespace synth {
@@ -24,5 +25,10 @@ constexpr int kEqGainSource = 10;
 constexpr int kEqPullMask = 20;
 constexpr int kEqHistoryPairs = 2;
 constexpr int kEqMemoryPairs = 2;
+
+// The block routine with two bands in each 256-bit register (wide: needs
+// AVX) or one band per pair; both give the same bits. Registration takes the
+// wide one where the processor has AVX.
+BlockRoutine graphicEqBlockRoutine(bool wide);
 
 }  // namespace synth

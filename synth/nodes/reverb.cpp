@@ -107,11 +107,6 @@ void processReverb(SynthNode* node) {
 // Line lengths per lane as frame counts.
 int lineFrames[kReverbLines][2];
 
-template <class T>
-inline T* byteOffset(T* p, intptr_t off) {
-  return p + off / static_cast<intptr_t>(sizeof(T));
-}
-
 // The lane-wise positions of the twelve lines over a block.
 struct LinePositions {
   int at[kReverbLines][2];
@@ -149,14 +144,14 @@ void overSegments(StereoPair* buffer, LinePositions& pos, int samples, Kernel ke
   }
 }
 
-// A line's two lanes at byte offset `off` from their pointers.
-inline StereoPair readLanes(double* const (&lanes)[2], intptr_t off) {
-  return {_mm_loadh_pd(_mm_load_sd(byteOffset(lanes[0], off)), byteOffset(lanes[1], off))};
+// A frame of a line whose lanes lie at `left` and `right`.
+inline StereoPair readLanes(const double* left, const double* right) {
+  return {_mm_loadh_pd(_mm_load_sd(left), right)};
 }
 
-inline void writeLanes(double* const (&lanes)[2], intptr_t off, StereoPair value) {
-  _mm_storel_pd(byteOffset(lanes[0], off), value.v);
-  _mm_storeh_pd(byteOffset(lanes[1], off), value.v);
+inline void writeLanes(double* left, double* right, StereoPair value) {
+  _mm_storel_pd(left, value.v);
+  _mm_storeh_pd(right, value.v);
 }
 
 // Combs First..First+3 over the block: each adds its read to acc[s] (from
@@ -164,34 +159,39 @@ inline void writeLanes(double* const (&lanes)[2], intptr_t off, StereoPair value
 template <int First>
 void combGroup(StereoPair* buffer, StereoPair* w, LinePositions& pos, int samples, const StereoPair* u,
                const StereoPair* g, const StereoPair* d, StereoPair* acc) {
+  // Four: eight chains side by side measured no faster, the pointers no
+  // longer fitting in registers.
   constexpr int kGroup = 4;
   StereoPair tone[kGroup];
 #pragma GCC unroll 4
   for (int j = 0; j < kGroup; ++j) tone[j] = w[kRevCombTone + First + j];
   overSegments<First, kGroup>(buffer, pos, samples, [&](double* const(&lanes)[kGroup][2], int s, int n) {
-    double *l0 = lanes[0][0], *r0 = lanes[0][1], *l1 = lanes[1][0], *r1 = lanes[1][1];
-    double *l2 = lanes[2][0], *r2 = lanes[2][1], *l3 = lanes[3][0], *r3 = lanes[3][1];
-    StereoPair t0 = tone[0], t1 = tone[1], t2 = tone[2], t3 = tone[3];
+    double* l[kGroup];
+    double* r[kGroup];
+    StereoPair t[kGroup];
+#pragma GCC unroll 4
+    for (int j = 0; j < kGroup; ++j) {
+      l[j] = lanes[j][0];
+      r[j] = lanes[j][1];
+      t[j] = tone[j];
+    }
     for (int i = s; i < s + n; ++i) {
       StereoPair a = First == 0 ? zeroPair() : acc[i];
       const StereoPair gi = g[i], ui = u[i], di = d[i];
-      auto comb = [&](double*& l, double*& r, StereoPair& t) {
-        const StereoPair v = {_mm_loadh_pd(_mm_load_sd(l), r)};
+#pragma GCC unroll 4
+      for (int j = 0; j < kGroup; ++j) {
+        const StereoPair v = readLanes(l[j], r[j]);
         a = a + v;
         const StereoPair f = v * gi + ui;
-        t = (t - f) * di + f;
-        _mm_storel_pd(l, t.v);
-        _mm_storeh_pd(r, t.v);
-        l += 2;
-        r += 2;
-      };
-      comb(l0, r0, t0);
-      comb(l1, r1, t1);
-      comb(l2, r2, t2);
-      comb(l3, r3, t3);
+        t[j] = (t[j] - f) * di + f;
+        writeLanes(l[j], r[j], t[j]);
+        l[j] += 2;
+        r[j] += 2;
+      }
       acc[i] = a;
     }
-    tone[0] = t0, tone[1] = t1, tone[2] = t2, tone[3] = t3;
+#pragma GCC unroll 4
+    for (int j = 0; j < kGroup; ++j) tone[j] = t[j];
   });
 #pragma GCC unroll 4
   for (int j = 0; j < kGroup; ++j) w[kRevCombTone + First + j] = tone[j];
@@ -295,11 +295,10 @@ void allPassesAndOutput(StereoPair* buffer, LinePositions& pos, int samples, Ste
   auto allPass = [&](double* const(&lanes)[1][2], int first, int n, auto then) {
     double *l = lanes[0][0], *r = lanes[0][1];
     for (int i = first; i < first + n; ++i) {
-      const StereoPair v = {_mm_loadh_pd(_mm_load_sd(l), r)};
+      const StereoPair v = readLanes(l, r);
       const StereoPair wv = v * gain + s[i];
       then(i, v - wv * gain);
-      _mm_storel_pd(l, wv.v);
-      _mm_storeh_pd(r, wv.v);
+      writeLanes(l, r, wv);
       l += 2;
       r += 2;
     }

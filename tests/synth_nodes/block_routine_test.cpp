@@ -17,6 +17,7 @@
 #include "synth/nodes/delay_lines.h"
 #include "synth/nodes/envelope.h"
 #include "synth/nodes/filters.h"
+#include "synth/nodes/graphic_eq.h"
 #include "synth/nodes/oscillators.h"
 #include "synth/nodes/reverb.h"
 #include "synth/nodes/sampler.h"
@@ -48,6 +49,8 @@ struct BlockCase {
   uint32_t held = 0;
   // Sets the node's state before the first sample (in both runs alike).
   void (*prime)(SynthNode* node) = nullptr;
+  // The block routine to run instead of the one registered for the type.
+  BlockRoutine routine = nullptr;
 };
 
 bool isHeld(const BlockCase& c, size_t k) { return ((c.held >> k) & 1) != 0; }
@@ -184,6 +187,7 @@ class BlockRoutineTest : public ::testing::Test {
   Run byBlock(const BlockCase& c, bool split) {
     std::unique_ptr<NodeRig> rig = makeRig(c);  // its engine reset restores the type tables
     if (c.bySampleRoutine) nodeTypes.block[c.type] = nullptr;
+    if (c.routine != nullptr) nodeTypes.block[c.type] = c.routine;
     const bool writesActive = nodeTypes.block[c.type] == nullptr || nodeTypes.blockWritesActive[c.type] != 0;
     constexpr int kPeriod = static_cast<int>(kControlPeriod);
     Run run;
@@ -259,6 +263,8 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
   const std::vector<double> env = {0.05, 0.04, 0.5, 0.05, 0.7};  // attack, decay, sustain, release, level
   const std::vector<double> smp = {0,   0.1, 0.2, 0.3,
                                    0.2, 0.6, 0.4};  // source, start, pitch, direction, loop, crossfade
+  const std::vector<double> backwards = {0, 0.5, 0.2, 0.8, 0.2, 0.6, 0.4};
+  const std::vector<double> eq = {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75};  // input, ten levels
   const BlockCase cases[] = {
       {"Multiply", kMultiply, 0, {0.5, -0.3}, 0.2},
       {"Product", kProduct, 0, {0.5, -0.3}, 0.2},
@@ -315,8 +321,10 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Saturator", kSaturator, 0, {0.3, 0.5, 0.7}, 0.6},
       {"Sampler", kSampler, 0, smp, 0.05},
       {"Sampler looped", kSampler, kSamplerLoopFlag, smp, 0.05},
+      {"Sampler looped backwards, direction held", kSampler, kSamplerLoopFlag, backwards, 0.05, false, 0b1000},
       {"Waveguide", kWaveguide, 0, {0.5, 0.3, 0.6, 0.2, 0.1}, 0.1},
       {"FormantFilter", kFormantFilter, 3, {0.4, 0.8}, 0.4},
+      {"FormantFilter, gain held", kFormantFilter, 9, {0.4, 0.8}, 0.4, false, 0b10},
       // Raw-sample delays of 17 to 23 samples, read back inside the run.
       {"Delay", kDelay, 1, {0.4, 20}, 3},
       {"Echo, ping-pong", kEcho, 1 | kEchoPingPong, {0.4, 12, 0.6, 0.3, 0.5}, 2},
@@ -342,7 +350,8 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
        kSvfLow | kSvfHigh | kCutoffKeyed | 0x100,
        {0.4, 0.6, 0.2},
        0.3},
-      {"GraphicEq", kGraphicEq, 0, {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75}, 0.3},
+      {"GraphicEq", kGraphicEq, 0, eq, 0.3},
+      {"GraphicEq, one band per register", kGraphicEq, 0, eq, 0.3, false, 0, nullptr, graphicEqBlockRoutine(false)},
       {"Dynamics", kDynamics, 0, {0.4, 0.5, 0.6, -0.2, 0.1, 0.4}, 0.3},
       {"Echo in periods of the voice's pitch", kEcho, 4, {0.4, 0.3, 0.6, 0.2, 0.5}, 0.3},
       {"Biquad keytracked, per-sample routine", kBiquad, kCutoffKeyed, {0.4, 0.6, 0.2, 0.7}, 0.3, true},
