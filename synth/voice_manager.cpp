@@ -293,12 +293,90 @@ bool keptGlobalValues(void* context, const SynthNode* node, BlockInput* in) {
   return false;
 }
 
+// The voice's private global nodes for samples 0 to last node after node:
+// each over the samples not yet kept, by its block routine, after the ones it
+// reads. Every one must have run (its first control tick may draw noise) and
+// read only constants and the others. False when they do not allow it; the
+// ones computed by then are kept, as the sample walk keeps them.
+bool computeGlobalsByNodes(VoicePool* pool, int slot, uint32_t start, int32_t last) {
+  SynthNode* const* globals = pool->reach[slot].globals;
+  int count = 0;
+  int index[kMaxVoiceGlobals];  // blockGlobals entry of each of the voice's globals
+  for (; globals[count] != nullptr; ++count) {
+    index[count] = -1;
+    for (int j = 0; j < pool->blockGlobalCount; ++j) {
+      if (pool->blockGlobals[j].node == globals[count]) index[count] = j;
+    }
+    const SynthNode* g = globals[count];
+    if (index[count] < 0 || pool->blockGlobals[index[count]].tick == 0 || nodeTypes.block[g->type] == nullptr) {
+      return false;
+    }
+  }
+  // Inputs: a constant, or one of the voice's globals (its entry, else -1).
+  int inputOf[kMaxVoiceGlobals][kMaxInputs];
+  for (int i = 0; i < count; ++i) {
+    for (int k = 0; k < globals[i]->inputCount; ++k) {
+      const SynthNode* in = globals[i]->inputs[k];
+      inputOf[i][k] = -1;
+      for (int m = 0; m < count; ++m) {
+        if (globals[m] == in) inputOf[i][k] = m;
+      }
+      if (inputOf[i][k] < 0 && (in == nullptr || in->process != processConstant)) return false;
+    }
+  }
+  bool done[kMaxVoiceGlobals] = {};
+  for (int left = count; left > 0;) {
+    const int before = left;
+    for (int i = 0; i < count; ++i) {
+      if (done[i]) continue;
+      bool ready = true;
+      for (int k = 0; k < globals[i]->inputCount; ++k) ready = ready && (inputOf[i][k] < 0 || done[inputOf[i][k]]);
+      if (!ready) continue;
+      auto& b = pool->blockGlobals[index[i]];
+      SynthNode* g = globals[i];
+      const int32_t from = b.last + 1;
+      if (from <= last) {
+        BlockInput in[kMaxInputs];
+        for (int k = 0; k < g->inputCount; ++k) {
+          const SynthNode* input = g->inputs[k];
+          if (inputOf[i][k] < 0) {
+            in[k] = {&input->output, &input->active, 0, 0};
+          } else {
+            auto& source = pool->blockGlobals[index[inputOf[i][k]]];
+            in[k] = {source.outputs + from, source.actives + from, kControlPeriod - 1, kControlPeriod - 1};
+          }
+        }
+        NodeBlock block{};
+        block.node = g;
+        block.start = start + static_cast<uint32_t>(from);
+        block.samples = last - from + 1;
+        block.output = b.outputs + from;
+        block.active = b.actives + from;
+        block.in = in;
+        // A type that never writes its active pair shows the one it has.
+        for (int32_t s = from; s <= last; ++s) b.actives[s] = g->active;
+        runNodeBlock(block);
+        g->lastTick = start + static_cast<uint32_t>(last);
+        b.last = last;
+        b.tick = g->lastTick;
+        b.output = g->output;
+        b.active = g->active;
+      }
+      done[i] = true;
+      --left;
+    }
+    if (left == before) return false;  // a cycle among them: only the sample walk can order it
+  }
+  return true;
+}
+
 // The voice's private global nodes for samples 0 to last, each computed once
 // per sample as the walk below computes them.
 void computeGlobalsThrough(void* context, int32_t last) {
   VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
   const int slot = static_cast<VoiceGlobals*>(context)->slot;
   const uint32_t start = pool->blockStart;
+  if (computeGlobalsByNodes(pool, slot, start, last)) return;
   // Samples that a voice before this one computed are kept already.
   int32_t from = last + 1;
   for (int j = 0; j < pool->blockGlobalCount; ++j) {
