@@ -302,70 +302,70 @@ bool computeGlobalsByNodes(VoicePool* pool, int slot, uint32_t start, int32_t la
   SynthNode* const* globals = pool->reach[slot].globals;
   int count = 0;
   int index[kMaxVoiceGlobals];  // blockGlobals entry of each of the voice's globals
+  bool kept = true;             // all of them kept through `last` by the voices before
   for (; globals[count] != nullptr; ++count) {
     index[count] = -1;
     for (int j = 0; j < pool->blockGlobalCount; ++j) {
       if (pool->blockGlobals[j].node == globals[count]) index[count] = j;
     }
-    const SynthNode* g = globals[count];
-    if (index[count] < 0 || pool->blockGlobals[index[count]].tick == 0 || nodeTypes.block[g->type] == nullptr) {
-      return false;
-    }
+    if (index[count] < 0) return false;
+    const auto& b = pool->blockGlobals[index[count]];
+    if (b.tick == 0 || nodeTypes.block[globals[count]->type] == nullptr) return false;
+    kept = kept && b.last >= last;
   }
-  // Inputs: a constant, or one of the voice's globals (its entry, else -1).
-  int inputOf[kMaxVoiceGlobals][kMaxInputs];
+  if (kept) return true;
+  // Bit m of needs[i]: global i reads global m; any other input must be a constant.
+  uint32_t needs[kMaxVoiceGlobals] = {};
   for (int i = 0; i < count; ++i) {
     for (int k = 0; k < globals[i]->inputCount; ++k) {
       const SynthNode* in = globals[i]->inputs[k];
-      inputOf[i][k] = -1;
-      for (int m = 0; m < count; ++m) {
-        if (globals[m] == in) inputOf[i][k] = m;
+      int m = 0;
+      while (m < count && globals[m] != in) ++m;
+      if (m < count) {
+        needs[i] |= 1u << m;
+      } else if (in == nullptr || in->process != processConstant) {
+        return false;
       }
-      if (inputOf[i][k] < 0 && (in == nullptr || in->process != processConstant)) return false;
     }
   }
-  bool done[kMaxVoiceGlobals] = {};
-  for (int left = count; left > 0;) {
-    const int before = left;
+  for (uint32_t done = 0, all = (1u << count) - 1; done != all;) {
+    const uint32_t before = done;
     for (int i = 0; i < count; ++i) {
-      if (done[i]) continue;
-      bool ready = true;
-      for (int k = 0; k < globals[i]->inputCount; ++k) ready = ready && (inputOf[i][k] < 0 || done[inputOf[i][k]]);
-      if (!ready) continue;
+      if ((done >> i & 1) != 0 || (needs[i] & ~done) != 0) continue;
+      done |= 1u << i;
       auto& b = pool->blockGlobals[index[i]];
-      SynthNode* g = globals[i];
       const int32_t from = b.last + 1;
-      if (from <= last) {
-        BlockInput in[kMaxInputs];
-        for (int k = 0; k < g->inputCount; ++k) {
-          const SynthNode* input = g->inputs[k];
-          if (inputOf[i][k] < 0) {
-            in[k] = {&input->output, &input->active, 0, 0};
-          } else {
-            auto& source = pool->blockGlobals[index[inputOf[i][k]]];
-            in[k] = {source.outputs + from, source.actives + from, kControlPeriod - 1, kControlPeriod - 1};
-          }
+      if (from > last) continue;
+      SynthNode* g = globals[i];
+      BlockInput in[kMaxInputs];
+      for (int k = 0; k < g->inputCount; ++k) {
+        const SynthNode* input = g->inputs[k];
+        int m = 0;
+        while (m < count && globals[m] != input) ++m;
+        if (m == count) {
+          in[k] = {&input->output, &input->active, 0, 0};
+        } else {
+          auto& source = pool->blockGlobals[index[m]];
+          in[k] = {source.outputs + from, source.actives + from, kControlPeriod - 1, kControlPeriod - 1};
         }
-        NodeBlock block{};
-        block.node = g;
-        block.start = start + static_cast<uint32_t>(from);
-        block.samples = last - from + 1;
-        block.output = b.outputs + from;
-        block.active = b.actives + from;
-        block.in = in;
-        // A type that never writes its active pair shows the one it has.
-        for (int32_t s = from; s <= last; ++s) b.actives[s] = g->active;
-        runNodeBlock(block);
-        g->lastTick = start + static_cast<uint32_t>(last);
-        b.last = last;
-        b.tick = g->lastTick;
-        b.output = g->output;
-        b.active = g->active;
       }
-      done[i] = true;
-      --left;
+      NodeBlock block{};
+      block.node = g;
+      block.start = start + static_cast<uint32_t>(from);
+      block.samples = last - from + 1;
+      block.output = b.outputs + from;
+      block.active = b.actives + from;
+      block.in = in;
+      // A type that never writes its active pair shows the one it has.
+      for (int32_t s = from; s <= last; ++s) b.actives[s] = g->active;
+      runNodeBlock(block);
+      g->lastTick = start + static_cast<uint32_t>(last);
+      b.last = last;
+      b.tick = g->lastTick;
+      b.output = g->output;
+      b.active = g->active;
     }
-    if (left == before) return false;  // a cycle among them: only the sample walk can order it
+    if (done == before) return false;  // a cycle among them: only the sample walk can order it
   }
   return true;
 }
