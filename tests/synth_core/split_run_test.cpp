@@ -5,7 +5,8 @@
 // float output would mostly round away); notes overlap and end in their
 // releases in the middle of runs, so voices leave the parts while the run
 // goes on. With voices that read a private LFO, the LFO is computed ahead of
-// the voices and must end up exactly as often run as sample by sample.
+// the voices and must end up exactly as often run as sample by sample; a
+// controller the voices read is evaluated once for the run.
 // Labelled thread: the thread sanitizer runs it too.
 #include <gtest/gtest.h>
 
@@ -42,8 +43,11 @@ std::string patchWith(const std::string& signal, const std::string& more) {
 // Two rounds of six to eight overlapping notes, then single notes whose
 // releases end long before the next event: the private LFO of the second
 // case must then have run exactly up to the last sample a voice read it.
+// The controller the third case reads changes while the second round plays.
 const char* const kScore = R"(song bpm=120 frames=88200 tick=64
 instrument 0 tone
+ctl 7 0 100
+ctl 7 320 60
 note 0 48 100 200
 note 2 55 90 180
 note 4 60 110 160
@@ -101,6 +105,9 @@ TEST_F(SplitRuns, SumsComeInTheWalksOrder) {
       {"voices reading a private LFO", patchWith("wobbled",
                                                  "voice wobbled = Multiply(osc, wobble)\n"
                                                  "global wobble = Lfo(0.5, 0, 1.0, 0.25) flags=512\n")},
+      {"voices reading a controller", patchWith("scaled",
+                                                "voice scaled = Multiply(osc, level)\n"
+                                                "global level = Controller(0.75) instrument=0 controller=7\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
