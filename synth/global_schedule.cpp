@@ -302,6 +302,9 @@ bool renderGlobalPeriod(float* out) {
       runChainProxyPeriod(b.node, start, b.output, b.active);
     } else if (p.kinds[i] == Kind::kManager) {
       runManagerBlock(b);
+    } else if (const BlockRoutine routine = nodeTypes.block[b.node->type]; routine != nullptr) {
+      sampleTick = start;  // no global node of a plan reads the voice
+      routine(b);
     } else {
       runNodeBlock(b);
     }

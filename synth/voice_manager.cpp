@@ -1212,7 +1212,7 @@ bool servePeriodRest(SynthNode* manager, uint32_t start, StereoPair* outputs, St
 bool isChainProxy(const SynthNode* node) { return node->process == processChainProxy; }
 
 void runChainProxyPeriod(SynthNode* proxy, uint32_t start, StereoPair* outputs, StereoPair* actives) {
-  const auto* pool = static_cast<const VoicePool*>(proxy->buffer);
+  auto* pool = static_cast<VoicePool*>(proxy->buffer);
   SynthNode* top = pool->chain->top;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     sampleTick = start + s;
@@ -1221,6 +1221,17 @@ void runChainProxyPeriod(SynthNode* proxy, uint32_t start, StereoPair* outputs, 
     pull(read);
     outputs[s] = read->output;
     actives[s] = read->active;
+    // The run served the period's first sample: the rest of its row follows,
+    // as the proxy serves it sample by sample.
+    if (s != 0 || read != proxy || pool->chain->wake->inputs[0] != proxy) continue;
+    for (uint32_t t = 1; t < kControlPeriod; ++t) {
+      outputs[t] = pool->chainOutputs[pool->servedRow][t];
+      actives[t] = pool->chainActives[pool->servedRow][t];
+    }
+    proxy->output = outputs[kControlPeriod - 1];
+    proxy->active = actives[kControlPeriod - 1];
+    proxy->lastTick = sampleTick = start + kControlPeriod - 1;
+    return;
   }
 }
 

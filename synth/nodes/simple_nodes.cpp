@@ -116,14 +116,16 @@ void blockMultiply(NodeBlock& b) {
   b.node->output = b.output[b.samples - 1];
 }
 
+// Input after input over the block: each sample's sum is still made from
+// zero, the last input first, as processMix makes it.
 void blockMix(NodeBlock& b) {
   const int n = b.node->inputCount;
-  for (int s = 0; s < b.samples; ++s) {
-    StereoPair sum = zeroPair();
-    for (int k = n - 1; k >= 0; --k) sum += b.input(k, s);
-    b.output[s] = sum;
+  StereoPair* out = b.output;
+  withLanes<1>(&b.in[n - 1], [&](auto x) { eachSample(b.samples, [&](int s) { out[s] = zeroPair() + x[s]; }); });
+  for (int k = n - 2; k >= 0; --k) {
+    withLanes<1>(&b.in[k], [&](auto x) { eachSample(b.samples, [&](int s) { out[s] += x[s]; }); });
   }
-  b.node->output = b.output[b.samples - 1];
+  b.node->output = out[b.samples - 1];
 }
 
 // Reads its inputs in every sample while awake; from a sample in which it is
@@ -136,15 +138,17 @@ void blockWake(NodeBlock& b) {
   StereoPair out = node->output;
   const StereoPair pole = dspConst[kSlowPole];
   const StereoPair threshold = dspConst[kSilenceThreshold];
-  for (int s = 0; s < b.samples; ++s) {
-    if (!isZero(mask)) {
-      out = b.input(1, s) * b.input(0, s);
-      const StereoPair magnitude = pairAbs(out);
-      level = (level - magnitude) * pole + magnitude;
-      mask = cmpLt(threshold, level);
-    }
-    b.output[s] = out;
-  }
+  withLanes<2>(b.in, [&](auto x, auto gain) {
+    eachSample(b.samples, [&](int s) {
+      if (!isZero(mask)) {
+        out = gain[s] * x[s];
+        const StereoPair magnitude = pairAbs(out);
+        level = (level - magnitude) * pole + magnitude;
+        mask = cmpLt(threshold, level);
+      }
+      b.output[s] = out;
+    });
+  });
   node->output = out;
   node->work[0] = mask;
   node->work[1] = level;
