@@ -724,12 +724,13 @@ void endRun(VoicePool* pool) {
   // A run stopped before its chain was released may still evaluate it: the
   // render is ending, and nothing reads that state again.
   std::atomic_ref<int32_t>(pool->chainReleased).store(1, std::memory_order_release);
-  awaitTask(&pool->blockTask);
+  // Each task after those it follows, so that the steps taken here always
+  // find work: a stopped render ends runs whose later steps nobody needed
+  // yet, and the render thread's help takes only the steps due by now.
+  if (pool->splitGlobals != 0) awaitTask(&pool->globalsTask);
   for (int p = 0; p < pool->runParts; ++p) awaitTask(&pool->parts[p].task);
-  if (pool->splitGlobals != 0) {
-    awaitTask(&pool->globalsTask);
-    settleSplitGlobals(pool);
-  }
+  awaitTask(&pool->blockTask);
+  if (pool->splitGlobals != 0) settleSplitGlobals(pool);
   pool->runParts = 0;
   pool->splitGlobals = 0;
   pool->splitShared = 0;
