@@ -4,6 +4,7 @@
 #include "synth/aligned_alloc.h"
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
+#include "synth/nodes/block_lanes.h"
 
 namespace synth {
 
@@ -97,11 +98,29 @@ void processFormantFilter(SynthNode* node) {
   node->output = formantStep(node, x, gain);
 }
 
-// The table is built in the first sample, as the per-sample routine builds it.
+// The table is built in the first sample, as the per-sample routine builds
+// it. One resonator at a time runs over the block with its state in
+// registers; each sample's output still sums the resonators in order.
 void blockFormantFilter(NodeBlock& b) {
   SynthNode* node = b.node;
   formantControl(node);
-  for (int s = 0; s < b.samples; ++s) b.output[s] = formantStep(node, b.input(0, s), b.input(1, s));
+  const int row = flagWord(node);
+  withLanes<2>(b.in, [&](auto x, auto gain) {
+    eachSample(b.samples, [&](int s) { b.output[s] = zeroPair(); });
+    for (int j = 0; j < kFormants; ++j) {
+      StereoPair* res = resonator(node, row, j);
+      const StereoPair b0 = res[kB0], a1 = res[kA1], a2 = res[kA2];
+      StereoPair y1 = res[kY1], y2 = res[kY2];
+      eachSample(b.samples, [&](int s) {
+        const StereoPair y = x[s] * b0 + a1 * y1 + a2 * y2;
+        y2 = y1;
+        y1 = y;
+        b.output[s] += gain[s] * y;
+      });
+      res[kY1] = y1;
+      res[kY2] = y2;
+    }
+  });
   node->output = b.output[b.samples - 1];
 }
 

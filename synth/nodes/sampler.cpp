@@ -6,6 +6,7 @@
 
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
+#include "synth/nodes/block_lanes.h"
 #include "synth/nodes/read_frame_linear.h"
 #include "synth/sample_bank.h"
 
@@ -50,51 +51,69 @@ void samplerControl(SynthNode* node, const StereoPair* in) {
   w[kSmpRate] = pitchRatio(in[2]);
 }
 
+// The work pairs one sample reads but does not change, loaded once per block.
+struct SamplerView {
+  const StereoPair* frames;
+  StereoPair length;
+  StereoPair startOffset;
+  StereoPair rate;
+  StereoPair loopStart;
+  StereoPair loopEnd;
+  StereoPair fade;
+};
+
+SamplerView samplerView(const SynthNode* node) {
+  const StereoPair* w = node->work;
+  return {workFrames(node, kSmpData), w[kSmpFrames],  w[kSmpStartOffset], w[kSmpRate],
+          w[kSmpLoopStart],           w[kSmpLoopEnd], w[kSmpFadeLen]};
+}
+
 // Inside a latched loop: the value with the crossfade towards the material
 // before the re-entry point, and the next position with the wrap applied.
-StereoPair loopedRead(SynthNode* node, StereoPair q, StereoPair valHere, StereoPair forward, StereoPair dir,
-                      StereoPair step, StereoPair* next) {
-  StereoPair* w = node->work;
-  const StereoPair* frames = workFrames(node, kSmpData);
-  const StereoPair latch = w[kSmpLoopLatch];
-  const StereoPair fade = w[kSmpFadeLen];
-  const StereoPair qc = clampPair(q, w[kSmpLoopStart], w[kSmpLoopEnd]);
-  const StereoPair end = select(forward, w[kSmpLoopEnd], w[kSmpLoopStart]);
-  const StereoPair reentry = select(forward, w[kSmpLoopStart], w[kSmpLoopEnd]) + dir * fade;
-  const StereoPair valFade = readFrameLinear(frames, w[kSmpFrames], reentry - (end - qc));
-  const StereoPair weight = pairMin(pairAbs(end - qc), fade) / fade;
+inline StereoPair loopedRead(const SamplerView& v, StereoPair latch, StereoPair q, StereoPair valHere,
+                             StereoPair forward, StereoPair dir, StereoPair step, StereoPair* next) {
+  const StereoPair qc = clampPair(q, v.loopStart, v.loopEnd);
+  const StereoPair end = select(forward, v.loopEnd, v.loopStart);
+  const StereoPair reentry = select(forward, v.loopStart, v.loopEnd) + dir * v.fade;
+  const StereoPair valFade = readFrameLinear(v.frames, v.length, reentry - (end - qc));
+  const StereoPair weight = pairMin(pairAbs(end - qc), v.fade) / v.fade;
   StereoPair qn = qc + step;
   const StereoPair passed = pairAnd(latch, cmpLt((end - qn) * dir, zeroPair()));
   *next = select(passed, reentry - (end - qn), qn);
   return select(latch, valFade + weight * (valHere - valFade), valHere);
 }
 
-// One sample after the control-rate part; in3 is this sample's direction input.
-inline void samplerStep(SynthNode* node, const StereoPair& directionIn) {
-  StereoPair* w = node->work;
-  node->output = zeroPair();
-  const StereoPair* frames = workFrames(node, kSmpData);
-  if (frames == nullptr) return;
-
+// One sample after the control-rate part, for a sampler with frames;
+// directionIn is this sample's direction input. Moves the play position
+// and the loop latch, returns the output.
+inline StereoPair samplerSample(const SamplerView& v, bool looped, const StereoPair& directionIn, StereoPair& playPos,
+                                StereoPair& latch) {
   const StereoPair one = dspConst[kOne];
-  const StereoPair length = w[kSmpFrames];
   const StereoPair forward = cmpLt(directionIn, dspConst[kHalf]);
   const StereoPair dir = select(forward, one, dspConst[kMinusOne]);
-  const StereoPair step = w[kSmpRate] * dir;
-  const StereoPair q = w[kSmpPlayPos] + w[kSmpStartOffset];
-  const StereoPair valHere = readFrameLinear(frames, length, q);
+  const StereoPair step = v.rate * dir;
+  const StereoPair q = playPos + v.startOffset;
+  const StereoPair valHere = readFrameLinear(v.frames, v.length, q);
 
   StereoPair val = valHere;
   StereoPair qn = q + step;
-  if (flagWord(node) & kSamplerLoopFlag) {
-    StereoPair& latch = w[kSmpLoopLatch];
-    latch = pairOr(latch, pairAnd(cmpLe(w[kSmpLoopStart], q), cmpLe(q, w[kSmpLoopEnd])));
-    if (!isZero(latch)) val = loopedRead(node, q, valHere, forward, dir, step, &qn);
+  if (looped) {
+    latch = pairOr(latch, pairAnd(cmpLe(v.loopStart, q), cmpLe(q, v.loopEnd)));
+    if (!isZero(latch)) val = loopedRead(v, latch, q, valHere, forward, dir, step, &qn);
   }
-  qn = clampPair(qn, dspConst[kMinusOne], length);
-  const StereoPair outside = pairOr(cmpLt(qn, zeroPair()), cmpGe(qn, length));
-  node->output = pairAndNot(outside, val);
-  w[kSmpPlayPos] = qn - w[kSmpStartOffset];
+  qn = clampPair(qn, dspConst[kMinusOne], v.length);
+  const StereoPair outside = pairOr(cmpLt(qn, zeroPair()), cmpGe(qn, v.length));
+  playPos = qn - v.startOffset;
+  return pairAndNot(outside, val);
+}
+
+// An empty bank entry outputs 0 and leaves the position where it is.
+inline void samplerStep(SynthNode* node, const StereoPair& directionIn) {
+  StereoPair* w = node->work;
+  node->output = zeroPair();
+  const SamplerView v = samplerView(node);
+  if (v.frames == nullptr) return;
+  node->output = samplerSample(v, flagWord(node) & kSamplerLoopFlag, directionIn, w[kSmpPlayPos], w[kSmpLoopLatch]);
 }
 
 void processSampler(SynthNode* node) {
@@ -117,10 +136,21 @@ void blockSampler(NodeBlock& b) {
     for (int k = 0; k < 7; ++k) in[k] = b.input(k, 0);
     samplerControl(node, in);
   }
-  for (int s = 0; s < b.samples; ++s) {
-    samplerStep(node, b.input(3, s));
-    b.output[s] = node->output;
+  const SamplerView v = samplerView(node);
+  if (v.frames == nullptr) {
+    eachSample(b.samples, [&](int s) { b.output[s] = zeroPair(); });
+  } else {
+    // The position and the latch stay in registers through the block.
+    StereoPair* w = node->work;
+    StereoPair playPos = w[kSmpPlayPos], latch = w[kSmpLoopLatch];
+    const bool looped = flagWord(node) & kSamplerLoopFlag;
+    withLanes<1>(b.in + 3, [&](auto direction) {
+      for (int s = 0; s < b.samples; ++s) b.output[s] = samplerSample(v, looped, direction[s], playPos, latch);
+    });
+    w[kSmpPlayPos] = playPos;
+    w[kSmpLoopLatch] = latch;
   }
+  node->output = b.output[b.samples - 1];
 }
 
 }  // namespace

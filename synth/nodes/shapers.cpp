@@ -4,6 +4,7 @@
 
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
+#include "synth/nodes/block_lanes.h"
 
 namespace synth {
 
@@ -76,7 +77,7 @@ void blockDcBlocker(NodeBlock& b) {
 void blockSoftClip(NodeBlock& b) {
   if (isControlTick()) softClipControl(b.node, b.input(1, 0));
   const StereoPair drive = b.node->work[kClipDrive];
-  for (int s = 0; s < b.samples; ++s) b.output[s] = softClip(b.input(0, s), drive);
+  withLanes<1>(b.in, [&](auto in) { eachSample(b.samples, [&](int s) { b.output[s] = softClip(in[s], drive); }); });
   b.node->output = b.output[b.samples - 1];
 }
 
@@ -84,7 +85,9 @@ void blockSaturator(NodeBlock& b) {
   StereoPair* w = b.node->work;
   if (isControlTick()) saturatorControl(b.node, b.input(1, 0), b.input(2, 0));
   const StereoPair shape = w[kSatShape], preGain = w[kSatPreGain], postGain = w[kSatPostGain];
-  for (int s = 0; s < b.samples; ++s) b.output[s] = saturate(b.input(0, s), shape, preGain, postGain);
+  withLanes<1>(b.in, [&](auto in) {
+    eachSample(b.samples, [&](int s) { b.output[s] = saturate(in[s], shape, preGain, postGain); });
+  });
   b.node->output = b.output[b.samples - 1];
 }
 

@@ -34,26 +34,66 @@ void updateWaveguide(StereoPair* w, StereoPair velocity, StereoPair freq, Stereo
   w[kWgDelay2] = pairMin(delay2, longest);
 }
 
-// One sample after the control-rate part, with this sample's pressure input and gate.
-inline void waveguideStep(SynthNode* node, const StereoPair& pressureIn, const StereoPair& gate) {
-  StereoPair* w = node->work;
-  StereoPair* line1 = static_cast<StereoPair*>(node->buffer);
-  StereoPair* line2 = line1 + kWaveguideLineFrames;
-  const StereoPair n = w[kWgBufferFrames];
-  StereoPair r1 = readFrameLinear(line1, n, w[kWgWritePos1] - w[kWgDelay1]);
-  StereoPair r2 = readFrameLinear(line2, n, w[kWgWritePos2] - w[kWgDelay2]);
-  node->output = r1;
+// What one sample reads but does not change, and what it moves.
+struct WaveguideView {
+  StereoPair* line1;
+  StereoPair* line2;
+  StereoPair frames;
+  StereoPair delay1;
+  StereoPair delay2;
+  StereoPair pressure;
+  StereoPair offset;
+  StereoPair slope;
+};
+struct WaveguideState {
+  StereoPair writePos1;
+  StereoPair writePos2;
+  StereoPair loopTone;
+};
 
-  StereoPair& loopTone = w[kWgLoopTone];
-  loopTone = loopTone * dspConst[kLoopTonePole] + r1 * dspConst[kLoopToneInput];
-  StereoPair delta = w[kWgPressure] * pressureIn + loopTone + r2;
-  StereoPair e = pairAbs((w[kWgOffset] + delta) * w[kWgSlope]) + dspConst[kThreeQuarters];
+WaveguideView waveguideView(const SynthNode* node) {
+  const StereoPair* w = node->work;
+  StereoPair* line1 = static_cast<StereoPair*>(node->buffer);
+  return {line1,
+          line1 + kWaveguideLineFrames,
+          w[kWgBufferFrames],
+          w[kWgDelay1],
+          w[kWgDelay2],
+          w[kWgPressure],
+          w[kWgOffset],
+          w[kWgSlope]};
+}
+
+// One sample after the control-rate part, with this sample's pressure input
+// and gate; returns the output.
+inline StereoPair waveguideSample(const WaveguideView& v, WaveguideState& st, const StereoPair& pressureIn,
+                                  const StereoPair& gate) {
+  const StereoPair r1 = readFrameLinear(v.line1, v.frames, st.writePos1 - v.delay1);
+  const StereoPair r2 = readFrameLinear(v.line2, v.frames, st.writePos2 - v.delay2);
+  st.loopTone = st.loopTone * dspConst[kLoopTonePole] + r1 * dspConst[kLoopToneInput];
+  StereoPair delta = v.pressure * pressureIn + st.loopTone + r2;
+  StereoPair e = pairAbs((v.offset + delta) * v.slope) + dspConst[kThreeQuarters];
   StereoPair rho = clampPair(gate / (e * e * e), dspConst[kOneThousandth], dspConst[kBelowOne]);
 
-  writeFrame(line1, frameIndex(w[kWgWritePos1]), rho * delta - r2);
-  writeFrame(line2, frameIndex(w[kWgWritePos2]), rho * delta - loopTone);
-  w[kWgWritePos1] = advancePosition(w[kWgWritePos1], n);
-  w[kWgWritePos2] = advancePosition(w[kWgWritePos2], n);
+  writeFrame(v.line1, frameIndex(st.writePos1), rho * delta - r2);
+  writeFrame(v.line2, frameIndex(st.writePos2), rho * delta - st.loopTone);
+  st.writePos1 = advancePosition(st.writePos1, v.frames);
+  st.writePos2 = advancePosition(st.writePos2, v.frames);
+  return r1;
+}
+
+WaveguideState waveguideState(const StereoPair* w) { return {w[kWgWritePos1], w[kWgWritePos2], w[kWgLoopTone]}; }
+
+void keepWaveguideState(StereoPair* w, const WaveguideState& st) {
+  w[kWgWritePos1] = st.writePos1;
+  w[kWgWritePos2] = st.writePos2;
+  w[kWgLoopTone] = st.loopTone;
+}
+
+inline void waveguideStep(SynthNode* node, const StereoPair& pressureIn, const StereoPair& gate) {
+  WaveguideState st = waveguideState(node->work);
+  node->output = waveguideSample(waveguideView(node), st, pressureIn, gate);
+  keepWaveguideState(node->work, st);
 }
 
 void processWaveguide(SynthNode* node) {
@@ -75,10 +115,12 @@ void blockWaveguide(NodeBlock& b) {
     updateWaveguide(node->work, b.voiceParam(0, kParamVelocity), b.voiceParam(0, kParamFreq), b.input(0, 0),
                     b.input(1, 0), b.input(3, 0), b.input(4, 0));
   }
-  for (int s = 0; s < b.samples; ++s) {
-    waveguideStep(node, b.input(2, s), b.voiceParam(s, kParamGate));
-    b.output[s] = node->output;
-  }
+  // The positions and the loop tone stay in registers through the block.
+  const WaveguideView v = waveguideView(node);
+  WaveguideState st = waveguideState(node->work);
+  for (int s = 0; s < b.samples; ++s) b.output[s] = waveguideSample(v, st, b.input(2, s), b.voiceParam(s, kParamGate));
+  keepWaveguideState(node->work, st);
+  node->output = b.output[b.samples - 1];
 }
 
 }  // namespace

@@ -234,6 +234,7 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
   const std::vector<double> env = {0.05, 0.04, 0.5, 0.05, 0.7};  // attack, decay, sustain, release, level
   const std::vector<double> smp = {0,   0.1, 0.2, 0.3,
                                    0.2, 0.6, 0.4};  // source, start, pitch, direction, loop, crossfade
+  const std::vector<double> backwards = {0, 0.5, 0.2, 0.8, 0.2, 0.6, 0.4};
   const std::vector<double> eq = {0.4, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75, 0.8, 0.6, 0.7, 0.75};  // input, ten levels
   const BlockCase cases[] = {
       {"Multiply", kMultiply, 0, {0.5, -0.3}, 0.2},
@@ -281,8 +282,10 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Saturator", kSaturator, 0, {0.3, 0.5, 0.7}, 0.6},
       {"Sampler", kSampler, 0, smp, 0.05},
       {"Sampler looped", kSampler, kSamplerLoopFlag, smp, 0.05},
+      {"Sampler looped backwards, direction held", kSampler, kSamplerLoopFlag, backwards, 0.05, false, 0b1000},
       {"Waveguide", kWaveguide, 0, {0.5, 0.3, 0.6, 0.2, 0.1}, 0.1},
       {"FormantFilter", kFormantFilter, 3, {0.4, 0.8}, 0.4},
+      {"FormantFilter, gain held", kFormantFilter, 9, {0.4, 0.8}, 0.4, false, 0b10},
       // Raw-sample delays of 17 to 23 samples, read back inside the run.
       {"Delay", kDelay, 1, {0.4, 20}, 3},
       {"Echo, ping-pong", kEcho, 1 | kEchoPingPong, {0.4, 12, 0.6, 0.3, 0.5}, 2},
