@@ -151,7 +151,9 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
     v->param[kParamTrigger] = dspConst[kOne];
     v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
     const int slot = static_cast<int>(v - pool->voices);
-    pool->blockSafe[slot] = voiceIsBlockSafe(v->root, node, &pool->reach[slot]) ? 1 : 0;
+    const bool safe = voiceIsBlockSafe(v->root, node, &pool->reach[slot]);
+    pool->blockSafe[slot] = safe && pool->reach[slot].noiseAtCycles == 0 ? 1 : 0;
+    pool->restSafe[slot] = safe && pool->reach[slot].globals[0] == nullptr ? 1 : 0;
     // Every voice of the manager is built from the same template.
     const bool startOnly = pool->blockSafe[slot] != 0 && pool->reach[slot].drawsAtStartOnly != 0;
     pool->newVoiceDraws = static_cast<int32_t>(startOnly ? ManagerDraws::kFirstSample : ManagerDraws::kAnySample);
@@ -291,12 +293,90 @@ bool keptGlobalValues(void* context, const SynthNode* node, BlockInput* in) {
   return false;
 }
 
+// The voice's private global nodes for samples 0 to last node after node:
+// each over the samples not yet kept, by its block routine, after the ones it
+// reads. Every one must have run (its first control tick may draw noise) and
+// read only constants and the others. False when they do not allow it; the
+// ones computed by then are kept, as the sample walk keeps them.
+bool computeGlobalsByNodes(VoicePool* pool, int slot, uint32_t start, int32_t last) {
+  SynthNode* const* globals = pool->reach[slot].globals;
+  int count = 0;
+  int index[kMaxVoiceGlobals];  // blockGlobals entry of each of the voice's globals
+  bool kept = true;             // all of them kept through `last` by the voices before
+  for (; globals[count] != nullptr; ++count) {
+    index[count] = -1;
+    for (int j = 0; j < pool->blockGlobalCount; ++j) {
+      if (pool->blockGlobals[j].node == globals[count]) index[count] = j;
+    }
+    if (index[count] < 0) return false;
+    const auto& b = pool->blockGlobals[index[count]];
+    if (b.tick == 0 || nodeTypes.block[globals[count]->type] == nullptr) return false;
+    kept = kept && b.last >= last;
+  }
+  if (kept) return true;
+  // Bit m of needs[i]: global i reads global m; any other input must be a constant.
+  uint32_t needs[kMaxVoiceGlobals] = {};
+  for (int i = 0; i < count; ++i) {
+    for (int k = 0; k < globals[i]->inputCount; ++k) {
+      const SynthNode* in = globals[i]->inputs[k];
+      int m = 0;
+      while (m < count && globals[m] != in) ++m;
+      if (m < count) {
+        needs[i] |= 1u << m;
+      } else if (in == nullptr || in->process != processConstant) {
+        return false;
+      }
+    }
+  }
+  for (uint32_t done = 0, all = (1u << count) - 1; done != all;) {
+    const uint32_t before = done;
+    for (int i = 0; i < count; ++i) {
+      if ((done >> i & 1) != 0 || (needs[i] & ~done) != 0) continue;
+      done |= 1u << i;
+      auto& b = pool->blockGlobals[index[i]];
+      const int32_t from = b.last + 1;
+      if (from > last) continue;
+      SynthNode* g = globals[i];
+      BlockInput in[kMaxInputs];
+      for (int k = 0; k < g->inputCount; ++k) {
+        const SynthNode* input = g->inputs[k];
+        int m = 0;
+        while (m < count && globals[m] != input) ++m;
+        if (m == count) {
+          in[k] = {&input->output, &input->active, 0, 0};
+        } else {
+          auto& source = pool->blockGlobals[index[m]];
+          in[k] = {source.outputs + from, source.actives + from, kControlPeriod - 1, kControlPeriod - 1};
+        }
+      }
+      NodeBlock block{};
+      block.node = g;
+      block.start = start + static_cast<uint32_t>(from);
+      block.samples = last - from + 1;
+      block.output = b.outputs + from;
+      block.active = b.actives + from;
+      block.in = in;
+      // A type that never writes its active pair shows the one it has.
+      for (int32_t s = from; s <= last; ++s) b.actives[s] = g->active;
+      runNodeBlock(block);
+      g->lastTick = start + static_cast<uint32_t>(last);
+      b.last = last;
+      b.tick = g->lastTick;
+      b.output = g->output;
+      b.active = g->active;
+    }
+    if (done == before) return false;  // a cycle among them: only the sample walk can order it
+  }
+  return true;
+}
+
 // The voice's private global nodes for samples 0 to last, each computed once
 // per sample as the walk below computes them.
 void computeGlobalsThrough(void* context, int32_t last) {
   VoicePool* pool = static_cast<VoiceGlobals*>(context)->pool;
   const int slot = static_cast<VoiceGlobals*>(context)->slot;
   const uint32_t start = pool->blockStart;
+  if (computeGlobalsByNodes(pool, slot, start, last)) return;
   // Samples that a voice before this one computed are kept already.
   int32_t from = last + 1;
   for (int j = 0; j < pool->blockGlobalCount; ++j) {
@@ -398,10 +478,11 @@ void renderVoicePeriod(VoicePool* pool) {
 // same sums in the same order as sample by sample, and finished voices
 // released where they finished. A worker leaves their graphs in runFreed for
 // the render thread, which owns the free stack.
-// The voices' outputs and ends come per slot from `outputs` and `ends`.
+// The voices' outputs and ends come per slot from `outputs` and `ends`; the
+// samples before `from` were walked.
 void replayVoiceBlock(VoicePool* pool, int32_t row, bool onWorker, const StereoPair (*outputs)[kControlPeriod],
-                      const int32_t* ends) {
-  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+                      const int32_t* ends, uint32_t from = 0) {
+  for (uint32_t s = from; s < kControlPeriod; ++s) {
     StereoPair sum = zeroPair();
     Voice* last = nullptr;
     for (int i = pool->voiceCount - 1; i >= 0; --i) {
@@ -924,7 +1005,55 @@ bool offerRun(SynthNode* node, VoicePool* pool, ManagerWork* w, uint32_t start) 
   return true;
 }
 
+// At the second sample of a period whose first the walk made (its control
+// step included), the rest of the period voice after voice, node after node
+// (voice_schedule.h), served from the inline row as a voice block is. The
+// checks are blockAllowed's, but the voices may draw noise at cycle starts:
+// runPeriodRests then draws for them here, in the walk's order, so no other
+// node may draw before the period ends: none other that draws at cycle
+// starts lives, and every RandomHold has drawn (draws on first control ticks
+// and voice starts come at control ticks only).
+bool renderPeriodRest(SynthNode* node, VoicePool* pool, ManagerWork* w, const StereoPair& bend, uint32_t previousTick) {
+  if (!voiceBlocksOn || (sampleTick & (kControlPeriod - 1)) != 2 || previousTick != sampleTick - 1) return false;
+  const int count = pool->voiceCount;
+  if (count == 0 || count > kMaxRestVoices || pool->legatoVoice != nullptr || pullGuard.depth != 0) return false;
+  for (int k = 1; k <= 3; ++k) {
+    if (node->inputs[k]->process != processConstant) return false;
+  }
+  if (pullGuard.wake != nullptr && !wakeStaysAwake(pullGuard.wake)) return false;
+  Voice* voices[kMaxRestVoices];
+  StereoPair* outputs[kMaxRestVoices];
+  int32_t ends[kMaxRestVoices];
+  int noisy = 0;
+  for (int i = 0; i < count; ++i) {
+    const int slot = pool->activeList[i];
+    if (pool->restSafe[slot] == 0) return false;
+    noisy += pool->reach[slot].noiseAtCycles;
+    voices[i] = &pool->voices[slot];
+    outputs[i] = &pool->voiceOutputs[slot][1];
+    // The parameters the walk gives the voice in every sample of the rest.
+    voices[i]->param[kParamPitch] = voices[i]->notePos + bend;
+    voices[i]->param[kParamFreq] = voices[i]->baseFreq * w->bendFactor;
+  }
+  if (noisy > 0 && (noisy != liveCycleNoiseNodes || !everyHoldDrawn())) return false;
+  ++pullGuard.depth;
+  const bool done = runPeriodRests(voices, count, sampleTick, outputs, ends);
+  --pullGuard.depth;
+  if (!done) return false;
+  prepareVoiceBlock(pool, w, bend, sampleTick - 1);
+  for (int i = 0; i < count; ++i) {
+    pool->voiceEnd[pool->activeList[i]] =
+        ends[i] < static_cast<int32_t>(kControlPeriod) - 1 ? ends[i] + 1 : kControlPeriod;
+  }
+  replayVoiceBlock(pool, kInlineRow, false, pool->voiceOutputs, pool->voiceEnd, 1);
+  pool->blockLive = 1;
+  pool->servedStart = sampleTick - 1;
+  pool->servedRow = kInlineRow;
+  return true;
+}
+
 void processVoiceManager(SynthNode* node) {
+  const uint32_t previousTick = node->lastTick;
   if (alreadyEvaluated(node)) return;
   const StereoPair& bend = pull(node->inputs[1]);
   pull(node->inputs[2]);
@@ -960,6 +1089,7 @@ void processVoiceManager(SynthNode* node) {
       }
     }
   }
+  if (pool->blockLive == 0) renderPeriodRest(node, pool, w, bend, previousTick);
   if (pool->blockLive != 0 && sampleTick - pool->servedStart < kControlPeriod) {
     const uint32_t s = sampleTick - pool->servedStart;
     Voice* last = pool->blockLastVoice[pool->servedRow][s];
@@ -1034,12 +1164,12 @@ ManagerDraws managerPeriodDraws(SynthNode* manager) {
   return draws;
 }
 
-bool servePeriodRest(SynthNode* manager, uint32_t start, StereoPair* outputs, StereoPair* actives) {
+bool servePeriodRest(SynthNode* manager, uint32_t start, uint32_t from, StereoPair* outputs, StereoPair* actives) {
   const VoicePool* pool = voicePool(manager);
   const bool served = pool->blockLive != 0 && pool->servedStart == start;
   if (!served && pool->voiceCount != 0) return false;
   const StereoPair active = manager->active;  // the held count changes only on events
-  for (uint32_t s = 1; s < kControlPeriod; ++s) {
+  for (uint32_t s = from; s < kControlPeriod; ++s) {
     actives[s] = active;
     if (!served) {
       outputs[s] = zeroPair();
