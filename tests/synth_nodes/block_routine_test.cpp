@@ -226,11 +226,11 @@ class BlockRoutineTest : public ::testing::Test {
 };
 
 TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
-  const std::vector<double> osc = {0.02, 0.1, 0.4, 0.05, 0.1, 0.8};  // fm, offset, width, coarse, fine, amplitude
-  const std::vector<double> wholeOsc = {0.02, 0.1, 1.0, 0.05, 0.1, 0.8};
+  const std::vector<double> osc = {0.02, 0.1, 0.4, 0.05, 0.1, 0.8};       // fm, offset, width, coarse, fine, amplitude
+  const std::vector<double> wholeOsc = {0.02, 0.1, 1.4, 0.05, 0.1, 0.8};  // width at least 1 in both lanes
   const std::vector<double> wideOsc = {0.02, 0.1, 0.6, 0.05, 0.1, 0.8};
   const std::vector<double> lfo = {0.9, 0.1, 0.4, 0.7};  // rate, offset, width, amplitude
-  const std::vector<double> wholeLfo = {0.9, 0.1, 1.0, 0.7};
+  const std::vector<double> wholeLfo = {0.9, 0.1, 1.4, 0.7};
   const std::vector<double> env = {0.05, 0.04, 0.5, 0.05, 0.7};  // attack, decay, sustain, release, level
   const std::vector<double> smp = {0,   0.1, 0.2, 0.3,
                                    0.2, 0.6, 0.4};  // source, start, pitch, direction, loop, crossfade
@@ -343,6 +343,14 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Oscillator chirp, held, unison", kOscillator, 9 | kFollowPitch | 0x100, osc, 0.02, false, 0b101},
       {"Oscillator smooth random, fm held", kOscillator, kSmoothRandomShape | kFollowPitch, osc, 0.02, false, 0b1},
       {"Lfo sine, whole burst, held", kLfo, 0, wholeLfo, 0.05, false, 0b1110},
+      // The sine's held blocks run two samples per register where the
+      // processor has AVX; these run them one sample at a time.
+      {"Oscillator sine, whole burst, held, unison, narrow", kOscillator, kFollowPitch | 0x100, wholeOsc, 0.02, false,
+       0b100111, nullptr, oscillatorBlockRoutine(kOscillator, false)},
+      {"Oscillator sine burst, held, narrow", kOscillator, kFollowPitch, osc, 0.02, false, 0b101, nullptr,
+       oscillatorBlockRoutine(kOscillator, false)},
+      {"Lfo sine, whole burst, held, narrow", kLfo, 0, wholeLfo, 0.05, false, 0b1110, nullptr,
+       oscillatorBlockRoutine(kLfo, false)},
       {"Envelope linear, held inputs", kEnvelope, 0, env, 0.01, false, 0b11111},
       {"Envelope exponential, level knob, held sustain", kEnvelope, kEnvExponential | kEnvLevelKnob, env, 0.01, false,
        0b00100},
