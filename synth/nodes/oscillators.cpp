@@ -148,9 +148,9 @@ struct VoiceInputs {
   bool wide;  // the processor has AVX and the routine may use it
 };
 
-// ---- The sine shape two samples at a time (processors with AVX) ----
+// ---- The shapes two samples at a time (processors with AVX) ----
 // A 256-bit register holds samples s and s + 1. Every lane sees the double
-// operations of wrap, fastSin and the sine shape on the same operands, under
+// operations of wrap, fastSin and the shapes on the same operands, under
 // the same rounding mode, without fused multiply-adds. Where one of the two
 // samples needs fastSin's turn reduction both get it; for x in [0, 6) it
 // gives x back bit for bit. The phases still advance one sample after the
@@ -190,11 +190,65 @@ struct VoiceInputs {
                        y);
 }
 
-// voiceOverBlock for the sine shape with a held step and width over a whole
-// control period.
-template <Into kInto, bool kCycles>
-[[gnu::target("avx")]] void sineVoiceWide(StereoPair* slot, StereoPair step, const WaveParams& p,
-                                          const StereoPair* offsets, StereoPair* out, StereoPair* actives) {
+[[gnu::target("avx")]] inline __m256d wrapWide(__m256d x) { return _mm256_sub_pd(x, floorWide(x)); }
+[[gnu::target("avx")]] inline __m256d lessWide(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LT_OS); }
+
+// tri on four lanes.
+[[gnu::target("avx")]] inline __m256d triWide(__m256d v, const WaveParams& p) {
+  const __m256d one = wide(dspConst[kOne]), g = wide(p.g);
+  const __m256d fallingLane = lessWide(g, v);
+  const __m256d q =
+      _mm256_div_pd(selectWide(fallingLane, _mm256_sub_pd(one, v), v), selectWide(fallingLane, wide(p.oneMinusG), g));
+  return _mm256_sub_pd(_mm256_mul_pd(wide(dspConst[kTwo]), q), one);
+}
+
+// pulse on four lanes.
+[[gnu::target("avx")]] inline __m256d pulseWide(__m256d v, const WaveParams& p) {
+  const __m256d one = wide(dspConst[kOne]), g = wide(p.g), twoH = wide(p.twoH);
+  const __m256d fall =
+      _mm256_max_pd(_mm256_add_pd(_mm256_mul_pd(twoH, _mm256_sub_pd(g, v)), one), wide(dspConst[kMinusOne]));
+  const __m256d rise = _mm256_min_pd(_mm256_sub_pd(_mm256_mul_pd(twoH, v), one), one);
+  return _mm256_add_pd(wide(p.pulseShift), selectWide(lessWide(g, v), fall, rise));
+}
+
+// shapeValue on four lanes, for the shapes with a waveform.
+template <int kShape>
+[[gnu::target("avx")]] inline __m256d shapeWide(__m256d t, __m256d offset, const WaveParams& p) {
+  const __m256d one = wide(dspConst[kOne]);
+  if constexpr (kShape == 0) {
+    const __m256d burst = wide(p.burst);
+    // A whole-cycle burst divides by exactly 1.0, which leaves t as it is.
+    const __m256d u = p.wholeBurst ? t : _mm256_div_pd(t, burst);
+    return _mm256_and_pd(lessWide(t, burst), sinWide(_mm256_mul_pd(u, wide(dspConst[kTwoPi]))));
+  } else if constexpr (kShape == 1) {
+    const __m256d d = _mm256_sub_pd(_mm256_mul_pd(wide(dspConst[kTwo]), t), one);
+    return selectWide(wide(p.sawRising), d, _mm256_xor_pd(_mm256_set1_pd(-0.0), d));
+  } else if constexpr (kShape == 2) {
+    return selectWide(lessWide(t, wide(p.g)), one, wide(dspConst[kMinusOne]));
+  } else if constexpr (kShape == 3) {
+    return triWide(t, p);
+  } else if constexpr (kShape == 4) {
+    return pulseWide(t, p);
+  } else if constexpr (kShape == 5) {
+    return _mm256_add_pd(triWide(t, p), triWide(wrapWide(_mm256_sub_pd(t, offset)), p));
+  } else if constexpr (kShape == 6) {
+    return _mm256_add_pd(pulseWide(t, p), pulseWide(wrapWide(_mm256_sub_pd(t, offset)), p));
+  } else {
+    static_assert(kShape == 9);
+    const __m256d m =
+        selectWide(lessWide(wide(dspConst[kThreeQuarters]), t), wide(dspConst[kEight]),
+                   selectWide(lessWide(wide(dspConst[kHalf]), t), wide(dspConst[kFour]), wide(dspConst[kTwo])));
+    return triWide(wrapWide(_mm256_mul_pd(m, t)), p);
+  }
+}
+
+constexpr bool hasWideShape(int shape) { return shape >= 0 && shape <= 9 && shape != 7 && shape != 8; }
+
+// voiceOverBlock for a shape with a held step and width over a whole
+// control period, two samples at a time.
+template <int kShape, Into kInto, bool kCycles>
+[[gnu::target("avx")]] void voiceOverBlockWide(StereoPair* slot, StereoPair step, const WaveParams& p,
+                                               const StereoPair* offsets, StereoPair* out, StereoPair* actives) {
   constexpr int kSamples = static_cast<int>(kControlPeriod);
   static_assert(kSamples % 2 == 0);
   alignas(32) StereoPair phases[kSamples];
@@ -205,15 +259,11 @@ template <Into kInto, bool kCycles>
   }
   alignas(32) StereoPair ts[kSamples + 1];  // ts[s + 1] is sample s's wrapped phase
   ts[0] = slot[kSlotLastT];
-  const __m256d burst = wide(p.burst);
-  const __m256d twoPi = wide(dspConst[kTwoPi]);
   for (int s = 0; s < kSamples; s += 2) {
-    const __m256d x = _mm256_add_pd(wideAt(&offsets[s]), wideAt(&phases[s]));
-    const __m256d t = _mm256_sub_pd(x, floorWide(x));
+    const __m256d offset = wideAt(&offsets[s]);
+    const __m256d t = wrapWide(_mm256_add_pd(offset, wideAt(&phases[s])));
     putWide(&ts[s + 1], t);
-    // A whole-cycle burst divides by exactly 1.0, which leaves t as it is.
-    const __m256d u = p.wholeBurst ? t : _mm256_div_pd(t, burst);
-    const __m256d v = _mm256_and_pd(_mm256_cmp_pd(t, burst, _CMP_LT_OS), sinWide(_mm256_mul_pd(u, twoPi)));
+    const __m256d v = shapeWide<kShape>(t, offset, p);
     if constexpr (kInto == Into::kStore) {
       putWide(&out[s], v);
     } else if constexpr (kInto == Into::kFirstOfSum) {
@@ -241,9 +291,9 @@ void voiceOverBlock(StereoPair* slot, StereoPair increment, int samples, const V
   const StereoPair heldStep = in.fmHalf[0] + increment;
   if constexpr (kHeld != Held::kNothing) setStepParams<kShape>(held, heldStep);
   if constexpr (kHeld == Held::kStepAndWidth) setWidthParams<kShape>(held, heldStep, in.widths[0]);
-  if constexpr (kShape == 0 && kHeld == Held::kStepAndWidth) {
+  if constexpr (hasWideShape(kShape) && kHeld == Held::kStepAndWidth) {
     if (in.wide && samples == static_cast<int>(kControlPeriod)) {
-      sineVoiceWide<kInto, kCycles>(slot, heldStep, held, in.offsets, out, actives);
+      voiceOverBlockWide<kShape, kInto, kCycles>(slot, heldStep, held, in.offsets, out, actives);
       return;
     }
   }

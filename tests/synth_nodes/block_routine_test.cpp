@@ -343,14 +343,6 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Oscillator chirp, held, unison", kOscillator, 9 | kFollowPitch | 0x100, osc, 0.02, false, 0b101},
       {"Oscillator smooth random, fm held", kOscillator, kSmoothRandomShape | kFollowPitch, osc, 0.02, false, 0b1},
       {"Lfo sine, whole burst, held", kLfo, 0, wholeLfo, 0.05, false, 0b1110},
-      // The sine's held blocks run two samples per register where the
-      // processor has AVX; these run them one sample at a time.
-      {"Oscillator sine, whole burst, held, unison, narrow", kOscillator, kFollowPitch | 0x100, wholeOsc, 0.02, false,
-       0b100111, nullptr, oscillatorBlockRoutine(kOscillator, false)},
-      {"Oscillator sine burst, held, narrow", kOscillator, kFollowPitch, osc, 0.02, false, 0b101, nullptr,
-       oscillatorBlockRoutine(kOscillator, false)},
-      {"Lfo sine, whole burst, held, narrow", kLfo, 0, wholeLfo, 0.05, false, 0b1110, nullptr,
-       oscillatorBlockRoutine(kLfo, false)},
       {"Envelope linear, held inputs", kEnvelope, 0, env, 0.01, false, 0b11111},
       {"Envelope exponential, level knob, held sustain", kEnvelope, kEnvExponential | kEnvLevelKnob, env, 0.01, false,
        0b00100},
@@ -364,16 +356,26 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Lfo pulse, width held", kLfo, 4, lfo, 0.05, false, 0b0100},
       {"Lfo triangle, width held", kLfo, 3 | kLfoBipolar, lfo, 0.05, false, 0b0110},
   };
-  for (const BlockCase& c : cases) {
+  auto check = [&](const BlockCase& c, const std::string& name) {
     const Run want = bySample(c);
     const Run got = byBlock(c);
     for (int i = 0; i < kSamples; ++i) {
-      ASSERT_TRUE(sameBits(got.outputs[i], want.outputs[i])) << c.name << ": output of sample " << i;
-      ASSERT_TRUE(sameBits(got.actives[i], want.actives[i])) << c.name << ": active of sample " << i;
+      ASSERT_TRUE(sameBits(got.outputs[i], want.outputs[i])) << name << ": output of sample " << i;
+      ASSERT_TRUE(sameBits(got.actives[i], want.actives[i])) << name << ": active of sample " << i;
     }
-    EXPECT_TRUE(got.noise.laneA == want.noise.laneA && got.noise.laneB == want.noise.laneB) << c.name;
-    for (int k = 0; k < kWorkPairs; ++k) EXPECT_TRUE(sameBits(got.work[k], want.work[k])) << c.name << ": work " << k;
-    EXPECT_TRUE(got.buffer == want.buffer) << c.name << ": the buffer";
+    EXPECT_TRUE(got.noise.laneA == want.noise.laneA && got.noise.laneB == want.noise.laneB) << name;
+    for (int k = 0; k < kWorkPairs; ++k) EXPECT_TRUE(sameBits(got.work[k], want.work[k])) << name << ": work " << k;
+    EXPECT_TRUE(got.buffer == want.buffer) << name << ": the buffer";
+  };
+  for (const BlockCase& c : cases) {
+    check(c, c.name);
+    // Where the processor has AVX the registered Lfo and Oscillator run held
+    // blocks two samples per register; their one-sample path is checked too.
+    if ((c.type == kLfo || c.type == kOscillator) && c.routine == nullptr && !c.bySampleRoutine) {
+      BlockCase narrow = c;
+      narrow.routine = oscillatorBlockRoutine(c.type, false);
+      check(narrow, std::string(c.name) + ", one sample at a time");
+    }
   }
 }
 
