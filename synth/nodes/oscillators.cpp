@@ -273,7 +273,7 @@ template <int kShape, Into kInto, bool kCycles>
     }
   }
   if constexpr (kCycles) {
-    for (int s = 0; s < kSamples; ++s) actives[s] = cmpLt(ts[s + 1], ts[s]);
+    for (int s = 0; s < kSamples; s += 2) putWide(&actives[s], lessWide(wideAt(&ts[s + 1]), wideAt(&ts[s])));
   }
   slot[kSlotPhase] = phase;
   slot[kSlotLastT] = ts[kSamples];
@@ -287,16 +287,19 @@ void voiceOverBlock(StereoPair* slot, StereoPair increment, int samples, const V
                     StereoPair* actives) {
   StereoPair phase = slot[kSlotPhase];
   StereoPair lastT = slot[kSlotLastT];
-  WaveParams held{};
   const StereoPair heldStep = in.fmHalf[0] + increment;
-  if constexpr (kHeld != Held::kNothing) setStepParams<kShape>(held, heldStep);
-  if constexpr (kHeld == Held::kStepAndWidth) setWidthParams<kShape>(held, heldStep, in.widths[0]);
   if constexpr (hasWideShape(kShape) && kHeld == Held::kStepAndWidth) {
     if (in.wide && samples == static_cast<int>(kControlPeriod)) {
-      voiceOverBlockWide<kShape, kInto, kCycles>(slot, heldStep, held, in.offsets, out, actives);
+      WaveParams p;  // the shape reads only the fields set for it
+      setStepParams<kShape>(p, heldStep);
+      setWidthParams<kShape>(p, heldStep, in.widths[0]);
+      voiceOverBlockWide<kShape, kInto, kCycles>(slot, heldStep, p, in.offsets, out, actives);
       return;
     }
   }
+  WaveParams held{};
+  if constexpr (kHeld != Held::kNothing) setStepParams<kShape>(held, heldStep);
+  if constexpr (kHeld == Held::kStepAndWidth) setWidthParams<kShape>(held, heldStep, in.widths[0]);
   for (int s = 0; s < samples; ++s) {
     const StereoPair offset = in.offsets[s];
     const StereoPair t = wrap(offset + phase);
