@@ -10,6 +10,7 @@ namespace synth {
 
 StereoPair dspConst[kDspConstantCount];
 NoiseState noiseState;
+thread_local constinit NoiseFeed noiseFeed = {};
 
 const double kDspConstantValues[kDspConstantCount] = {
 #define SYNTH_DSP_CONSTANT_VALUE(name, value) value,
@@ -61,6 +62,7 @@ void expandDspConstants() {
 }
 
 StereoPair noise() {
+  if (noiseFeed.next != noiseFeed.end) return *noiseFeed.next++;
   // Multiplicative congruential step modulo 2^32 (multiplier 16007, entry 0).
   noiseState.laneA = static_cast<int32_t>(static_cast<uint32_t>(noiseState.laneA) * 16007u);
   noiseState.laneB = static_cast<int32_t>(static_cast<uint32_t>(noiseState.laneB) * 16007u);

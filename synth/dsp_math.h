@@ -98,7 +98,14 @@ inline StereoPair fastLog2(StereoPair x) {
 }
 
 // Next pair of the shared generator, each lane in [-1, 1); advances both lanes.
+// While this thread's noiseFeed holds values, it hands those out in turn
+// instead: draws made ahead, in the order the sample walk would make them.
 StereoPair noise();
+struct NoiseFeed {
+  const StereoPair* next;
+  const StereoPair* end;
+};
+extern thread_local constinit NoiseFeed noiseFeed;
 // Tempo-synced duration in samples for a knob (clamped to 0..1; NaN uses entry 0),
 // at the tempo in tempoPair.
 StereoPair tempoTime(StereoPair knob);

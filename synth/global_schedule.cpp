@@ -262,7 +262,8 @@ bool periodAllowed(GlobalPlan& p) {
 }
 
 // A manager's period: its routine per sample, as the walk calls it, but for
-// the samples after the first that a row of sums or silence serves.
+// the samples after the first (or the second, where the manager rendered the
+// rest of its period then) that a row of sums or silence serves.
 void runManagerBlock(NodeBlock& b) {
   SynthNode* node = b.node;
   for (int k = 1; k < node->inputCount; ++k) {
@@ -276,7 +277,7 @@ void runManagerBlock(NodeBlock& b) {
     node->process(node);
     b.output[s] = node->output;
     b.active[s] = node->active;
-    if (s == 0 && servePeriodRest(node, b.start, b.output, b.active)) return;
+    if (s <= 1 && servePeriodRest(node, b.start, s + 1, b.output, b.active)) return;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "synth/aligned_alloc.h"
+#include "synth/flag_fields.h"
 #include "synth/node_types.h"
 
 namespace synth {
@@ -15,7 +16,53 @@ SynthNode** nodeTable;
 uint32_t* buildStamps;
 uint32_t voiceSerial;
 
+int32_t liveCycleNoiseNodes;
+
+namespace {
+
+// RandomHold nodes that may not have drawn yet; a drawn one keeps its value.
+constexpr int kMaxWatchedHolds = 64;
+SynthNode* watchedHolds[kMaxWatchedHolds];
+int watchedHoldCount;
+bool watchOverflowed;
+
+// Forgets the holds that have drawn.
+void pruneHolds() {
+  for (int i = 0; i < watchedHoldCount; ++i) {
+    if (!isZero(watchedHolds[i]->output)) watchedHolds[i--] = watchedHolds[--watchedHoldCount];
+  }
+}
+
+void watchNoise(SynthNode* node) {
+  if (drawsNoiseAtCycles(node->type, flagWord(node))) ++liveCycleNoiseNodes;
+  if (node->type != kRandomHold) return;
+  if (watchedHoldCount == kMaxWatchedHolds) pruneHolds();
+  if (watchedHoldCount == kMaxWatchedHolds) {
+    watchOverflowed = true;  // one unwatched: no later answer can be sure
+    return;
+  }
+  watchedHolds[watchedHoldCount++] = node;
+}
+
+void unwatchNoise(const SynthNode* node) {
+  if (drawsNoiseAtCycles(node->type, flagWord(node))) --liveCycleNoiseNodes;
+  if (node->type != kRandomHold) return;
+  for (int i = 0; i < watchedHoldCount; ++i) {
+    if (watchedHolds[i] == node) watchedHolds[i--] = watchedHolds[--watchedHoldCount];
+  }
+}
+
+}  // namespace
+
+bool everyHoldDrawn() {
+  pruneHolds();
+  return watchedHoldCount == 0 && !watchOverflowed;
+}
+
 void allocateNodeTables(const PatchGraph& patch) {
+  liveCycleNoiseNodes = 0;
+  watchedHoldCount = 0;
+  watchOverflowed = false;
   activePatch = patch;
   nodeTable = static_cast<SynthNode**>(alignedAlloc(sizeof(SynthNode*) * patch.wordCount));
   buildStamps = static_cast<uint32_t*>(alignedAlloc(sizeof(uint32_t) * patch.wordCount));
@@ -39,6 +86,7 @@ SynthNode* buildFromHeader(uint32_t w, uint16_t header, BuildMode mode) {
   SynthNode* node = createNode(headerType(header), n, w, mode == BuildMode::kGlobal);
   for (int k = 0; k < n; ++k) node->inputs[k] = buildNode(activePatch.words[w + 1 + k], mode);
   node->params = &activePatch.words[w + 1 + n];
+  watchNoise(node);
   return node;
 }
 
@@ -83,6 +131,7 @@ SynthNode* buildNode(uint32_t w, BuildMode mode) {
 void freeVoiceGraph(SynthNode* node) {
   if (node == nullptr || node->isGlobal == 1) return;
   node->isGlobal = 1;  // released: a second path to it in this walk stops here
+  unwatchNoise(node);
   if (node->buffer != nullptr) pushFree(node->buffer);
   for (int k = 0; k < node->inputCount; ++k) freeVoiceGraph(node->inputs[k]);
   pushFree(node);

@@ -21,6 +21,15 @@ extern uint32_t* buildStamps;
 // Allocation counter of the voice managers; the generation of per-voice builds.
 extern uint32_t voiceSerial;
 
+// Nodes that could draw noise in a sample other than a control tick, kept
+// as nodes are built and released (a voice manager that draws its voices'
+// noise ahead relies on there being no others): the live nodes that draw at
+// cycle starts (smooth-random waveforms), and RandomHold nodes not yet drawn.
+extern int32_t liveCycleNoiseNodes;
+// True when every RandomHold node built so far has drawn or been released
+// (also false when more were undrawn at once than the watch list holds).
+bool everyHoldDrawn();
+
 // Allocates nodeTable and buildStamps for the patch (zeroed) and makes it active.
 void allocateNodeTables(const PatchGraph& patch);
 

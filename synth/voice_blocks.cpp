@@ -242,6 +242,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
   reach->sharedController = 0;
   reach->controllerInstruments = 0;
   reach->drawsAtStartOnly = 0;
+  reach->noiseAtCycles = 0;
   stack[top++] = root;
   while (top > 0) {
     SynthNode* node = stack[--top];
@@ -270,7 +271,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
     } else {
       const uint8_t facts = kNodeTypeInfo[node->type].facts;
       if (node->type == kVoiceManager) return false;  // its own voices lie beyond this walk
-      if ((facts & kNoiseAtCycles) != 0 && drawsNoiseAtCycles(node->type, flagWord(node))) return false;
+      if ((facts & kNoiseAtCycles) != 0 && drawsNoiseAtCycles(node->type, flagWord(node))) ++reach->noiseAtCycles;
       if ((facts & kNoiseWhileZero) != 0) {
         // Draws again only while its output is zero, which blockAllowed checks
         // before each period; its range is read only then.
@@ -294,7 +295,7 @@ bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* rea
       stack[top++] = node->inputs[k];
     }
   }
-  reach->drawsAtStartOnly = !conditional && heldRangesSet ? 1 : 0;
+  reach->drawsAtStartOnly = !conditional && heldRangesSet && reach->noiseAtCycles == 0 ? 1 : 0;
   // The kept values of a global node must cover every sample up to the last
   // one it was computed for, so every voice must read it in every sample.
   return globalCount == 0 || !conditional;

@@ -75,19 +75,24 @@ struct VoiceReach {
   SynthNode* globals[kMaxVoiceGlobals + 1];  // global nodes private to the manager, null-terminated
   int32_t sharedController;                  // it reads a Controller another manager's voices read too
   uint32_t controllerInstruments;            // bit a: it reads a controller of instrument a
-  // Block-safe, and its random holds read constant ranges with both lanes
-  // non-zero and no other conditional pull: a new voice draws noise in its
-  // first sample only (noise() never returns a zero lane).
+  // Block-safe, no node drawing at cycle starts, and its random holds read
+  // constant ranges with both lanes non-zero and no other conditional pull:
+  // a new voice draws noise in its first sample only (noise() never returns
+  // a zero lane).
   int32_t drawsAtStartOnly;
+  int32_t noiseAtCycles;  // its nodes that draw noise at cycle starts (smooth random)
 };
 
 // True when a voice's sub-graph can run a whole control period on its own:
 // it reaches no global node but constants, Controllers of a constant and
 // global nodes that only this manager's voices read (computed once per
 // sample by whichever voice reads them first; the manager keeps their values
-// for the voices after it), and no node that draws noise after its first
-// sample (smooth-random waveforms). RandomHold nodes draw again only while
-// their output is zero, which the manager checks before each period.
+// for the voices after it). Nodes that draw noise at cycle starts
+// (smooth-random waveforms) are only counted in reach->noiseAtCycles: their
+// draws interleave with the other voices' in the walk, so such a voice runs
+// a period on its own only where the manager hands it those draws. RandomHold
+// nodes draw again only while their output is zero, which the manager checks
+// before each period.
 bool voiceIsBlockSafe(SynthNode* root, const SynthNode* manager, VoiceReach* reach);
 
 }  // namespace synth

@@ -151,7 +151,9 @@ void controlNoteOns(SynthNode* node, VoicePool* pool, ManagerWork* w, int polyph
     v->param[kParamTrigger] = dspConst[kOne];
     v->root = buildNode(activePatch.words[node->wordIndex + 1], BuildMode::kPerVoice);  // input-0 word
     const int slot = static_cast<int>(v - pool->voices);
-    pool->blockSafe[slot] = voiceIsBlockSafe(v->root, node, &pool->reach[slot]) ? 1 : 0;
+    const bool safe = voiceIsBlockSafe(v->root, node, &pool->reach[slot]);
+    pool->blockSafe[slot] = safe && pool->reach[slot].noiseAtCycles == 0 ? 1 : 0;
+    pool->restSafe[slot] = safe && pool->reach[slot].globals[0] == nullptr ? 1 : 0;
     // Every voice of the manager is built from the same template.
     const bool startOnly = pool->blockSafe[slot] != 0 && pool->reach[slot].drawsAtStartOnly != 0;
     pool->newVoiceDraws = static_cast<int32_t>(startOnly ? ManagerDraws::kFirstSample : ManagerDraws::kAnySample);
@@ -398,10 +400,11 @@ void renderVoicePeriod(VoicePool* pool) {
 // same sums in the same order as sample by sample, and finished voices
 // released where they finished. A worker leaves their graphs in runFreed for
 // the render thread, which owns the free stack.
-// The voices' outputs and ends come per slot from `outputs` and `ends`.
+// The voices' outputs and ends come per slot from `outputs` and `ends`; the
+// samples before `from` were walked.
 void replayVoiceBlock(VoicePool* pool, int32_t row, bool onWorker, const StereoPair (*outputs)[kControlPeriod],
-                      const int32_t* ends) {
-  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+                      const int32_t* ends, uint32_t from = 0) {
+  for (uint32_t s = from; s < kControlPeriod; ++s) {
     StereoPair sum = zeroPair();
     Voice* last = nullptr;
     for (int i = pool->voiceCount - 1; i >= 0; --i) {
@@ -924,7 +927,55 @@ bool offerRun(SynthNode* node, VoicePool* pool, ManagerWork* w, uint32_t start) 
   return true;
 }
 
+// At the second sample of a period whose first the walk made (its control
+// step included), the rest of the period voice after voice, node after node
+// (voice_schedule.h), served from the inline row as a voice block is. The
+// checks are blockAllowed's, but the voices may draw noise at cycle starts:
+// runPeriodRests then draws for them here, in the walk's order, so no other
+// node may draw before the period ends: none other that draws at cycle
+// starts lives, and every RandomHold has drawn (draws on first control ticks
+// and voice starts come at control ticks only).
+bool renderPeriodRest(SynthNode* node, VoicePool* pool, ManagerWork* w, const StereoPair& bend, uint32_t previousTick) {
+  if (!voiceBlocksOn || (sampleTick & (kControlPeriod - 1)) != 2 || previousTick != sampleTick - 1) return false;
+  const int count = pool->voiceCount;
+  if (count == 0 || count > kMaxRestVoices || pool->legatoVoice != nullptr || pullGuard.depth != 0) return false;
+  for (int k = 1; k <= 3; ++k) {
+    if (node->inputs[k]->process != processConstant) return false;
+  }
+  if (pullGuard.wake != nullptr && !wakeStaysAwake(pullGuard.wake)) return false;
+  Voice* voices[kMaxRestVoices];
+  StereoPair* outputs[kMaxRestVoices];
+  int32_t ends[kMaxRestVoices];
+  int noisy = 0;
+  for (int i = 0; i < count; ++i) {
+    const int slot = pool->activeList[i];
+    if (pool->restSafe[slot] == 0) return false;
+    noisy += pool->reach[slot].noiseAtCycles;
+    voices[i] = &pool->voices[slot];
+    outputs[i] = &pool->voiceOutputs[slot][1];
+    // The parameters the walk gives the voice in every sample of the rest.
+    voices[i]->param[kParamPitch] = voices[i]->notePos + bend;
+    voices[i]->param[kParamFreq] = voices[i]->baseFreq * w->bendFactor;
+  }
+  if (noisy > 0 && (noisy != liveCycleNoiseNodes || !everyHoldDrawn())) return false;
+  ++pullGuard.depth;
+  const bool done = runPeriodRests(voices, count, sampleTick, outputs, ends);
+  --pullGuard.depth;
+  if (!done) return false;
+  prepareVoiceBlock(pool, w, bend, sampleTick - 1);
+  for (int i = 0; i < count; ++i) {
+    pool->voiceEnd[pool->activeList[i]] =
+        ends[i] < static_cast<int32_t>(kControlPeriod) - 1 ? ends[i] + 1 : kControlPeriod;
+  }
+  replayVoiceBlock(pool, kInlineRow, false, pool->voiceOutputs, pool->voiceEnd, 1);
+  pool->blockLive = 1;
+  pool->servedStart = sampleTick - 1;
+  pool->servedRow = kInlineRow;
+  return true;
+}
+
 void processVoiceManager(SynthNode* node) {
+  const uint32_t previousTick = node->lastTick;
   if (alreadyEvaluated(node)) return;
   const StereoPair& bend = pull(node->inputs[1]);
   pull(node->inputs[2]);
@@ -960,6 +1011,7 @@ void processVoiceManager(SynthNode* node) {
       }
     }
   }
+  if (pool->blockLive == 0) renderPeriodRest(node, pool, w, bend, previousTick);
   if (pool->blockLive != 0 && sampleTick - pool->servedStart < kControlPeriod) {
     const uint32_t s = sampleTick - pool->servedStart;
     Voice* last = pool->blockLastVoice[pool->servedRow][s];
@@ -1034,12 +1086,12 @@ ManagerDraws managerPeriodDraws(SynthNode* manager) {
   return draws;
 }
 
-bool servePeriodRest(SynthNode* manager, uint32_t start, StereoPair* outputs, StereoPair* actives) {
+bool servePeriodRest(SynthNode* manager, uint32_t start, uint32_t from, StereoPair* outputs, StereoPair* actives) {
   const VoicePool* pool = voicePool(manager);
   const bool served = pool->blockLive != 0 && pool->servedStart == start;
   if (!served && pool->voiceCount != 0) return false;
   const StereoPair active = manager->active;  // the held count changes only on events
-  for (uint32_t s = 1; s < kControlPeriod; ++s) {
+  for (uint32_t s = from; s < kControlPeriod; ++s) {
     actives[s] = active;
     if (!served) {
       outputs[s] = zeroPair();

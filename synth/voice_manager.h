@@ -77,7 +77,8 @@ struct VoicePool {
   StereoPair blockOutputs[kRunPeriods + 1][kControlPeriod];
   Voice* blockLastVoice[kRunPeriods + 1][kControlPeriod];  // the voice each sample's walk ended on; null = none
   uint8_t blockSafe[kMaxVoices];                           // per slot, from voiceIsBlockSafe when the voice started
-  VoiceReach reach[kMaxVoices];                            // per slot, from the same check
+  uint8_t restSafe[kMaxVoices];  // per slot: the same, but for noise drawn at cycle starts, and no private globals
+  VoiceReach reach[kMaxVoices];  // per slot, from the same check
   // The period being rendered (by whichever thread renders it).
   uint32_t blockStart;           // sampleTick of the period's first sample
   int32_t voiceEnd[kMaxVoices];  // per slot: sample of the period in which its root finished; 16 = none
@@ -180,12 +181,13 @@ void finishVoiceBlocks();
 enum class ManagerDraws { kNone, kFirstSample, kAnySample };
 ManagerDraws managerPeriodDraws(SynthNode* manager);
 
-// After the manager's first sample of the period from sampleTick `start`
-// (its routine run with sampleTick = start): when the rest of the period is
-// served from a row of sums or silent, writes samples 1 to 15 into outputs
-// and actives and leaves the manager as the walk of those samples would (its
-// bend, glide and spare inputs must hold for the period). False otherwise.
-bool servePeriodRest(SynthNode* manager, uint32_t start, StereoPair* outputs, StereoPair* actives);
+// After the manager's samples of the period from sampleTick `start` before
+// sample `from` (its routine run for each): when the rest of the period is
+// served from a row of sums or silent, writes samples `from` to 15 into
+// outputs and actives and leaves the manager as the walk of those samples
+// would (its bend, glide and spare inputs must hold for the period). False
+// otherwise.
+bool servePeriodRest(SynthNode* manager, uint32_t start, uint32_t from, StereoPair* outputs, StereoPair* actives);
 
 // The node a Wake reads instead of its chain while a worker evaluates the
 // chain (the run's proxy).

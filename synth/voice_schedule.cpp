@@ -9,13 +9,17 @@
 #include <memory>
 #include <type_traits>
 
+#include "synth/dsp_math.h"
 #include "synth/flag_fields.h"
 #include "synth/node_types.h"
+#include "synth/nodes/oscillators.h"
 
 namespace synth {
 
 bool nodeMajorAllowed = true;
 std::atomic<uint64_t> nodeMajorVoicePeriods;
+uint64_t periodRestsRun;
+uint64_t periodRestsWithDraws;
 
 namespace {
 
@@ -23,8 +27,17 @@ constexpr int kMaxPlanNodes = 48;
 constexpr int kMaxPlanInputs = 192;
 constexpr int kMaxPlanLeaves = 16;  // controllers and private global nodes a voice reads
 constexpr int kMaxPlanDepth = 48;
-constexpr int kCachedPlanBits = 8;
-constexpr int kCachedPlans = 1 << kCachedPlanBits;
+constexpr int kCachedPlans = 256;
+// Four plans per set, the least recently used replaced: with one per set,
+// two live voices whose roots hash alike planned each other away every period.
+constexpr int kPlanWays = 4;
+constexpr int kPlanSetBits = 6;
+static_assert(kPlanWays << kPlanSetBits == kCachedPlans);
+constexpr int kMaxNoisyEntries = 4;  // entries drawing noise at cycle starts, per plan
+constexpr int32_t kPeriodSamples = kControlPeriod;
+constexpr int32_t kRestSamples = kPeriodSamples - 1;
+constexpr int kMaxRestFirst = 4;     // entries deciding a voice's end, in a plan for period rests
+constexpr int kMaxRestDraws = 1024;  // draws handed out in one period rest
 // Planner marks in lastTick. A real tick stays below kMarkInProgress (the
 // planner refuses later periods), so the marks cannot be mistaken for one.
 constexpr uint32_t kMarkInProgress = 0x40000000u;
@@ -48,13 +61,20 @@ struct VoicePlan {
   const SynthNode* root;  // with serial and generation, the voice the plan is for; null = none
   uint32_t serial;
   uint32_t generation;
-  bool usable;  // false: the voice runs sample by sample all its life
+  uint32_t lastUse;  // the cache's use count when last looked up
+  bool usable;       // false: the voice runs sample by sample all its life
   bool readsGlobals;
+  // The rest of a period after its first sample may run node after node
+  // (runPeriodRests): no private globals, and order starts with the entries
+  // that decide the voice's end.
+  bool restable;
   int32_t count;
-  // With private globals: order[0, firstCount) decide when the voice ends
-  // and read none of them; they run first, then the globals are computed
-  // for the samples the voice lives, then the rest.
+  // order[0, firstCount) decide when the voice ends, read no private global
+  // and draw no noise. With private globals they run first, then the globals
+  // are computed for the samples the voice lives, then the rest.
   int32_t firstCount;
+  int32_t noisyCount;
+  uint8_t noisy[kMaxNoisyEntries];  // entries that draw noise at cycle starts, in draw order
   uint8_t order[kMaxPlanNodes];
   NodeBlock blocks[kMaxPlanNodes];       // by entry, the root last; entry i writes buffers i
   BlockRoutine routines[kMaxPlanNodes];  // by entry; null: the per-sample routine sample by sample
@@ -72,7 +92,12 @@ struct PlanCache {
   alignas(16) StereoPair outputs[kMaxPlanNodes][kControlPeriod];
   alignas(16) StereoPair actives[kMaxPlanNodes][kControlPeriod];
   alignas(16) VoicePeriodParams params;
-  VoicePlan plans[kCachedPlans];  // direct-mapped by root address
+  // Period rests: each voice's end-deciding entries' buffers while the other
+  // voices' run, and the draws handed to the voices' blocks.
+  alignas(16) StereoPair restFirst[kMaxRestVoices][kMaxRestFirst][2][kControlPeriod];
+  alignas(16) StereoPair restDraws[kMaxRestDraws];
+  VoicePlan plans[kCachedPlans];  // sets of kPlanWays, by root address
+  uint32_t uses;
   VoicePlan* current;
   PlanGlobals currentGlobals;
   uint32_t currentStart;
@@ -184,7 +209,8 @@ Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth) {
     return Walk::kDone;
   }
   if ((kNodeTypeInfo[type].facts & kReadsSometimes) != 0 || type == kVoiceManager) return Walk::kNever;
-  if (drawsNoiseAtCycles(type, flagWord(node))) return Walk::kNever;
+  const bool noisy = drawsNoiseAtCycles(type, flagWord(node));
+  if (noisy && p.noisyCount == kMaxNoisyEntries) return Walk::kNever;
   if (p.count == kMaxPlanNodes || cache->touchedCount == kMaxPlanNodes || depth == kMaxPlanDepth) return Walk::kNever;
   cache->touched[cache->touchedCount] = node;
   cache->touchedTick[cache->touchedCount++] = node->lastTick;
@@ -212,15 +238,21 @@ Walk visit(VoicePlan& p, SynthNode* node, BlockInput* as, int depth) {
   b.in = &p.inputs[p.inputCount];
   p.inputCount += node->inputCount;
   for (int k = 0; k < node->inputCount; ++k) b.in[k] = in[k];
+  if (noisy) {
+    // Its draws are found ahead from its phase, which must not depend on
+    // anything computed in the period (smoothRandomCycleStarts).
+    if (b.in[1].outMask != 0 || (type == kOscillator && b.in[0].outMask != 0)) return Walk::kNever;
+    p.noisy[p.noisyCount++] = static_cast<uint8_t>(index);
+  }
   node->lastTick = kMarkDone | static_cast<uint32_t>(index);
   *as = entryInput(p, index);
   return Walk::kDone;
 }
 
-// With private globals, the entries that decide the voice's end run first:
-// the root's activity input and what it reads. They must read no private
-// global and draw no noise, so that running them first changes nothing.
-bool orderForGlobals(VoicePlan& p) {
+// The entries that decide the voice's end come first: the root's activity
+// input and what it reads. They must read no private global and draw no
+// noise, so that running them first changes nothing.
+bool orderEndFirst(VoicePlan& p) {
   const NodeBlock& root = p.blocks[p.count - 1];
   if (root.node->type != kVoiceOutput) return false;
   bool first[kMaxPlanNodes] = {};
@@ -257,7 +289,8 @@ bool buildPlan(VoicePlan& p, const Voice* voice) {
   p.serial = voice->allocSerial;
   p.generation = planGeneration.load(std::memory_order_relaxed);
   p.usable = false;
-  p.count = p.firstCount = p.controllerCount = p.globalCount = p.inputCount = 0;
+  p.restable = false;
+  p.count = p.firstCount = p.controllerCount = p.globalCount = p.inputCount = p.noisyCount = 0;
   p.paramRows = 0;
   cache->touchedCount = 0;
   BlockInput rootIn;
@@ -269,11 +302,13 @@ bool buildPlan(VoicePlan& p, const Voice* voice) {
   }
   if (w == Walk::kNever || entryOf(rootIn) != p.count - 1) return false;
   p.readsGlobals = p.globalCount > 0;
-  if (p.readsGlobals) {
-    if (!orderForGlobals(p)) return false;
-  } else {
+  const bool endFirst = orderEndFirst(p);
+  if (p.readsGlobals && !endFirst) return false;
+  if (!endFirst) {
     for (int i = 0; i < p.count; ++i) p.order[i] = static_cast<uint8_t>(i);
+    p.firstCount = 0;
   }
+  p.restable = endFirst && !p.readsGlobals && p.firstCount <= kMaxRestFirst;
   p.usable = true;
   return true;
 }
@@ -303,20 +338,69 @@ void runBySamples(NodeBlock& b) {
   }
 }
 
+// This thread's plan of the voice, made now if it has none; null when the
+// voice cannot run node after node now.
+VoicePlan* planOf(const Voice* voice) {
+  if (cache == nullptr) cache.reset(static_cast<PlanCache*>(std::calloc(1, sizeof(PlanCache))));
+  if (cache == nullptr) return nullptr;
+  const auto key = reinterpret_cast<uintptr_t>(voice->root);
+  VoicePlan* set = &cache->plans[(((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kPlanSetBits)) * kPlanWays];
+  const uint32_t generation = planGeneration.load(std::memory_order_relaxed);
+  const uint32_t use = ++cache->uses;
+  VoicePlan* oldest = set;
+  for (int w = 0; w < kPlanWays; ++w) {
+    VoicePlan& p = set[w];
+    if (p.root == voice->root && p.serial == voice->allocSerial && p.generation == generation) {
+      p.lastUse = use;
+      return p.usable ? &p : nullptr;
+    }
+    if (p.lastUse < oldest->lastUse) oldest = &p;
+  }
+  oldest->lastUse = use;
+  if (!buildPlan(*oldest, voice)) return nullptr;
+  return oldest;
+}
+
+// runNodeBlock for a plan's entry over `samples` samples from `start`, with
+// what it looks up found at planning.
+void runEntry(VoicePlan& p, int entry, uint32_t start, int32_t samples) {
+  NodeBlock& b = p.blocks[entry];
+  b.start = start;
+  b.samples = samples;
+  sampleTick = start;
+  const BlockRoutine routine = p.routines[entry];
+  if (routine == nullptr) {
+    runBySamples(b);
+    return;
+  }
+  if ((p.entryFlags[entry] & kEntryReadsVoice) != 0) {
+    std::memcpy(currentVoice->param, b.voiceParams[0], sizeof(currentVoice->param));
+  }
+  routine(b);
+}
+
+// The sample (0 to samples - 1) in which the planned voice's root finishes
+// (its activity input zero), or samples; the end-deciding entries have run.
+int32_t endSample(const VoicePlan& p, int32_t samples) {
+  const NodeBlock& root = p.blocks[p.count - 1];
+  for (int32_t s = 0; s < samples; ++s) {
+    if (isZero(cmpNe(root.input(2, s), zeroPair()))) return s;
+  }
+  return samples;
+}
+
+bool plannable(const Voice* voice, uint32_t start) {
+  return nodeMajorAllowed && start < kMarkInProgress && voice->root != nullptr && voice->root->isGlobal == 0;
+}
+
 }  // namespace
 
 bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& globals) {
-  if (!nodeMajorAllowed || start >= kMarkInProgress || voice->root == nullptr || voice->root->isGlobal != 0)
-    return false;
-  if (cache == nullptr) cache.reset(static_cast<PlanCache*>(std::calloc(1, sizeof(PlanCache))));
-  if (cache == nullptr) return false;
-  const auto key = reinterpret_cast<uintptr_t>(voice->root);
-  VoicePlan& p = cache->plans[((key >> 4) * 0x9E3779B97F4A7C15ull) >> (64 - kCachedPlanBits)];
-  if (p.root != voice->root || p.serial != voice->allocSerial ||
-      p.generation != planGeneration.load(std::memory_order_relaxed)) {
-    if (!buildPlan(p, voice)) return false;
-  }
-  if (!p.usable) return false;
+  if (!plannable(voice, start)) return false;
+  VoicePlan* plan = planOf(voice);
+  // Noise drawn at cycle starts interleaves with the other voices' draws.
+  if (plan == nullptr || plan->noisyCount > 0) return false;
+  VoicePlan& p = *plan;
   for (int g = 0; g < p.globalCount; ++g) {
     const GlobalLink& link = p.globals[g];
     if (!globals.values(globals.context, link.node, &p.blocks[link.entry].in[link.input])) return false;
@@ -349,26 +433,6 @@ void runNodeBlock(NodeBlock& block) {
   }
 }
 
-namespace {
-
-// runNodeBlock for a plan's entry, with what it looks up found at planning.
-void runEntry(VoicePlan& p, int entry, uint32_t start) {
-  NodeBlock& b = p.blocks[entry];
-  b.start = start;
-  sampleTick = start;
-  const BlockRoutine routine = p.routines[entry];
-  if (routine == nullptr) {
-    runBySamples(b);
-    return;
-  }
-  if ((p.entryFlags[entry] & kEntryReadsVoice) != 0) {
-    std::memcpy(currentVoice->param, b.voiceParams[0], sizeof(currentVoice->param));
-  }
-  routine(b);
-}
-
-}  // namespace
-
 int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
   VoicePlan& p = *cache->current;
   const uint32_t start = cache->currentStart;
@@ -378,19 +442,12 @@ int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
   std::memcpy(params, voice->param, sizeof params);
   int i = 0;
   if (p.readsGlobals) {
-    for (; i < p.firstCount; ++i) runEntry(p, p.order[i], start);
+    for (; i < p.firstCount; ++i) runEntry(p, p.order[i], start, kPeriodSamples);
     // The root's active pair in each sample, as the root computes it.
-    const NodeBlock& root = p.blocks[p.count - 1];
-    int32_t last = kControlPeriod - 1;
-    for (int32_t s = 0; s < static_cast<int32_t>(kControlPeriod); ++s) {
-      if (isZero(cmpNe(root.input(2, s), zeroPair()))) {
-        last = s;
-        break;
-      }
-    }
-    cache->currentGlobals.computeThrough(cache->currentGlobals.context, last);
+    const int32_t end = endSample(p, kPeriodSamples);
+    cache->currentGlobals.computeThrough(cache->currentGlobals.context, end < kPeriodSamples ? end : end - 1);
   }
-  for (; i < p.count; ++i) runEntry(p, p.order[i], start);
+  for (; i < p.count; ++i) runEntry(p, p.order[i], start, kPeriodSamples);
   const BlockInput root = entryInput(p, p.count - 1);
   uint32_t end = kControlPeriod;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
@@ -404,6 +461,134 @@ int32_t runPlannedVoice(Voice* voice, StereoPair* outputs) {
   // and no later sample can match a tick from before this period.
   std::memcpy(voice->param, params, sizeof params);
   return static_cast<int32_t>(end);
+}
+
+namespace {
+
+// The planned voice's parameters for a period rest: the voice does not
+// glide, so every sample shows what it has now.
+void fillRestParams(const VoicePlan& p, const Voice* v) {
+  for (int k = 0; k < kVoiceParamCount; ++k) cache->params[0][k] = v->param[k];
+  for (uint32_t m = p.paramRows; m != 0; m &= m - 1) {
+    const int k = __builtin_ctz(m);
+    for (int32_t s = 1; s < kRestSamples; ++s) cache->params[s][k] = v->param[k];
+  }
+}
+
+// Copies the end-deciding entries' buffers of a plan to or from `side`.
+void keepFirstBuffers(VoicePlan& p, StereoPair (*side)[2][kControlPeriod], bool restore) {
+  constexpr size_t kBytes = sizeof(StereoPair) * kRestSamples;
+  for (int i = 0; i < p.firstCount; ++i) {
+    NodeBlock& b = p.blocks[p.order[i]];
+    if (restore) {
+      std::memcpy(b.output, side[i][0], kBytes);
+      if (b.active != nullptr) std::memcpy(b.active, side[i][1], kBytes);
+    } else {
+      std::memcpy(side[i][0], b.output, kBytes);
+      if (b.active != nullptr) std::memcpy(side[i][1], b.active, kBytes);
+    }
+  }
+}
+
+}  // namespace
+
+bool runPeriodRests(Voice* const* voices, int count, uint32_t start, StereoPair* const* outputs, int32_t* ends) {
+  if (count > kMaxRestVoices) return false;
+  VoicePlan* plans[kMaxRestVoices];
+  // Per voice and noisy entry: bit i of starts[s] when its unison voice i draws in sample s.
+  uint8_t starts[kMaxRestVoices][kMaxNoisyEntries][kControlPeriod];
+  int draws = 0;
+  for (int k = 0; k < count; ++k) {
+    if (!plannable(voices[k], start)) return false;
+    VoicePlan* p = planOf(voices[k]);
+    if (p == nullptr || !p->restable) return false;
+    for (int j = 0; j < k; ++j) {
+      if (plans[j] == p) return false;  // one voice's plan was replaced by another's
+    }
+    plans[k] = p;
+    for (int j = 0; j < p->noisyCount; ++j) {
+      NodeBlock& b = p->blocks[p->noisy[j]];
+      b.start = start;
+      b.samples = kRestSamples;
+      smoothRandomCycleStarts(b, starts[k][j]);
+      for (int32_t s = 0; s < kRestSamples; ++s) draws += __builtin_popcount(starts[k][j][s]);
+    }
+  }
+  if (draws > kMaxRestDraws) return false;
+  ++periodRestsRun;
+  bool noisy = false;
+  for (int k = 0; k < count; ++k) noisy = noisy || plans[k]->noisyCount > 0;
+  if (noisy) ++periodRestsWithDraws;
+  const uint32_t tick = sampleTick;
+  Voice* const shownVoice = currentVoice;
+  // Each voice's end, from the entries that decide it; their buffers are
+  // kept aside while the other voices use the thread's buffers.
+  for (int k = 0; k < count; ++k) {
+    VoicePlan& p = *plans[k];
+    currentVoice = voices[k];
+    for (int c = 0; c < p.controllerCount; ++c) p.controllers[c]->process(p.controllers[c]);
+    fillRestParams(p, voices[k]);
+    for (int i = 0; i < p.firstCount; ++i) runEntry(p, p.order[i], start, kRestSamples);
+    ends[k] = endSample(p, kRestSamples);
+    keepFirstBuffers(p, cache->restFirst[k], false);
+  }
+  // The draws in the walk's order. A voice that has finished is still run to
+  // the period's end, but its later outputs are never read: its draws then
+  // get zeros and leave the generator alone.
+  StereoPair* feeds[kMaxRestVoices][kMaxNoisyEntries];
+  int fed[kMaxRestVoices][kMaxNoisyEntries] = {};
+  StereoPair* next = cache->restDraws;
+  for (int k = 0; k < count; ++k) {
+    for (int j = 0; j < plans[k]->noisyCount; ++j) {
+      feeds[k][j] = next;
+      for (int32_t s = 0; s < kRestSamples; ++s) next += __builtin_popcount(starts[k][j][s]);
+    }
+  }
+  int list[kMaxRestVoices];
+  int listed = count;
+  for (int k = 0; k < count; ++k) list[k] = k;
+  for (int32_t s = 0; s < kRestSamples; ++s) {
+    for (int k = 0; k < count; ++k) {
+      if (ends[k] >= s) continue;
+      for (int j = 0; j < plans[k]->noisyCount; ++j) {
+        for (int n = __builtin_popcount(starts[k][j][s]); n > 0; --n) feeds[k][j][fed[k][j]++] = zeroPair();
+      }
+    }
+    for (int i = listed - 1; i >= 0; --i) {
+      const int k = list[i];
+      for (int j = 0; j < plans[k]->noisyCount; ++j) {
+        for (int n = __builtin_popcount(starts[k][j][s]); n > 0; --n) feeds[k][j][fed[k][j]++] = noise();
+      }
+      if (ends[k] != s) continue;
+      // Taken out of the list as detachVoice does: the last entry fills the gap.
+      --listed;
+      if (i != listed) list[i] = list[listed];
+    }
+  }
+  // The rest of each voice, its noisy entries fed their draws.
+  for (int k = 0; k < count; ++k) {
+    VoicePlan& p = *plans[k];
+    currentVoice = voices[k];
+    fillRestParams(p, voices[k]);
+    keepFirstBuffers(p, cache->restFirst[k], true);
+    int j = 0;
+    for (int i = p.firstCount; i < p.count; ++i) {
+      const int entry = p.order[i];
+      if (j < p.noisyCount && entry == p.noisy[j]) {
+        noiseFeed = {feeds[k][j], feeds[k][j] + fed[k][j]};
+        runEntry(p, entry, start, kRestSamples);
+        noiseFeed = {};
+        ++j;
+      } else {
+        runEntry(p, entry, start, kRestSamples);
+      }
+    }
+    const NodeBlock& root = p.blocks[p.count - 1];
+    for (int32_t s = 0; s <= ends[k] && s < kRestSamples; ++s) outputs[k][s] = root.output[s];
+  }
+  sampleTick = tick;
+  currentVoice = shownVoice;
+  return true;
 }
 
 }  // namespace synth

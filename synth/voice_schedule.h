@@ -24,6 +24,12 @@ extern bool nodeMajorAllowed;
 // them). Only tests and benches read it: the output is the same either way.
 extern std::atomic<uint64_t> nodeMajorVoicePeriods;
 
+// Period rests run node after node (runPeriodRests below), and of those the
+// ones with voices that draw noise at cycle starts. Render thread; only
+// tests read them.
+extern uint64_t periodRestsRun;
+extern uint64_t periodRestsWithDraws;
+
 // The voice's parameters in each sample of the planned period.
 using VoicePeriodParams = StereoPair[kControlPeriod][kVoiceParamCount];
 
@@ -58,6 +64,22 @@ uint32_t plannedParamRows();
 // Calls node routines with this thread's sampleTick and currentVoice set;
 // the caller restores them.
 int32_t runPlannedVoice(Voice* voice, StereoPair* outputs);
+
+// The rest of a control period after its first sample, which the sample
+// walk has made, for a manager's voices (at most kMaxRestVoices) in the
+// order of its voice list: each voice node after node over samples 1 to 15
+// of the period, sampleTick `start` being sample 1. Nodes that draw noise at
+// cycle starts (smooth-random waveforms) get the draws they would have made,
+// drawn here in the walk's order: sample after sample, and within a sample
+// the voices from the list's end, each voice leaving the list after the
+// sample it finishes in, as the manager's walk takes them out. So this must
+// run when the walk would make the period's second sample's draws, and no
+// other node may draw noise before the period ends (the caller checks).
+// Writes each voice's root output for samples 1 to 15 to outputs[k][0..14]
+// up to the sample it finished in, and that sample (0 to 14) to ends[k], or
+// 15. False, before anything is changed, when some voice cannot run so.
+constexpr int kMaxRestVoices = 16;
+bool runPeriodRests(Voice* const* voices, int count, uint32_t start, StereoPair* const* outputs, int32_t* ends);
 
 // Forgets every thread's voice plans (synthShutdown): the voices of a new
 // graph may have the addresses and serials of the old one's.

@@ -611,6 +611,31 @@ BlockRoutine oscillatorBlockRoutine(int type, bool wide) {
   return wide ? blockOscillator<true> : blockOscillator<false>;
 }
 
+void smoothRandomCycleStarts(const NodeBlock& b, uint8_t* starts) {
+  const SynthNode* node = b.node;
+  const StereoPair* w = node->work;
+  const bool oscillator = node->type == kOscillator;
+  const int extraVoices = oscillator ? unisonVoices(flagWord(node)) : 0;
+  // renderWaveform's step, w[kOscFm] + w[kOscIncrement], with the fm the
+  // Oscillator stores per sample and the detuned increment of each voice.
+  const StereoPair fmHalf = oscillator ? b.input(0, 0) * dspConst[kHalf] : w[kOscFm];
+  const StereoPair offset = b.input(1, 0);
+  StereoPair increment = w[kOscIncrement];
+  for (int s = 0; s < b.samples; ++s) starts[s] = 0;
+  for (int i = 0; i <= extraVoices; ++i) {
+    if (i > 0) increment *= dspConst[kDetuneFactor];
+    const StereoPair* slot = &w[kOscSlots + kPhaseSlotPairs * i];
+    StereoPair phase = slot[kSlotPhase];
+    StereoPair lastT = slot[kSlotLastT];
+    for (int s = 0; s < b.samples; ++s) {
+      const StereoPair t = wrap(offset + phase);
+      if (!isZero(cmpLt(t, lastT))) starts[s] = static_cast<uint8_t>(starts[s] | 1u << i);
+      lastT = t;
+      phase += fmHalf + increment;
+    }
+  }
+}
+
 void registerOscillatorNodes(NodeTypeTables& t) {
   setProcess(t, kLfo, processLfo);
   setProcess(t, kOscillator, processOscillator);

@@ -35,6 +35,13 @@ constexpr FlagField kUnisonField = flagField(kOscillator, "unison");
 
 inline StereoPair* phaseSlot(SynthNode* node, int voice) { return &node->work[kOscSlots + kPhaseSlotPairs * voice]; }
 
+// Where a smooth-random node draws in a block, found ahead without changing
+// it: bit i of starts[s] is set when unison voice i starts a cycle (in either
+// lane) in sample s, and so draws. The phase reads only the offset (input 1)
+// and, for an Oscillator, the fm (input 0), which must hold for the block; the
+// control-tick work must be done already (the block starts after it).
+void smoothRandomCycleStarts(const NodeBlock& b, uint8_t* starts);
+
 // Value of unison voice `voice` at this sample for shape (flags & 255), and
 // advances that voice's phase; offset and width are this sample's in1 and
 // in2. For voice > 0 it multiplies the node's increment by the detune factor

@@ -52,6 +52,7 @@ TEST(SongPaths, EveryRenderPathGivesTheSameBits) {
   const std::vector<float> bySample = renderBy({"sample by sample", false, 1, 0});
   const uint64_t before = synth::voiceBlocksRendered;
   const uint64_t nodesBefore = synth::nodeMajorVoicePeriods;
+  const uint64_t restsBefore = synth::periodRestsWithDraws;
   for (const RenderPath& path :
        {RenderPath{"voice blocks", true, 1, 0}, RenderPath{"voice blocks on 3 threads, runs split", true, 3, 2}}) {
     const uint64_t chainsBefore = synth::voiceChainPeriods;
@@ -73,6 +74,11 @@ TEST(SongPaths, EveryRenderPathGivesTheSameBits) {
   }
   EXPECT_GT(synth::voiceBlocksRendered - before, 100000u) << "the block paths were hardly used";
   EXPECT_GT(synth::nodeMajorVoicePeriods - nodesBefore, 100000u) << "voices hardly ran node after node";
+  // The wind's voices, which draw noise at cycle starts, node after node
+  // after each period's first sample: about 225,000 periods of the whole
+  // song and 54,000 of its first 20 s in each block path.
+  EXPECT_GT(synth::periodRestsWithDraws - restsBefore, kFrames == 0 ? 300000u : 60000u)
+      << "the wind's periods stayed on the walk";
 }
 
 }  // namespace

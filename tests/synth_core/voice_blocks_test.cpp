@@ -3,7 +3,8 @@
 // the same bits as sample by sample, on a dense score
 // whose voices end mid-period, glide, hold random values, read global LFOs
 // that only their instrument reads (9, 12, 13), fall asleep behind their wake
-// and share the noise generator with an instrument that cannot use blocks (0).
+// and share the noise generator with the wind (0), whose voices draw noise at
+// their oscillators' cycle starts.
 #include "synth/voice_blocks.h"
 
 #include <gtest/gtest.h>
@@ -85,10 +86,32 @@ note 0 69 100 150
 note 3000 72 100 300
 )";
 
+// Chords of the wind (0), whose oscillators draw noise at cycle starts, so
+// that its voices' draws interleave sample by sample and the voice order
+// changes as voices finish mid-period (short notes inside long ones), with
+// notes of other instruments starting meanwhile: new voices draw on their
+// first control tick (the random holds of 3, the random phases of 9).
+const char* const kWindScore = R"(song bpm=105 frames=400000 tick=64
+instrument 0 wind
+note 0 24 127 400
+note 0 31 110 30
+note 3 36 100 120
+note 9 43 90 12
+note 40 48 100 50
+note 41 55 100 200
+note 300 60 100 100
+instrument 3 pluck
+note 20 60 100 40
+note 150 64 100 40
+instrument 9 arp
+note 60 60 100 50
+note 310 63 100 50
+)";
+
 // The render thread's loop, with voice blocks on or off.
-std::vector<float> render(bool blocks, bool byNodes) {
+std::vector<float> render(const char* score, bool blocks, bool byNodes) {
   nodeMajorAllowed = byNodes;
-  song_compiler::CompiledSong compiled = song_compiler::compileSong(kScore, &kBuiltinPatch);
+  song_compiler::CompiledSong compiled = song_compiler::compileSong(score, &kBuiltinPatch);
   EXPECT_TRUE(compiled.errors.empty()) << song_compiler::formatErrors("score", compiled.errors);
   SongBlock song;
   song.bytes = compiled.bytes;
@@ -111,8 +134,15 @@ std::vector<float> render(bool blocks, bool byNodes) {
   return frames;
 }
 
+// The first frame at which two renders differ, or their size.
+size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  size_t first = 0;
+  while (first < a.size() && first < b.size() && std::memcmp(&a[first], &b[first], sizeof(float)) == 0) ++first;
+  return first;
+}
+
 TEST(VoiceBlocks, SameBitsAsSampleBySample) {
-  const std::vector<float> bySample = render(false, false);
+  const std::vector<float> bySample = render(kScore, false, false);
   struct Path {
     const char* name;
     bool byNodes;
@@ -120,7 +150,7 @@ TEST(VoiceBlocks, SameBitsAsSampleBySample) {
   for (const Path& path : {Path{"voice after voice", false}, Path{"node after node", true}}) {
     const uint64_t blocksBefore = voiceBlocksRendered;
     const uint64_t nodesBefore = nodeMajorVoicePeriods;
-    const std::vector<float> byBlock = render(true, path.byNodes);
+    const std::vector<float> byBlock = render(kScore, true, path.byNodes);
     EXPECT_GT(voiceBlocksRendered - blocksBefore, 1000u) << path.name << ": the block path was hardly used";
     if (path.byNodes) {
       EXPECT_GT(nodeMajorVoicePeriods - nodesBefore, 1000u) << path.name << ": voices hardly ran node after node";
@@ -128,12 +158,21 @@ TEST(VoiceBlocks, SameBitsAsSampleBySample) {
       EXPECT_EQ(nodeMajorVoicePeriods, nodesBefore) << path.name;
     }
     ASSERT_EQ(bySample.size(), byBlock.size());
-    size_t first = 0;
-    while (first < bySample.size() && std::memcmp(&bySample[first], &byBlock[first], sizeof(float)) == 0) {
-      ++first;
-    }
-    EXPECT_EQ(first, bySample.size()) << path.name << ": first different value at frame " << first / 2;
+    EXPECT_EQ(firstDifference(bySample, byBlock), bySample.size())
+        << path.name << ": first different value at frame " << firstDifference(bySample, byBlock) / 2;
   }
+}
+
+// The wind's periods after their first sample run node after node with the
+// noise drawn ahead; a draw in the wrong order changes the sound from there on.
+TEST(VoiceBlocks, TheWindsDrawsComeInTheWalksOrder) {
+  const std::vector<float> bySample = render(kWindScore, false, false);
+  const uint64_t before = periodRestsWithDraws;
+  const std::vector<float> byNodes = render(kWindScore, true, true);
+  EXPECT_GT(periodRestsWithDraws - before, 300u) << "the wind's periods stayed on the walk";
+  ASSERT_EQ(bySample.size(), byNodes.size());
+  EXPECT_EQ(firstDifference(bySample, byNodes), bySample.size())
+      << "first different value at frame " << firstDifference(bySample, byNodes) / 2;
 }
 
 }  // namespace

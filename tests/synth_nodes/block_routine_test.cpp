@@ -139,6 +139,9 @@ class BlockRoutineTest : public ::testing::Test {
 
   struct Run {
     std::vector<StereoPair> outputs, actives;
+    // Per sample: the noise draws made (sample by sample), or those that
+    // smoothRandomCycleStarts foresaw for the block (-1: none foreseen).
+    std::vector<int> draws;
     NoiseState noise;
     StereoPair work[kWorkPairs];
     std::vector<unsigned char> buffer;
@@ -161,17 +164,32 @@ class BlockRoutineTest : public ::testing::Test {
         rig->node->inputs[k]->active = inputActive(c, static_cast<int>(k), i);
       }
       voiceAt(rig->voice, i);
+      const NoiseState before = noiseState;
       run.outputs.push_back(rig->step());
       run.actives.push_back(rig->node->active);
+      run.draws.push_back(drawsBetween(before, noiseState));
     }
     keepState(run, rig->node);
     return run;
   }
 
-  Run byBlock(const BlockCase& c) {
+  // How many draws lead from one generator state to the other (lane A).
+  static int drawsBetween(NoiseState from, const NoiseState& to) {
+    int n = 0;
+    for (; from.laneA != to.laneA && n < 64; ++n) {
+      from.laneA = static_cast<int32_t>(static_cast<uint32_t>(from.laneA) * 16007u);
+    }
+    return n;
+  }
+
+  // Each period as one block, or (split) as its first sample and then the
+  // other fifteen: a block that starts after the control tick.
+  Run byBlock(const BlockCase& c, bool split) {
     std::unique_ptr<NodeRig> rig = makeRig(c);  // its engine reset restores the type tables
     if (c.bySampleRoutine) nodeTypes.block[c.type] = nullptr;
     if (c.routine != nullptr) nodeTypes.block[c.type] = c.routine;
+    const bool writesActive = nodeTypes.block[c.type] == nullptr || nodeTypes.blockWritesActive[c.type] != 0;
+    constexpr int kPeriod = static_cast<int>(kControlPeriod);
     Run run;
     StereoPair values[kMaxInputs][kControlPeriod];
     StereoPair actives[kMaxInputs][kControlPeriod];
@@ -179,16 +197,8 @@ class BlockRoutineTest : public ::testing::Test {
     StereoPair out[kControlPeriod], act[kControlPeriod];
     BlockInput in[kMaxInputs];
     for (int p = 0; p < kPeriods; ++p) {
-      NodeBlock b{};
-      b.node = rig->node;
-      b.start = 1 + static_cast<uint32_t>(p) * kControlPeriod;
-      b.samples = static_cast<int32_t>(kControlPeriod);
-      b.voiceParams = params;
-      b.output = out;
-      b.active = act;
-      b.in = in;
-      for (int s = 0; s < b.samples; ++s) {
-        const int i = p * b.samples + s;
+      for (int s = 0; s < kPeriod; ++s) {
+        const int i = p * kPeriod + s;
         for (size_t k = 0; k < c.base.size(); ++k) {
           const bool junk = isHeld(c, k) && s > 0;
           values[k][s] = junk ? kJunk : inputValue(c, static_cast<int>(k), i);
@@ -197,24 +207,43 @@ class BlockRoutineTest : public ::testing::Test {
         voiceAt(rig->voice, i);
         std::memcpy(params[s], rig->voice.param, sizeof params[s]);
       }
-      for (size_t k = 0; k < c.base.size(); ++k) {
-        const uint32_t mask = isHeld(c, k) ? 0 : kControlPeriod - 1;
-        b.in[k] = {values[k], actives[k], mask, mask};
-        // What a type that reads an input without evaluating it sees (a constant there).
-        if (c.type != kSampler || k != 0) rig->setInput(static_cast<int>(k), values[k][0]);
-      }
-      for (StereoPair& a : act) a = rig->node->active;
-      currentVoice = &rig->voice;
-      {
-        RenderNumericMode mode;
-        // A sampler's source is evaluated before it, as the planner orders them.
-        if (c.type == kSampler) select_.process(&select_);
-        runNodeBlock(b);
-      }
-      const bool writesActive = nodeTypes.block[c.type] == nullptr || nodeTypes.blockWritesActive[c.type] != 0;
-      for (int s = 0; s < b.samples; ++s) {
-        run.outputs.push_back(out[s]);
-        run.actives.push_back(writesActive ? act[s] : rig->node->active);
+      const int secondFrom = split ? 1 : kPeriod;
+      for (const int from : {0, secondFrom}) {
+        if (from == kPeriod) break;
+        NodeBlock b{};
+        b.node = rig->node;
+        b.start = 1 + static_cast<uint32_t>(p * kPeriod + from);
+        b.samples = from == 0 ? secondFrom : kPeriod - from;
+        b.voiceParams = params + from;
+        b.output = out + from;
+        b.active = act + from;
+        b.in = in;
+        for (size_t k = 0; k < c.base.size(); ++k) {
+          // A held value lies at the period's first sample.
+          const int at = isHeld(c, k) ? 0 : from;
+          const uint32_t mask = isHeld(c, k) ? 0 : kControlPeriod - 1;
+          b.in[k] = {values[k] + at, actives[k] + at, mask, mask};
+          // What a type that reads an input without evaluating it sees (a constant there).
+          if (c.type != kSampler || k != 0) rig->setInput(static_cast<int>(k), values[k][at]);
+        }
+        for (int s = 0; s < b.samples; ++s) b.active[s] = rig->node->active;
+        currentVoice = &rig->voice;
+        // Where a block after the control tick will draw, foreseen from the phase.
+        uint8_t starts[kControlPeriod] = {};
+        const bool foresee =
+            from > 0 && drawsNoiseAtCycles(c.type, c.flags) && isHeld(c, 1) && (c.type != kOscillator || isHeld(c, 0));
+        if (foresee) smoothRandomCycleStarts(b, starts);
+        {
+          RenderNumericMode mode;
+          // A sampler's source is evaluated before it, as the planner orders them.
+          if (c.type == kSampler) select_.process(&select_);
+          runNodeBlock(b);
+        }
+        for (int s = 0; s < b.samples; ++s) {
+          run.outputs.push_back(b.output[s]);
+          run.actives.push_back(writesActive ? b.active[s] : rig->node->active);
+          run.draws.push_back(foresee ? __builtin_popcount(starts[s]) : -1);
+        }
       }
     }
     keepState(run, rig->node);
@@ -277,6 +306,16 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Oscillator double pulse", kOscillator, 6 | kFollowPitch, osc, 0.02},
       {"Oscillator chirp, no pitch", kOscillator, 9, osc, 0.02},
       {"Oscillator smooth random, unison", kOscillator, kSmoothRandomShape | kFollowPitch | 0x200, osc, 0.02},
+      // Phase inputs held, so that the draws can be foreseen; a fast phase
+      // so that the unison voices start cycles within the blocks.
+      {"Oscillator smooth random, unison, fm and offset held",
+       kOscillator,
+       kSmoothRandomShape | kFollowPitch | 0x200,
+       {0.3, 0.1, 0.4, 0.05, 0.1, 0.8},
+       0.02,
+       false,
+       0b11},
+      {"Lfo smooth random, offset held", kLfo, kSmoothRandomShape, {0.95, 0.1, 0.4, 0.7}, 0.05, false, 0b10},
       {"DcBlocker", kDcBlocker, 0, {0.3, 0.99}, 0.3},
       {"SoftClip", kSoftClip, 0, {0.3, 0.4}, 0.6},
       {"Saturator", kSaturator, 0, {0.3, 0.5, 0.7}, 0.6},
@@ -356,16 +395,22 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Lfo pulse, width held", kLfo, 4, lfo, 0.05, false, 0b0100},
       {"Lfo triangle, width held", kLfo, 3 | kLfoBipolar, lfo, 0.05, false, 0b0110},
   };
-  auto check = [&](const BlockCase& c, const std::string& name) {
+  auto check = [&](const BlockCase& c, const std::string& caseName) {
     const Run want = bySample(c);
-    const Run got = byBlock(c);
-    for (int i = 0; i < kSamples; ++i) {
-      ASSERT_TRUE(sameBits(got.outputs[i], want.outputs[i])) << name << ": output of sample " << i;
-      ASSERT_TRUE(sameBits(got.actives[i], want.actives[i])) << name << ": active of sample " << i;
+    for (const bool split : {false, true}) {
+      const std::string name = caseName + (split ? ", after the control tick" : "");
+      const Run got = byBlock(c, split);
+      for (int i = 0; i < kSamples; ++i) {
+        ASSERT_TRUE(sameBits(got.outputs[i], want.outputs[i])) << name << ": output of sample " << i;
+        ASSERT_TRUE(sameBits(got.actives[i], want.actives[i])) << name << ": active of sample " << i;
+        if (got.draws[i] >= 0) {
+          ASSERT_EQ(got.draws[i], want.draws[i]) << name << ": draws foreseen in sample " << i;
+        }
+      }
+      EXPECT_TRUE(got.noise.laneA == want.noise.laneA && got.noise.laneB == want.noise.laneB) << name;
+      for (int k = 0; k < kWorkPairs; ++k) EXPECT_TRUE(sameBits(got.work[k], want.work[k])) << name << ": work " << k;
+      EXPECT_TRUE(got.buffer == want.buffer) << name << ": the buffer";
     }
-    EXPECT_TRUE(got.noise.laneA == want.noise.laneA && got.noise.laneB == want.noise.laneB) << name;
-    for (int k = 0; k < kWorkPairs; ++k) EXPECT_TRUE(sameBits(got.work[k], want.work[k])) << name << ": work " << k;
-    EXPECT_TRUE(got.buffer == want.buffer) << name << ": the buffer";
   };
   for (const BlockCase& c : cases) {
     check(c, c.name);
