@@ -51,6 +51,9 @@ void BM_BiquadShelfBlock(benchmark::State& s) { runBlocks(s, kBiquad, {k(0.3), k
 void BM_Biquad2SectionsBlock(benchmark::State& s) {
   runBlocks(s, kBiquad, {k(0.3), k(0.7), k(0.2), k(0.75)}, 2 | (1 << 8));
 }
+void BM_Biquad8SectionsBlock(benchmark::State& s) {
+  runBlocks(s, kBiquad, {k(0.3), k(0.76), k(-0.03), k(0)}, 1 | (4 << 8));
+}
 void BM_StateVariableFilterBlock(benchmark::State& s) {
   runBlocks(s, kStateVariableFilter, {k(0.3), k(0.6), k(0.4)}, 1);
 }
@@ -73,6 +76,7 @@ BENCHMARK(BM_DelayBlock);
 BENCHMARK(BM_DynamicsBlock);
 BENCHMARK(BM_BiquadShelfBlock);
 BENCHMARK(BM_Biquad2SectionsBlock);
+BENCHMARK(BM_Biquad8SectionsBlock);
 BENCHMARK(BM_StateVariableFilterBlock);
 BENCHMARK(BM_StateVariableNotch2SectionsBlock);
 BENCHMARK(BM_GraphicEqBlock);

@@ -184,6 +184,31 @@ void processStateVariable(SynthNode* node) {
 // the block with its state in registers. currentVoice shows the block's
 // first sample (a keyed cutoff reads its freq).
 
+// Sections 0..K-1 (their z1, z2 from z) over the block's samples in out,
+// section j one sample behind section j - 1, so that their feedback chains
+// overlap; each section still sees its input samples in order.
+template <int K>
+void biquadSkewed(StereoPair* out, int n, StereoPair* z, const BiquadTaps& k) {
+  StereoPair z1[K], z2[K];
+#pragma GCC unroll 4
+  for (int j = 0; j < K; ++j) {
+    z1[j] = z[2 * j];
+    z2[j] = z[2 * j + 1];
+  }
+  for (int t = 0; t < n + K - 1; ++t) {
+#pragma GCC unroll 4
+    for (int j = 0; j < K; ++j) {
+      const int s = t - j;
+      if (s >= 0 && s < n) out[s] = biquadSection(out[s], z1[j], z2[j], k);
+    }
+  }
+#pragma GCC unroll 4
+  for (int j = 0; j < K; ++j) {
+    z[2 * j] = z1[j];
+    z[2 * j + 1] = z2[j];
+  }
+}
+
 void blockBiquad(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint16_t flags = flagWord(node);
@@ -199,28 +224,12 @@ void blockBiquad(NodeBlock& b) {
   const int sections = filterSections(flags, kMaxBiquadStageField);
   const int n = b.samples;
   StereoPair* z = w + kBqSections;
+  // Four sections at a time while four are left (their states and the taps
+  // still fit in registers), then a pair, then one.
   int j = 0;
-  // Two sections at a time, the second one sample behind the first, so that
-  // their feedback chains overlap.
-  for (; j + 1 < sections; j += 2) {
-    StereoPair z1 = z[2 * j], z2 = z[2 * j + 1], z1Next = z[2 * j + 2], z2Next = z[2 * j + 3];
-    out[0] = biquadSection(out[0], z1, z2, k);
-    for (int s = 1; s < n; ++s) {
-      out[s] = biquadSection(out[s], z1, z2, k);
-      out[s - 1] = biquadSection(out[s - 1], z1Next, z2Next, k);
-    }
-    out[n - 1] = biquadSection(out[n - 1], z1Next, z2Next, k);
-    z[2 * j] = z1;
-    z[2 * j + 1] = z2;
-    z[2 * j + 2] = z1Next;
-    z[2 * j + 3] = z2Next;
-  }
-  for (; j < sections; ++j) {
-    StereoPair z1 = z[2 * j], z2 = z[2 * j + 1];
-    for (int s = 0; s < n; ++s) out[s] = biquadSection(out[s], z1, z2, k);
-    z[2 * j] = z1;
-    z[2 * j + 1] = z2;
-  }
+  for (; j + 3 < sections; j += 4) biquadSkewed<4>(out, n, z + 2 * j, k);
+  for (; j + 1 < sections; j += 2) biquadSkewed<2>(out, n, z + 2 * j, k);
+  for (; j < sections; ++j) biquadSkewed<1>(out, n, z + 2 * j, k);
   node->output = out[n - 1];
 }
 
