@@ -452,7 +452,8 @@ TEST(VoicePlans, ANewGraphIsPlannedAfresh) {
   Voice voice{};
   voice.root = &root;
   voice.allocSerial = 7;
-  const PlanGlobals none = {nullptr, [](void*, const SynthNode*, BlockInput*) { return false; }, [](void*, int32_t) {}};
+  const PlanGlobals none = {nullptr, [](void*, const SynthNode*, BlockInput*) { return false; }, [](void*, int32_t) {},
+                            false};
   StereoPair out[kControlPeriod];
   RenderNumericMode mode;
   ASSERT_TRUE(planVoicePeriod(&voice, 1, none));
