@@ -393,12 +393,38 @@ void computeGlobalsThrough(void* context, int32_t last) {
   }
 }
 
+// The private global nodes of a split run's row, which its globals task
+// computed ahead for every sample.
+struct SplitGlobals {
+  VoicePool* pool;
+  int32_t row;
+};
+
+bool splitGlobalValues(void* context, const SynthNode* node, BlockInput* in) {
+  const auto* split = static_cast<const SplitGlobals*>(context);
+  VoicePool* pool = split->pool;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    if (pool->blockGlobals[j].node != node) continue;
+    *in = {pool->globalOutputs[split->row][j], pool->globalActives[split->row][j], kControlPeriod - 1,
+           kControlPeriod - 1};
+    return true;
+  }
+  return false;
+}
+
+void splitGlobalsComputed(void*, int32_t) {}
+
 // The whole period of one voice node after node, where its sub-graph allows
 // it (voice_schedule.h): its parameters of each sample as the walk below
-// sets them, then its nodes' block routines.
-bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slot, uint32_t start) {
+// sets them, then its nodes' block routines. In a split run whose voices
+// read private globals, `splitRow` is the run's row, whose globals are
+// computed already; otherwise -1.
+bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slot, uint32_t start, int32_t splitRow) {
   VoiceGlobals globals = {pool, slot};
-  if (!planVoicePeriod(v, start, {&globals, keptGlobalValues, computeGlobalsThrough})) return false;
+  SplitGlobals split = {pool, splitRow};
+  const PlanGlobals plan = splitRow >= 0 ? PlanGlobals{&split, splitGlobalValues, splitGlobalsComputed, true}
+                                         : PlanGlobals{&globals, keptGlobalValues, computeGlobalsThrough, false};
+  if (!planVoicePeriod(v, start, plan)) return false;
   VoicePeriodParams& params = plannedVoiceParams();
   const uint32_t rows = plannedParamRows();
   // Only a gliding voice's pitch and frequency change after the first sample.
@@ -427,13 +453,14 @@ bool renderVoiceByNodes(VoicePool* pool, const ManagerWork* w, Voice* v, int slo
 
 // Evaluates the voice in `slot` for samples [from, to) of the period from
 // `start` into its voiceOutputs and voiceEnd; true when it ran node after
-// node. The caller keeps the thread's sample, voice and pull depth.
-bool renderVoiceSlot(VoicePool* pool, int slot, uint32_t start, uint32_t from, uint32_t to) {
+// node (as it always does in a split run's row `splitRow`, see splitRun).
+// The caller keeps the thread's sample, voice and pull depth.
+bool renderVoiceSlot(VoicePool* pool, int slot, uint32_t start, uint32_t from, uint32_t to, int32_t splitRow = -1) {
   if (pool->voiceEnd[slot] < static_cast<int32_t>(from)) return false;
   const ManagerWork* w = pool->blockWork;
   Voice* v = &pool->voices[slot];
   SynthNode* root = v->root;
-  if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot, start)) return true;
+  if (from == 0 && to == kControlPeriod && renderVoiceByNodes(pool, w, v, slot, start, splitRow)) return true;
   for (uint32_t s = from; s < to; ++s) {
     sampleTick = start + s;
     currentVoice = v;
@@ -618,7 +645,14 @@ bool replaySplitRun(VoicePool* pool) {
     return false;
   }
   if (partsHaveRow(pool, row)) {
+    int32_t lastEnd = -1;
+    for (int i = 0; i < pool->voiceCount; ++i) lastEnd = std::max(lastEnd, pool->partEnds[row][pool->activeList[i]]);
+    const bool hadVoices = pool->voiceCount > 0;
     replayVoiceBlock(pool, row, true, pool->partOutputs[row], pool->partEnds[row]);
+    if (hadVoices && pool->voiceCount == 0) {
+      pool->lastVoiceRow = row;
+      pool->lastVoiceSample = lastEnd;
+    }
     pool->runFreedEnd[row] = pool->runFreedCount;
     std::atomic_ref<int32_t>(pool->runDone).store(row + 1, std::memory_order_release);
     chainMayFollow(pool);
@@ -637,6 +671,12 @@ bool renderPartRun(void* arg) {
   VoicePool* pool = part->pool;
   const int32_t row = part->done;  // written only by the thread taking the step
   const uint32_t start = rowTick(pool, row);
+  const auto globalsReady = [pool](int32_t r) { return pool->splitGlobals == 0 || loadShared(&pool->globalsDone) > r; };
+  if (!globalsReady(row)) {
+    storeFollowerDue(&part->task, start, [&] { return globalsReady(row); });
+    return true;
+  }
+  const int32_t globalsRow = pool->splitShared != 0 ? row : -1;
   const uint32_t tick = sampleTick;
   Voice* const voice = currentVoice;
   uint64_t byNodes = 0;
@@ -645,7 +685,7 @@ bool renderPartRun(void* arg) {
   for (int k = 0; k < part->slotCount; ++k) {
     const int slot = part->slots[k];
     pool->voiceEnd[slot] = kControlPeriod;
-    byNodes += renderVoiceSlot(pool, slot, start, 0, kControlPeriod) ? 1 : 0;
+    byNodes += renderVoiceSlot(pool, slot, start, 0, kControlPeriod, globalsRow) ? 1 : 0;
     std::copy_n(pool->voiceOutputs[slot], kControlPeriod, pool->partOutputs[row][slot]);
     pool->partEnds[row][slot] = pool->voiceEnd[slot];
     if (pool->voiceEnd[slot] == kControlPeriod) part->slots[kept++] = slot;
@@ -660,8 +700,69 @@ bool renderPartRun(void* arg) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
   const int32_t next = loadShared(&pool->runDone);
   if (next < pool->runPeriods && partsHaveRow(pool, next)) storeDue(&pool->blockTask, rowTick(pool, next));
-  storeDue(&part->task, rowTick(pool, done));
-  return done < pool->runPeriods;
+  if (done == pool->runPeriods) return false;
+  storeFollowerDue(&part->task, rowTick(pool, done), [&] { return globalsReady(done); });
+  return true;
+}
+
+// A step of a split run's globals task: the private globals of the next
+// row, for every sample, and their state before it (see endRun).
+bool renderGlobalsRun(void* arg) {
+  auto* pool = static_cast<VoicePool*>(arg);
+  const int32_t row = pool->globalsDone;  // written only by the thread taking the step
+  const uint32_t start = rowTick(pool, row);
+  const int count = pool->blockGlobalCount;
+  for (int j = 0; j < count; ++j) {
+    const SynthNode* g = pool->blockGlobals[j].node;
+    GlobalState& kept = pool->globalStart[row][j];
+    kept.output = g->output;
+    kept.active = g->active;
+    kept.lastTick = g->lastTick;
+    std::copy_n(g->work, kWorkPairs, kept.work);
+  }
+  const uint32_t tick = sampleTick;
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    sampleTick = start + s;
+    for (int j = 0; j < count; ++j) pull(pool->blockGlobals[j].node);
+    for (int j = 0; j < count; ++j) {
+      pool->globalOutputs[row][j][s] = pool->blockGlobals[j].node->output;
+      pool->globalActives[row][j][s] = pool->blockGlobals[j].node->active;
+    }
+  }
+  sampleTick = tick;
+  std::atomic_ref<int32_t>(pool->globalsDone).store(row + 1, std::memory_order_release);
+  std::atomic_thread_fence(std::memory_order_seq_cst);  // see storeFollowerDue
+  for (int p = 0; p < pool->runParts; ++p) {
+    const int32_t done = loadShared(&pool->parts[p].done);
+    if (done <= row) storeDue(&pool->parts[p].task, rowTick(pool, done));
+  }
+  const bool more = row + 1 < pool->runPeriods;
+  storeDue(&pool->globalsTask, more ? rowTick(pool, row + 1) : UINT32_MAX);
+  return more;
+}
+
+// After a split run whose voices read private globals: if its last voice
+// finished in the run, the globals go back to that row's start and run
+// again up to that voice's last sample, as the walk computed them; the
+// rows after it, computed ahead, had no reader. Render thread, every task
+// of the run done.
+void settleSplitGlobals(VoicePool* pool) {
+  const int32_t row = pool->lastVoiceRow;
+  if (row < 0) return;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    SynthNode* g = pool->blockGlobals[j].node;
+    const GlobalState& kept = pool->globalStart[row][j];
+    g->output = kept.output;
+    g->active = kept.active;
+    g->lastTick = kept.lastTick;
+    std::copy_n(kept.work, kWorkPairs, g->work);
+  }
+  const uint32_t tick = sampleTick;
+  for (int32_t s = 0; s <= pool->lastVoiceSample; ++s) {
+    sampleTick = rowTick(pool, row) + static_cast<uint32_t>(s);
+    for (int j = 0; j < pool->blockGlobalCount; ++j) pull(pool->blockGlobals[j].node);
+  }
+  sampleTick = tick;
 }
 
 // A step of the run's voice task: the voices of the next period (or, in a
@@ -704,9 +805,16 @@ void endRun(VoicePool* pool) {
   // A run stopped before its chain was released may still evaluate it: the
   // render is ending, and nothing reads that state again.
   std::atomic_ref<int32_t>(pool->chainReleased).store(1, std::memory_order_release);
-  awaitTask(&pool->blockTask);
+  // Each task after those it follows, so that the steps taken here always
+  // find work: a stopped render ends runs whose later steps nobody needed
+  // yet, and the render thread's help takes only the steps due by now.
+  if (pool->splitGlobals != 0) awaitTask(&pool->globalsTask);
   for (int p = 0; p < pool->runParts; ++p) awaitTask(&pool->parts[p].task);
+  awaitTask(&pool->blockTask);
+  if (pool->splitGlobals != 0) settleSplitGlobals(pool);
   pool->runParts = 0;
+  pool->splitGlobals = 0;
+  pool->splitShared = 0;
   if (pool->chainLive != 0) awaitTask(&pool->chainTask);
   while (pool->runFreedTaken < pool->runFreedCount) freeVoiceGraph(pool->runFreed[pool->runFreedTaken++]);
   pool->blockPending = 0;
@@ -804,6 +912,10 @@ void listManager(SynthNode* node, VoicePool* pool) {
   pool->cyclesSeen = 0;
   pool->runParts = 0;
   pool->wantedParts = 0;
+  pool->splitGlobals = 0;
+  pool->splitShared = 0;
+  pool->globalsTask.cycles = 0;
+  pool->globalsCyclesSeen = 0;
   for (RunPart& part : pool->parts) {
     part.task.cycles = 0;
     part.cyclesSeen = 0;
@@ -885,6 +997,7 @@ void balanceOwners() {
     VoicePool* pool = voicePool(listedManagers[i]);
     uint64_t voices = since(pool->blockTask, pool->cyclesSeen);
     for (RunPart& part : pool->parts) voices += since(part.task, part.cyclesSeen);
+    voices += since(pool->globalsTask, pool->globalsCyclesSeen);
     const uint64_t chain = since(pool->chainTask, pool->chainCyclesSeen);
     int parts = 1;
     if (maxParts >= 2 && renderLoad > 0)
@@ -928,18 +1041,58 @@ void releaseChain(VoicePool* pool) {
   storeDue(&pool->chainTask, pool->runStart);
 }
 
+// Whether the run's voices can be rendered by several threads at once
+// although they read private globals or controllers: few globals, read by
+// every voice (so that they run in every sample a voice does), keeping no
+// buffer and reading no controller, and every voice planned node after node
+// (the sample-by-sample walk would write the shared nodes from two
+// threads). The plans made here evaluate the voices' controllers for the
+// run, whose controller values stay as they are until its end
+// (runLength); the parts' plans then only read them.
+bool sharedReadsSplittable(VoicePool* pool) {
+  if (pool->blockGlobalCount > kMaxSplitGlobals) return false;
+  for (int j = 0; j < pool->blockGlobalCount; ++j) {
+    const SynthNode* g = pool->blockGlobals[j].node;
+    if (g->buffer != nullptr) return false;
+    for (int k = 0; k < g->inputCount; ++k) {
+      if (g->inputs[k] != nullptr && g->inputs[k]->type == kController) return false;
+    }
+  }
+  for (int i = 0; i < pool->voiceCount; ++i) {
+    const int slot = pool->activeList[i];
+    int count = 0;
+    while (pool->reach[slot].globals[count] != nullptr) ++count;
+    VoiceGlobals globals = {pool, slot};
+    if (count != pool->blockGlobalCount || !planVoicePeriod(&pool->voices[slot], pool->runStart,
+                                                            {&globals, keptGlobalValues, computeGlobalsThrough, false}))
+      return false;
+  }
+  return true;
+}
+
 // Splits the run's voices over the parts the balance asks for, dealt out in
-// turn, where they read nothing global but constants (no two threads then
-// write one node) and the manager's slots fit the part rows.
+// turn, where they read nothing global but constants and private globals
+// (no two threads then write one node) and the manager's slots fit the part
+// rows.
 void splitRun(const SynthNode* node, VoicePool* pool) {
   pool->runParts = 0;
+  pool->splitGlobals = 0;
+  pool->splitShared = 0;
   const int wanted = splitRunParts != 0 ? std::min(splitRunParts, kMaxRunParts) : pool->wantedParts;
   const int parts = std::min(wanted, pool->voiceCount);
-  if (parts < 2 || pool->blockGlobalCount != 0 || (kMaxVoices >> managerPolyShift(node->params[1])) > kPartSlots)
-    return;
-  for (int i = 0; i < pool->voiceCount; ++i) {
-    if (pool->reach[pool->activeList[i]].controllerInstruments != 0) return;
-  }
+  if (parts < 2 || (kMaxVoices >> managerPolyShift(node->params[1])) > kPartSlots) return;
+  bool shared = pool->blockGlobalCount != 0;
+  for (int i = 0; i < pool->voiceCount; ++i)
+    shared = shared || pool->reach[pool->activeList[i]].controllerInstruments != 0;
+  if (shared && !sharedReadsSplittable(pool)) return;
+  pool->splitGlobals = pool->blockGlobalCount != 0 ? 1 : 0;
+  pool->splitShared = shared ? 1 : 0;
+  pool->globalsDone = 0;
+  pool->lastVoiceRow = -1;
+  pool->globalsTask.run = renderGlobalsRun;
+  pool->globalsTask.arg = pool;
+  storeDue(&pool->globalsTask, pool->runStart);
+  setTaskOwner(&pool->globalsTask, pool->wantedOwner);
   for (int p = 0; p < parts; ++p) {
     RunPart& part = pool->parts[p];
     part.task.run = renderPartRun;
@@ -947,7 +1100,7 @@ void splitRun(const SynthNode* node, VoicePool* pool) {
     part.pool = pool;
     part.done = 0;
     part.slotCount = 0;
-    storeDue(&part.task, pool->runStart);
+    storeDue(&part.task, pool->splitGlobals != 0 ? UINT32_MAX : pool->runStart);
     setTaskOwner(&part.task, part.wantedOwner);
   }
   for (int i = 0; i < pool->voiceCount; ++i) {
@@ -993,8 +1146,11 @@ bool offerRun(SynthNode* node, VoicePool* pool, ManagerWork* w, uint32_t start) 
   if (pool->blockPending == 0) {
     pool->chainLive = 0;
     pool->runParts = 0;
+    pool->splitGlobals = 0;
+    pool->splitShared = 0;
     return false;
   }
+  if (pool->splitGlobals != 0) offerTask(&pool->globalsTask);
   for (int p = 0; p < pool->runParts; ++p) offerTask(&pool->parts[p].task);
   if (withChain) offerTask(&pool->chainTask);
   if (start == sampleTick) {

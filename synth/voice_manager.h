@@ -24,6 +24,16 @@ constexpr int kInlineRow = kRunPeriods;
 // global but constants.
 constexpr int kMaxRunParts = 4;
 constexpr int kPartSlots = 8;
+// A split run's voices may also read up to this many private global nodes
+// (voice_blocks.h) without a buffer of their own.
+constexpr int kMaxSplitGlobals = 4;
+
+// What a private global node carries from one evaluation to the next.
+struct GlobalState {
+  StereoPair output, active;
+  uint32_t lastTick;
+  StereoPair work[kWorkPairs];
+};
 
 // Tests set this to split every run that can be split into that many
 // parts (at most one per voice); 0, the default, leaves it to the measured
@@ -145,6 +155,23 @@ struct VoicePool {
   RunPart parts[kMaxRunParts];
   StereoPair partOutputs[kRunPeriods][kPartSlots][kControlPeriod];
   int32_t partEnds[kRunPeriods][kPartSlots];
+  // A split run whose voices read private globals: the run's globals task
+  // computes them for every sample of each row ahead of the parts, which
+  // read globalOutputs, and keeps their state at each row's start. The
+  // voices all read the same globals (one template), and once a voice lives
+  // through a row the walk computes them for all of it, so only the row in
+  // which the last voice finished computed more; endRun takes the globals
+  // back to that voice's last sample.
+  int32_t splitGlobals;  // the run's parts read blockGlobals
+  int32_t splitShared;   // they read globals or controllers: node after node only (splitRun)
+  int32_t globalsDone;   // rows computed; shared through std::atomic_ref
+  WorkerTask globalsTask;
+  uint64_t globalsCyclesSeen;
+  int32_t lastVoiceRow;  // row in which the run's last voice finished; -1 = none
+  int32_t lastVoiceSample;
+  StereoPair globalOutputs[kRunPeriods][kMaxSplitGlobals][kControlPeriod];
+  StereoPair globalActives[kRunPeriods][kMaxSplitGlobals][kControlPeriod];
+  GlobalState globalStart[kRunPeriods][kMaxSplitGlobals];
   int32_t doneSeen;      // the walk's latest look at the run's progress (render thread)
   uint32_t instruments;  // bit a: instrument a's mixer reads the manager
   PullGuard guard;       // what enclosed the manager when the walk last read it

@@ -405,7 +405,9 @@ bool planVoicePeriod(const Voice* voice, uint32_t start, const PlanGlobals& glob
     const GlobalLink& link = p.globals[g];
     if (!globals.values(globals.context, link.node, &p.blocks[link.entry].in[link.input])) return false;
   }
-  for (int c = 0; c < p.controllerCount; ++c) p.controllers[c]->process(p.controllers[c]);
+  if (!globals.controllersCurrent) {
+    for (int c = 0; c < p.controllerCount; ++c) p.controllers[c]->process(p.controllers[c]);
+  }
   cache->current = &p;
   cache->currentGlobals = globals;
   cache->currentStart = start;

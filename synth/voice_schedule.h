@@ -43,6 +43,9 @@ struct PlanGlobals {
   bool (*values)(void* context, const SynthNode* global, BlockInput* in);
   // Computes the voice's private global nodes for samples 0 to last.
   void (*computeThrough)(void* context, int32_t last);
+  // The caller has evaluated the voice's controllers for this period
+  // already (a run whose voices several threads render at once).
+  bool controllersCurrent;
 };
 
 // Prepares this thread's plan of the voice for the control period that
