@@ -81,8 +81,16 @@ inline void envelopeStep(SynthNode* node, bool exponential, const StereoPair& at
   node->output = w[kEnvGain] * level;
 }
 
+// A knob's gain is a pure function of the input, made again only when its bits change.
 void envelopeControl(SynthNode* node, uint16_t flags, const StereoPair& levelIn) {
-  node->work[kEnvGain] = (flags & kEnvLevelKnob) ? levelGain(levelIn) : levelIn;
+  StereoPair* w = node->work;
+  if (!(flags & kEnvLevelKnob)) {
+    w[kEnvGain] = levelIn;
+  } else if (isZero(w[kEnvGainMade]) || !sameBits(w[kEnvLevelIn], levelIn)) {
+    w[kEnvLevelIn] = levelIn;
+    w[kEnvGainMade] = dspConst[kOne];
+    w[kEnvGain] = levelGain(levelIn);
+  }
 }
 
 void processEnvelope(SynthNode* node) {

@@ -14,6 +14,8 @@ constexpr int kEnvStep = 2;      // linear change per sample of the current stag
 constexpr int kEnvFactor = 3;    // exponential mode: per-sample multiplier
 constexpr int kEnvProgress = 4;  // exponential decay: distance still to fall, 1.0 at its start
 constexpr int kEnvGain = 5;      // output level (control-rate)
+constexpr int kEnvLevelIn = 6;   // level knob mode: the level input the gain was made from
+constexpr int kEnvGainMade = 7;  // level knob mode: 1.0 once the gain has been made
 
 constexpr uint16_t kEnvExponential = flagMask(kEnvelope, "exponential");
 constexpr uint16_t kEnvLevelKnob = flagMask(kEnvelope, "level");

@@ -42,9 +42,15 @@ void processSoftClip(SynthNode* node) {
   node->output = softClip(in, node->work[kClipDrive]);
 }
 
+// The gains and the shape are a pure function of the two inputs, so they are
+// made again only when an input's bits change.
 void saturatorControl(SynthNode* node, const StereoPair& driveIn, const StereoPair& levelIn) {
   const StereoPair one = dspConst[kOne];
   StereoPair* w = node->work;
+  if (!isZero(w[kSatDesigned]) && sameBits(w[kSatDriveIn], driveIn) && sameBits(w[kSatLevelIn], levelIn)) return;
+  w[kSatDriveIn] = driveIn;
+  w[kSatLevelIn] = levelIn;
+  w[kSatDesigned] = one;
   w[kSatPostGain] = levelGain(levelIn);
   w[kSatPreGain] = one / w[kSatPostGain];
   StereoPair s = pairSqrt(clampPair(driveIn, zeroPair(), dspConst[kBelowOne]));

@@ -7,6 +7,7 @@
 #include "harness/node_rig.h"
 #include "response.h"
 #include "synth/dsp_math.h"
+#include "synth/nodes/envelope.h"
 
 namespace synth::test {
 namespace {
@@ -66,6 +67,37 @@ TEST(DcBlocker, RemovesDcOffset) {
   EXPECT_NEAR(sum / 10000, 0.0, 1e-3);
   NodeRig sine(kDcBlocker, {both(0), both(0.999)});
   EXPECT_NEAR(measureGain(sine, 0.01), 1.0, 0.01);
+}
+
+// A Saturator's gains and an Envelope's knob gain are kept while their
+// inputs keep their bits. A level changed between control ticks takes
+// effect at the next tick, as in a node that had it from the start.
+TEST(ControlRateGains, FollowALevelChangedBetweenTicks) {
+  const struct {
+    int type;
+    uint16_t flags;
+    std::vector<StereoPair> inputs;
+    int level;  // the input that changes
+  } cases[] = {
+      {kSaturator, 0, {both(0.5), both(0.25), both(0.75)}, 2},
+      {kEnvelope, kEnvLevelKnob, {both(0), both(0), both(1.0), both(0), both(0.75)}, 4},
+  };
+  const StereoPair newLevel = both(0.75 + 6.0 / 128);
+  for (const auto& c : cases) {
+    auto lastPeriod = [&](bool fromTheStart) {
+      std::vector<StereoPair> inputs = c.inputs;
+      if (fromTheStart) inputs[c.level] = newLevel;
+      NodeRig rig(c.type, inputs, c.flags);
+      rig.noteOn(0.01);
+      rig.run(kControlPeriod);
+      rig.setInput(c.level, newLevel);
+      return rig.run(kControlPeriod);
+    };
+    const std::vector<StereoPair> changed = lastPeriod(false), fresh = lastPeriod(true);
+    for (uint32_t s = 0; s < kControlPeriod; ++s) {
+      EXPECT_TRUE(sameBits(changed[s], fresh[s])) << "type " << c.type << ", sample " << s;
+    }
+  }
 }
 
 }  // namespace
