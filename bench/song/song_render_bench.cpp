@@ -4,7 +4,8 @@
 // real-time factor, CPU time, peak memory and per instrument the
 // voice-seconds, the most voices at once and the share of the render time.
 // --seconds S renders only the score's first S seconds (every instrument),
-// short enough for an instruction count under callgrind.
+// short enough for an instruction count under callgrind. It also prints how
+// many control periods ran the global graph node after node.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "harness/audition_render.h"
+#include "synth/global_schedule.h"
+#include "synth/song_format.h"
 #include "synth/voice_workers.h"
 
 using namespace patch_audition;
@@ -75,6 +78,9 @@ int main(int argc, char** argv) {
   std::printf("peak resident memory %.1f MB (%.1f MB of it the float output), at most %lld allocator blocks live\n",
               usage.ru_maxrss / 1024.0, render.frames.size() * 4 / 1048576.0,
               static_cast<long long>(render.peakLiveBlocks));
+  const double periods = static_cast<double>(render.awake.size()) * kFramesPerTick / synth::kControlPeriod;
+  std::printf("global graph node after node in %llu of %.0f control periods\n",
+              static_cast<unsigned long long>(synth::globalNodeMajorPeriods), periods);
   // Each block's time is shared among the instruments by their voice counts.
   std::printf("\ninstr  voice-s  most voices  awake s  share of time %%\n");
   double share[kInstruments] = {};

@@ -218,12 +218,25 @@ void blockEnvelope(NodeBlock& b) {
   if (isControlTick()) envelopeControl(node, flags, b.input(4, 0));
   const StereoPair half = dspConst[kHalf];
   EnvelopeBlock e{b, (flags & kEnvExponential) != 0, 0, 0, 0};
+  // Most blocks have no trigger and one gate throughout: the masks are
+  // gathered lane-wise first, sample by sample only when they differ.
+  e.allLanes = b.samples == 16 ? ~0u : (1u << (2 * b.samples)) - 1;
+  StereoPair anyTrigger = zeroPair(), anyLow = zeroPair(), allLow = allBitsSet();
   eachSample(b.samples, [&](int s) {
-    const auto lanes = [&](StereoPair mask) { return static_cast<uint32_t>(_mm_movemask_pd(mask.v)) << (2 * s); };
-    e.triggers |= lanes(cmpGe(b.voiceParam(s, kParamTrigger), half));
-    e.lowGates |= lanes(cmpLt(b.voiceParam(s, kParamGate), half));
-    e.allLanes |= 3u << (2 * s);
+    const StereoPair gateLow = cmpLt(b.voiceParam(s, kParamGate), half);
+    anyTrigger = pairOr(anyTrigger, cmpGe(b.voiceParam(s, kParamTrigger), half));
+    anyLow = pairOr(anyLow, gateLow);
+    allLow = pairAnd(allLow, gateLow);
   });
+  if (isZero(anyTrigger) && (isZero(anyLow) || bothLanes(allLow))) {
+    e.lowGates = isZero(anyLow) ? 0 : e.allLanes;
+  } else {
+    for (int s = 0; s < b.samples; ++s) {
+      const auto lanes = [&](StereoPair mask) { return static_cast<uint32_t>(_mm_movemask_pd(mask.v)) << (2 * s); };
+      e.triggers |= lanes(cmpGe(b.voiceParam(s, kParamTrigger), half));
+      e.lowGates |= lanes(cmpLt(b.voiceParam(s, kParamGate), half));
+    }
+  }
   StereoPair* w = node->work;
   for (int s = 0; s < b.samples;) {
     int end = s;

@@ -3,6 +3,8 @@
 // conversions run on control ticks, the per-sample path is lane-wise selects.
 #include "synth/nodes/oscillators.h"
 
+#include <immintrin.h>
+
 #include "synth/dsp_math.h"
 #include "synth/node_families.h"
 #include "synth/nodes/block_lanes.h"
@@ -143,7 +145,139 @@ struct VoiceInputs {
   const StereoPair* fmHalf;
   const StereoPair* offsets;
   const StereoPair* widths;
+  bool wide;  // the processor has AVX and the routine may use it
 };
+
+// ---- The shapes two samples at a time (processors with AVX) ----
+// A 256-bit register holds samples s and s + 1. Every lane sees the double
+// operations of wrap, fastSin and the shapes on the same operands, under
+// the same rounding mode, without fused multiply-adds. Where one of the two
+// samples needs fastSin's turn reduction both get it; for x in [0, 6) it
+// gives x back bit for bit. The phases still advance one sample after the
+// other, as the per-sample path adds them.
+
+[[gnu::target("avx")]] inline __m256d wide(StereoPair p) { return _mm256_set_m128d(p.v, p.v); }
+[[gnu::target("avx")]] inline __m256d wideAt(const StereoPair* p) {
+  return _mm256_loadu_pd(reinterpret_cast<const double*>(p));
+}
+[[gnu::target("avx")]] inline void putWide(StereoPair* p, __m256d v) {
+  _mm256_storeu_pd(reinterpret_cast<double*>(p), v);
+}
+[[gnu::target("avx")]] inline __m256d selectWide(__m256d mask, __m256d a, __m256d b) {
+  return _mm256_or_pd(_mm256_and_pd(mask, a), _mm256_andnot_pd(mask, b));
+}
+[[gnu::target("avx")]] inline __m256d absWide(__m256d a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+
+// pairFloor on four lanes.
+[[gnu::target("avx")]] inline __m256d floorWide(__m256d x) {
+  const __m256d t = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(x));
+  return _mm256_sub_pd(t, _mm256_and_pd(_mm256_cmp_pd(t, x, _CMP_GT_OS), wide(dspConst[kOne])));
+}
+
+// fastSin on four lanes.
+[[gnu::target("avx")]] inline __m256d sinWide(__m256d x) {
+  const __m256d twoPi = wide(dspConst[kTwoPi]);
+  __m256d t = x;
+  const __m256d firstTurn = _mm256_and_pd(_mm256_cmp_pd(_mm256_setzero_pd(), x, _CMP_LE_OS),
+                                          _mm256_cmp_pd(x, _mm256_set1_pd(6.0), _CMP_LT_OS));
+  if (_mm256_movemask_pd(firstTurn) != 15) {
+    t = _mm256_sub_pd(x, _mm256_mul_pd(floorWide(_mm256_div_pd(x, twoPi)), twoPi));
+  }
+  t = selectWide(_mm256_cmp_pd(wide(dspConst[kPi]), t, _CMP_LT_OS), _mm256_sub_pd(t, twoPi), t);
+  const __m256d y = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(t, wide(dspConst[kMinusFourOverPiSquared])), absWide(t)),
+                                  _mm256_mul_pd(t, wide(dspConst[kFourOverPi])));
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(y, absWide(y)), y), wide(dspConst[kSinCorrection])),
+                       y);
+}
+
+[[gnu::target("avx")]] inline __m256d wrapWide(__m256d x) { return _mm256_sub_pd(x, floorWide(x)); }
+[[gnu::target("avx")]] inline __m256d lessWide(__m256d a, __m256d b) { return _mm256_cmp_pd(a, b, _CMP_LT_OS); }
+
+// tri on four lanes.
+[[gnu::target("avx")]] inline __m256d triWide(__m256d v, const WaveParams& p) {
+  const __m256d one = wide(dspConst[kOne]), g = wide(p.g);
+  const __m256d fallingLane = lessWide(g, v);
+  const __m256d q =
+      _mm256_div_pd(selectWide(fallingLane, _mm256_sub_pd(one, v), v), selectWide(fallingLane, wide(p.oneMinusG), g));
+  return _mm256_sub_pd(_mm256_mul_pd(wide(dspConst[kTwo]), q), one);
+}
+
+// pulse on four lanes.
+[[gnu::target("avx")]] inline __m256d pulseWide(__m256d v, const WaveParams& p) {
+  const __m256d one = wide(dspConst[kOne]), g = wide(p.g), twoH = wide(p.twoH);
+  const __m256d fall =
+      _mm256_max_pd(_mm256_add_pd(_mm256_mul_pd(twoH, _mm256_sub_pd(g, v)), one), wide(dspConst[kMinusOne]));
+  const __m256d rise = _mm256_min_pd(_mm256_sub_pd(_mm256_mul_pd(twoH, v), one), one);
+  return _mm256_add_pd(wide(p.pulseShift), selectWide(lessWide(g, v), fall, rise));
+}
+
+// shapeValue on four lanes, for the shapes with a waveform.
+template <int kShape>
+[[gnu::target("avx")]] inline __m256d shapeWide(__m256d t, __m256d offset, const WaveParams& p) {
+  const __m256d one = wide(dspConst[kOne]);
+  if constexpr (kShape == 0) {
+    const __m256d burst = wide(p.burst);
+    // A whole-cycle burst divides by exactly 1.0, which leaves t as it is.
+    const __m256d u = p.wholeBurst ? t : _mm256_div_pd(t, burst);
+    return _mm256_and_pd(lessWide(t, burst), sinWide(_mm256_mul_pd(u, wide(dspConst[kTwoPi]))));
+  } else if constexpr (kShape == 1) {
+    const __m256d d = _mm256_sub_pd(_mm256_mul_pd(wide(dspConst[kTwo]), t), one);
+    return selectWide(wide(p.sawRising), d, _mm256_xor_pd(_mm256_set1_pd(-0.0), d));
+  } else if constexpr (kShape == 2) {
+    return selectWide(lessWide(t, wide(p.g)), one, wide(dspConst[kMinusOne]));
+  } else if constexpr (kShape == 3) {
+    return triWide(t, p);
+  } else if constexpr (kShape == 4) {
+    return pulseWide(t, p);
+  } else if constexpr (kShape == 5) {
+    return _mm256_add_pd(triWide(t, p), triWide(wrapWide(_mm256_sub_pd(t, offset)), p));
+  } else if constexpr (kShape == 6) {
+    return _mm256_add_pd(pulseWide(t, p), pulseWide(wrapWide(_mm256_sub_pd(t, offset)), p));
+  } else {
+    static_assert(kShape == 9);
+    const __m256d m =
+        selectWide(lessWide(wide(dspConst[kThreeQuarters]), t), wide(dspConst[kEight]),
+                   selectWide(lessWide(wide(dspConst[kHalf]), t), wide(dspConst[kFour]), wide(dspConst[kTwo])));
+    return triWide(wrapWide(_mm256_mul_pd(m, t)), p);
+  }
+}
+
+constexpr bool hasWideShape(int shape) { return shape >= 0 && shape <= 9 && shape != 7 && shape != 8; }
+
+// voiceOverBlock for a shape with a held step and width over a whole
+// control period, two samples at a time.
+template <int kShape, Into kInto, bool kCycles>
+[[gnu::target("avx")]] void voiceOverBlockWide(StereoPair* slot, StereoPair step, const WaveParams& p,
+                                               const StereoPair* offsets, StereoPair* out, StereoPair* actives) {
+  constexpr int kSamples = static_cast<int>(kControlPeriod);
+  static_assert(kSamples % 2 == 0);
+  alignas(32) StereoPair phases[kSamples];
+  StereoPair phase = slot[kSlotPhase];
+  for (int s = 0; s < kSamples; ++s) {
+    phases[s] = phase;
+    phase += step;
+  }
+  alignas(32) StereoPair ts[kSamples + 1];  // ts[s + 1] is sample s's wrapped phase
+  ts[0] = slot[kSlotLastT];
+  for (int s = 0; s < kSamples; s += 2) {
+    const __m256d offset = wideAt(&offsets[s]);
+    const __m256d t = wrapWide(_mm256_add_pd(offset, wideAt(&phases[s])));
+    putWide(&ts[s + 1], t);
+    const __m256d v = shapeWide<kShape>(t, offset, p);
+    if constexpr (kInto == Into::kStore) {
+      putWide(&out[s], v);
+    } else if constexpr (kInto == Into::kFirstOfSum) {
+      putWide(&out[s], _mm256_add_pd(_mm256_setzero_pd(), v));
+    } else {
+      putWide(&out[s], _mm256_add_pd(wideAt(&out[s]), v));
+    }
+  }
+  if constexpr (kCycles) {
+    for (int s = 0; s < kSamples; s += 2) putWide(&actives[s], lessWide(wideAt(&ts[s + 1]), wideAt(&ts[s])));
+  }
+  slot[kSlotPhase] = phase;
+  slot[kSlotLastT] = ts[kSamples];
+}
 
 // One unison voice over the block: the phase work of renderWaveform per
 // sample, its values into out[s], and with kCycles its cycle starts to
@@ -153,8 +287,17 @@ void voiceOverBlock(StereoPair* slot, StereoPair increment, int samples, const V
                     StereoPair* actives) {
   StereoPair phase = slot[kSlotPhase];
   StereoPair lastT = slot[kSlotLastT];
-  WaveParams held{};
   const StereoPair heldStep = in.fmHalf[0] + increment;
+  if constexpr (hasWideShape(kShape) && kHeld == Held::kStepAndWidth) {
+    if (in.wide && samples == static_cast<int>(kControlPeriod)) {
+      WaveParams p;  // the shape reads only the fields set for it
+      setStepParams<kShape>(p, heldStep);
+      setWidthParams<kShape>(p, heldStep, in.widths[0]);
+      voiceOverBlockWide<kShape, kInto, kCycles>(slot, heldStep, p, in.offsets, out, actives);
+      return;
+    }
+  }
+  WaveParams held{};
   if constexpr (kHeld != Held::kNothing) setStepParams<kShape>(held, heldStep);
   if constexpr (kHeld == Held::kStepAndWidth) setWidthParams<kShape>(held, heldStep, in.widths[0]);
   for (int s = 0; s < samples; ++s) {
@@ -183,7 +326,8 @@ void voiceOverBlock(StereoPair* slot, StereoPair increment, int samples, const V
 // Unison voices 0 to extraVoices of a block, one voice after the other,
 // into sums[s]; fmHalf[s] is the sample's extra step (fmHalf[0] when held).
 template <int kShape, Held kHeld, bool kSum>
-void blockVoices(NodeBlock& b, int extraVoices, const StereoPair* fmHalf, StereoPair* sums, StereoPair* actives) {
+void blockVoices(NodeBlock& b, bool wide, int extraVoices, const StereoPair* fmHalf, StereoPair* sums,
+                 StereoPair* actives) {
   SynthNode* node = b.node;
   StereoPair increment = node->work[kOscIncrement];
   const int samples = b.samples;
@@ -192,6 +336,7 @@ void blockVoices(NodeBlock& b, int extraVoices, const StereoPair* fmHalf, Stereo
   in.fmHalf = fmHalf;
   in.offsets = perSample(b.in[1], samples, offsetRoom);
   in.widths = kHeld == Held::kStepAndWidth ? b.in[2].output : perSample(b.in[2], samples, widthRoom);
+  in.wide = wide;
   StereoPair* slot = phaseSlot(node, 0);
   if constexpr (!kSum) {
     voiceOverBlock<kShape, kHeld, Into::kStore, true>(slot, increment, samples, in, sums, actives);
@@ -212,17 +357,17 @@ void blockVoices(NodeBlock& b, int extraVoices, const StereoPair* fmHalf, Stereo
 }
 
 template <int kShape, bool kSum>
-void blockVoicesHeld(NodeBlock& b, Held held, int extraVoices, const StereoPair* fmHalf, StereoPair* sums,
+void blockVoicesHeld(NodeBlock& b, Held held, bool wide, int extraVoices, const StereoPair* fmHalf, StereoPair* sums,
                      StereoPair* actives) {
   switch (held) {
     case Held::kNothing:
-      blockVoices<kShape, Held::kNothing, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoices<kShape, Held::kNothing, kSum>(b, wide, extraVoices, fmHalf, sums, actives);
       break;
     case Held::kStep:
-      blockVoices<kShape, Held::kStep, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoices<kShape, Held::kStep, kSum>(b, wide, extraVoices, fmHalf, sums, actives);
       break;
     case Held::kStepAndWidth:
-      blockVoices<kShape, Held::kStepAndWidth, kSum>(b, extraVoices, fmHalf, sums, actives);
+      blockVoices<kShape, Held::kStepAndWidth, kSum>(b, wide, extraVoices, fmHalf, sums, actives);
       break;
   }
 }
@@ -230,37 +375,37 @@ void blockVoicesHeld(NodeBlock& b, Held held, int extraVoices, const StereoPair*
 // False for the smooth-random shape, whose noise must be drawn sample after
 // sample; the caller runs it through renderWaveform.
 template <bool kSum>
-bool blockShape(uint16_t flags, NodeBlock& b, Held held, int extraVoices, const StereoPair* fmHalf, StereoPair* sums,
-                StereoPair* actives) {
+bool blockShape(uint16_t flags, NodeBlock& b, Held held, bool wide, int extraVoices, const StereoPair* fmHalf,
+                StereoPair* sums, StereoPair* actives) {
   switch (flags & kShapeMask) {
     case 0:
-      blockVoicesHeld<0, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<0, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
     case 1:
-      blockVoicesHeld<1, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<1, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
     case 2:
-      blockVoicesHeld<2, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<2, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
     case 3:
-      blockVoicesHeld<3, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<3, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
     case 4:
-      blockVoicesHeld<4, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<4, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
     case 5:
-      blockVoicesHeld<5, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<5, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
     case 6:
-      blockVoicesHeld<6, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<6, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
     case kSmoothRandomShape:
       return false;
     case 9:
-      blockVoicesHeld<9, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<9, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
     default:
-      blockVoicesHeld<kNoShape, kSum>(b, held, extraVoices, fmHalf, sums, actives);
+      blockVoicesHeld<kNoShape, kSum>(b, held, wide, extraVoices, fmHalf, sums, actives);
       return true;
   }
 }
@@ -367,13 +512,14 @@ void processOscillator(SynthNode* node) {
   node->output = oscillatorSample(node, flags, unisonVoices(flags), offset, width, amplitude);
 }
 
+template <bool kWide>
 void blockLfo(NodeBlock& b) {
   SynthNode* node = b.node;
   const uint16_t flags = flagWord(node);
   if (isControlTick()) lfoControl(node, flags, b.input(0, 0));
   // The Lfo's step is held: the shape routines read fmHalf[0] only.
   const StereoPair fmHalf[1] = {node->work[kOscFm]};
-  if (blockShape<false>(flags, b, heldParams(b, true), 0, fmHalf, b.output, b.active)) {
+  if (blockShape<false>(flags, b, heldParams(b, true), kWide, 0, fmHalf, b.output, b.active)) {
     lfoLevels(b, flags);
   } else {
     for (int s = 0; s < b.samples; ++s) {
@@ -385,6 +531,7 @@ void blockLfo(NodeBlock& b) {
   node->active = b.active[b.samples - 1];
 }
 
+template <bool kWide>
 void blockOscillator(NodeBlock& b) {
   SynthNode* node = b.node;
   StereoPair* w = node->work;
@@ -399,7 +546,7 @@ void blockOscillator(NodeBlock& b) {
   if (fmMask != 0) {
     for (int s = 1; s < b.samples; ++s) fmHalf[s] = b.input(0, s) * dspConst[kHalf];
   }
-  if (blockShape<true>(flags, b, heldParams(b, fmMask == 0), extraVoices, fmHalf, b.output, b.active)) {
+  if (blockShape<true>(flags, b, heldParams(b, fmMask == 0), kWide, extraVoices, fmHalf, b.output, b.active)) {
     w[kOscFm] = fmHalf[static_cast<uint32_t>(b.samples - 1) & fmMask];
   } else {
     for (int s = 0; s < b.samples; ++s) {
@@ -459,6 +606,11 @@ StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice, StereoPair
   }
 }
 
+BlockRoutine oscillatorBlockRoutine(int type, bool wide) {
+  if (type == kLfo) return wide ? blockLfo<true> : blockLfo<false>;
+  return wide ? blockOscillator<true> : blockOscillator<false>;
+}
+
 void smoothRandomCycleStarts(const NodeBlock& b, uint8_t* starts) {
   const SynthNode* node = b.node;
   const StereoPair* w = node->work;
@@ -487,8 +639,9 @@ void smoothRandomCycleStarts(const NodeBlock& b, uint8_t* starts) {
 void registerOscillatorNodes(NodeTypeTables& t) {
   setProcess(t, kLfo, processLfo);
   setProcess(t, kOscillator, processOscillator);
-  setBlock(t, kLfo, blockLfo, true);
-  setBlock(t, kOscillator, blockOscillator, true);
+  const bool wide = __builtin_cpu_supports("avx");
+  setBlock(t, kLfo, oscillatorBlockRoutine(kLfo, wide), true);
+  setBlock(t, kOscillator, oscillatorBlockRoutine(kOscillator, wide), true);
 }
 
 }  // namespace synth

@@ -48,4 +48,9 @@ void smoothRandomCycleStarts(const NodeBlock& b, uint8_t* starts);
 // in place; the caller restores it. Undefined shapes give 0.
 StereoPair renderWaveform(SynthNode* node, uint16_t flags, int voice, StereoPair offset, StereoPair width);
 
+// The block routine of kLfo or kOscillator, with (wide) or without the sine
+// shape's two-samples-per-register path; the registered one uses it where
+// the processor has AVX.
+BlockRoutine oscillatorBlockRoutine(int type, bool wide);
+
 }  // namespace synth

@@ -255,11 +255,11 @@ class BlockRoutineTest : public ::testing::Test {
 };
 
 TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
-  const std::vector<double> osc = {0.02, 0.1, 0.4, 0.05, 0.1, 0.8};  // fm, offset, width, coarse, fine, amplitude
-  const std::vector<double> wholeOsc = {0.02, 0.1, 1.0, 0.05, 0.1, 0.8};
+  const std::vector<double> osc = {0.02, 0.1, 0.4, 0.05, 0.1, 0.8};       // fm, offset, width, coarse, fine, amplitude
+  const std::vector<double> wholeOsc = {0.02, 0.1, 1.4, 0.05, 0.1, 0.8};  // width at least 1 in both lanes
   const std::vector<double> wideOsc = {0.02, 0.1, 0.6, 0.05, 0.1, 0.8};
   const std::vector<double> lfo = {0.9, 0.1, 0.4, 0.7};  // rate, offset, width, amplitude
-  const std::vector<double> wholeLfo = {0.9, 0.1, 1.0, 0.7};
+  const std::vector<double> wholeLfo = {0.9, 0.1, 1.4, 0.7};
   const std::vector<double> env = {0.05, 0.04, 0.5, 0.05, 0.7};  // attack, decay, sustain, release, level
   const std::vector<double> smp = {0,   0.1, 0.2, 0.3,
                                    0.2, 0.6, 0.4};  // source, start, pitch, direction, loop, crossfade
@@ -395,10 +395,10 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       {"Lfo pulse, width held", kLfo, 4, lfo, 0.05, false, 0b0100},
       {"Lfo triangle, width held", kLfo, 3 | kLfoBipolar, lfo, 0.05, false, 0b0110},
   };
-  for (const BlockCase& c : cases) {
+  auto check = [&](const BlockCase& c, const std::string& caseName) {
     const Run want = bySample(c);
     for (const bool split : {false, true}) {
-      const std::string name = std::string(c.name) + (split ? ", after the control tick" : "");
+      const std::string name = caseName + (split ? ", after the control tick" : "");
       const Run got = byBlock(c, split);
       for (int i = 0; i < kSamples; ++i) {
         ASSERT_TRUE(sameBits(got.outputs[i], want.outputs[i])) << name << ": output of sample " << i;
@@ -410,6 +410,16 @@ TEST_F(BlockRoutineTest, BlocksGiveTheBitsOfTheSampleBySamplePath) {
       EXPECT_TRUE(got.noise.laneA == want.noise.laneA && got.noise.laneB == want.noise.laneB) << name;
       for (int k = 0; k < kWorkPairs; ++k) EXPECT_TRUE(sameBits(got.work[k], want.work[k])) << name << ": work " << k;
       EXPECT_TRUE(got.buffer == want.buffer) << name << ": the buffer";
+    }
+  };
+  for (const BlockCase& c : cases) {
+    check(c, c.name);
+    // Where the processor has AVX the registered Lfo and Oscillator run held
+    // blocks two samples per register; their one-sample path is checked too.
+    if ((c.type == kLfo || c.type == kOscillator) && c.routine == nullptr && !c.bySampleRoutine) {
+      BlockCase narrow = c;
+      narrow.routine = oscillatorBlockRoutine(c.type, false);
+      check(narrow, std::string(c.name) + ", one sample at a time");
     }
   }
 }
