@@ -6,7 +6,10 @@
 // is drawn in the same order; each node then runs its block routine over the
 // period's samples, reading its inputs' values from small per-thread buffers.
 // The order is recorded once per voice, in a per-thread cache, and used for
-// every period of the voice that the thread renders.
+// every period of the voice that the thread renders. Voices that draw noise
+// at cycle starts, and the first period of a voice whose random holds have
+// not drawn yet, run so for the rest of a period after its first sample
+// (runPeriodRests), which the walk makes.
 #pragma once
 
 #include <atomic>
