@@ -35,8 +35,10 @@ struct WorkerTask {
 int synthThreads();
 void setSynthThreads(int threads);
 // The default for a machine with `cores` cores: 2 from 4 cores on, else 1,
-// which leaves the picture its cores (more threads gain less than they cost:
-// here 4 threads rendered about 1.3 times as fast as 2 with 1.5 times the CPU).
+// which leaves the picture its cores. More threads pay only on idle cores:
+// with every core busy (as the picture keeps them), 2 threads here rendered
+// the song faster than 4, and 4 faster than 8, whose steps wait on threads
+// the system has put aside.
 int defaultSynthThreads(unsigned cores);
 
 // Starts synthThreads() - 1 workers; stopVoiceWorkers ends and joins them.
