@@ -11,7 +11,7 @@ constexpr int kClipDrive = 0;  // SoftClip: (2a) / (1 - a), control-rate
 constexpr int kSatShape = 0;   // Saturator, control-rate
 constexpr int kSatPreGain = 1;
 constexpr int kSatPostGain = 2;
-constexpr int kSatDriveIn = 3;   // the drive and level inputs the gains and shape are made from
+constexpr int kSatDriveIn = 3;  // the drive and level inputs the gains and shape are made from
 constexpr int kSatLevelIn = 4;
 constexpr int kSatDesigned = 5;  // 1.0 once they have been made
 
