@@ -272,6 +272,7 @@ void runManagerBlock(NodeBlock& b) {
       return;
     }
   }
+  if (serveIdlePeriod(node, b.start, b.output, b.active)) return;
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
     sampleTick = b.start + s;
     node->process(node);

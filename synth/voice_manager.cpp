@@ -1340,6 +1340,37 @@ bool servePeriodRest(SynthNode* manager, uint32_t start, uint32_t from, StereoPa
   return true;
 }
 
+bool serveIdlePeriod(SynthNode* manager, uint32_t start, StereoPair* outputs, StereoPair* actives) {
+  VoicePool* pool = voicePool(manager);
+  const ManagerWork* w = managerWork(manager);
+  if (pool->voiceCount != 0 || pool->blockPending != 0 || w->onCount != 0 || w->offCount != 0) return false;
+  // The first sample as processVoiceManager makes it with nothing to play.
+  // Its glide time and bend factor are left alone: every control step that
+  // starts a voice or offers a run computes them again before reading them.
+  sampleTick = start;
+  manager->lastTick = start;
+  pull(manager->inputs[1]);
+  pull(manager->inputs[2]);
+  pull(manager->inputs[3]);
+  pool->guard = pullGuard;
+  pool->guardKnown = 1;
+  listManager(manager, pool);
+  if (pool->heldDirty != 0) {
+    summarizeHeld(pool);
+    pool->heldDirty = 0;
+  }
+  pool->blockLive = 0;
+  const StereoPair active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
+  for (uint32_t s = 0; s < kControlPeriod; ++s) {
+    outputs[s] = zeroPair();
+    actives[s] = active;
+  }
+  manager->output = zeroPair();
+  manager->active = active;
+  manager->lastTick = start + kControlPeriod - 1;
+  return true;
+}
+
 bool isChainProxy(const SynthNode* node) { return node->process == processChainProxy; }
 
 void runChainProxyPeriod(SynthNode* proxy, uint32_t start, StereoPair* outputs, StereoPair* actives) {

@@ -216,6 +216,12 @@ ManagerDraws managerPeriodDraws(SynthNode* manager);
 // otherwise.
 bool servePeriodRest(SynthNode* manager, uint32_t start, uint32_t from, StereoPair* outputs, StereoPair* actives);
 
+// A control period from sampleTick `start` of a manager with no voice and no
+// event waiting: writes its silence and held-note activity into outputs and
+// actives and leaves the manager as the walk of the period would (its bend,
+// glide and spare inputs must hold for the period). False otherwise.
+bool serveIdlePeriod(SynthNode* manager, uint32_t start, StereoPair* outputs, StereoPair* actives);
+
 // The node a Wake reads instead of its chain while a worker evaluates the
 // chain (the run's proxy).
 bool isChainProxy(const SynthNode* node);
