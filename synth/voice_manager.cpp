@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "synth/chain_blocks.h"
 #include "synth/dsp_math.h"
@@ -62,6 +63,15 @@ void retarget(Voice* v, int note) {
   v->glideTo = noteToPair(note);
   v->glideFrom = v->glideNote;
   v->glideClock = zeroPair();
+}
+
+// The bend input is most often a constant: the factor of its last value is
+// kept and computed again only when the value's bits change.
+void controlBendFactor(ManagerWork* w, const StereoPair& bend) {
+  if (w->bendKnown != 0 && std::memcmp(&w->bendSeen, &bend, sizeof bend) == 0) return;
+  w->bendFactor = pitchRatio(bend);
+  w->bendSeen = bend;
+  w->bendKnown = 1;
 }
 
 void controlGlideTime(SynthNode* node, ManagerWork* w) {
@@ -1230,7 +1240,7 @@ void processVoiceManager(SynthNode* node) {
       controlNoteOffs(pool, w);
       const int polyphony = kMaxVoices >> managerPolyShift(node->params[1]);
       controlNoteOns(node, pool, w, polyphony);
-      w->bendFactor = pitchRatio(bend);
+      controlBendFactor(w, bend);
       pool->blockLive = blockAllowed(node, pool, pullGuard) && gatherBlockGlobals(pool) ? 1 : 0;
       if (pool->blockLive != 0) {
         prepareVoiceBlock(pool, w, bend, sampleTick);
@@ -1290,7 +1300,7 @@ void offerVoiceBlocks() {
       // only the glide time and the bend factor, from constant inputs, the
       // same in every period of the run.
       controlGlideTime(node, w);
-      w->bendFactor = pitchRatio(node->inputs[1]->output);
+      controlBendFactor(w, node->inputs[1]->output);
       if (!offerRun(node, pool, w, sampleTick)) return;  // no workers
     }
   }

@@ -64,6 +64,8 @@ struct __attribute__((may_alias)) ManagerWork {
   int32_t offCount;
   int32_t onCount;
   StereoPair glideTime;  // glide duration in samples; zero = polyphonic
+  StereoPair bendSeen;   // the bend input's value bendFactor was computed from
+  int32_t bendKnown;     // bendSeen holds a value (the area starts zeroed)
 };
 static_assert(sizeof(ManagerWork) <= sizeof(StereoPair) * kWorkPairs);
 

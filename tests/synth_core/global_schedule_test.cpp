@@ -138,5 +138,26 @@ TEST_F(GlobalPeriods, FallBackWhereNodeMajorWouldChangeTheBits) {
   }
 }
 
+// The manager keeps the frequency factor of its last bend value: a bend
+// controller that moves must still retune the voice that sounds.
+TEST_F(GlobalPeriods, AMovingBendRetunesTheSoundingVoice) {
+  const std::string patch =
+      "global root @root = Multiply(master, 1)\n"
+      "global master = Mix(wake0)\n"
+      "global wake0 @wake0 = Wake(mixer0, 0.5)\n"
+      "global mixer0 @mixer0 = Mix(mgr)\n"
+      "global mgr = VoiceManager(tone, bend, 0, 0) keys=0..127 voices=8\n"
+      "global bend = Controller(1) instrument=0 controller=7\n"
+      "voice tone = VoiceOutput(osc, 1, 1)\n"
+      "voice osc = Oscillator(0, 0, 0.5, 0, 0, 1.0) shape=0 pitch\n";
+  const std::string score = "song bpm=120 frames=20000 tick=64\ninstrument 0 tone\nnote 0 60 100 300\n";
+  const std::vector<float> still = render(patch, score + "ctl 7 0 0\n", true);
+  const std::vector<float> moved = render(patch, score + "ctl 7 0 0\nctl 7 100 127\n", true);
+  ASSERT_EQ(still.size(), moved.size());
+  const size_t change = 2 * 100 * 64;
+  EXPECT_EQ(std::memcmp(still.data(), moved.data(), change * sizeof(float)), 0);
+  EXPECT_NE(std::memcmp(still.data() + change + 256, moved.data() + change + 256, 2048 * sizeof(float)), 0);
+}
+
 }  // namespace
 }  // namespace synth
