@@ -84,8 +84,6 @@ StereoPair levelGain(StereoPair knob) {
   return fastExp2(((knob - dspConst[kThreeQuarters]) * dspConst[kSevenBitScale]) / dspConst[kStepsPerDoubling]);
 }
 
-StereoPair pitchRatio(StereoPair knob) { return fastExp2((knob * dspConst[kSevenBitScale]) * dspConst[kOneTwelfth]); }
-
 StereoPair noteIncrement(StereoPair note) {
   return fastExp2((note - splat(69.0)) * dspConst[kOneTwelfth]) * dspConst[kNote69Frequency] /
          dspConst[kSamplesPerSecond];

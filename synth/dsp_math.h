@@ -111,8 +111,11 @@ extern thread_local constinit NoiseFeed noiseFeed;
 StereoPair tempoTime(StereoPair knob);
 // Gain for a level knob: 0.75 is unity, each 6/128 doubles.
 StereoPair levelGain(StereoPair knob);
-// Frequency factor for a knob holding semitones / 128.
-StereoPair pitchRatio(StereoPair knob);
+// Frequency factor for a knob holding semitones / 128. Inline: it runs on
+// every control tick per oscillator per voice.
+inline StereoPair pitchRatio(StereoPair knob) {
+  return fastExp2((knob * dspConst[kSevenBitScale]) * dspConst[kOneTwelfth]);
+}
 // Oscillator increment of a note number (cycles per sample): 440 Hz at note 69.
 StereoPair noteIncrement(StereoPair note);
 
