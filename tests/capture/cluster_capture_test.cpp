@@ -171,4 +171,26 @@ TEST_F(ClusterCapture, ResumeRendersOnlyTheMissingPart) {
             "part-1-of-4.mkv\npart-2-of-4.mkv\npart-3-of-4.mkv\npart-4-of-4.mkv\n");
 }
 
+// A test that fails or is killed mid-capture stops its cluster with jobs
+// still running; slurmd leaves those steps behind, so stop ends them itself.
+TEST(SlurmCluster, StopEndsTheJobsStillRunning) {
+  const std::string dir = testfiles::scratchFolder("slurm_cluster", "stop");
+  const Result started = run(kCluster + " start " + dir + "cluster 1 " + std::to_string(getpid()));
+  ASSERT_EQ(started.exitCode, 0) << started.output;
+  const std::string conf = started.output.substr(0, started.output.find('\n'));
+  const std::string slurm = "SLURM_CONF='" + conf + "' ";
+  // Every process the cluster's node runs for a job inherits its SLURM_CONF.
+  const std::string holders = "grep -zlxF 'SLURM_CONF=" + conf + "' /proc/[0-9]*/environ 2>/dev/null | wc -l";
+  ASSERT_EQ(run(slurm + "sbatch --quiet --output=/dev/null --wrap 'sleep 600'").exitCode, 0);
+  const Result running =
+      run("for i in $(seq 100); do [ \"$(" + slurm + "squeue -h -o %t)\" = R ] && exit 0; sleep 0.1; done; exit 1");
+  const int before = std::stoi(run(holders).output);
+  run(kCluster + " stop " + dir + "cluster");
+  const int after = std::stoi(run(holders).output);
+  run("rm -rf '" + dir + "'");
+  ASSERT_EQ(running.exitCode, 0) << "the job never ran";
+  EXPECT_GT(before, 0);
+  EXPECT_EQ(after, 0);
+}
+
 }  // namespace

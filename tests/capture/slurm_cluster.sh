@@ -6,7 +6,7 @@
 # touches the system's munge or Slurm services or their files.
 #
 #   slurm_cluster.sh start DIR CPUS OWNER_PID   prints the SLURM_CONF path once the node is idle
-#   slurm_cluster.sh stop DIR                   stops the daemons by their pids
+#   slurm_cluster.sh stop DIR                   stops the daemons and the job steps by their pids
 #
 # start also leaves a watcher that stops the cluster when OWNER_PID ends, so
 # a test that crashes or is killed leaves no daemons behind.
@@ -14,11 +14,29 @@ set -euo pipefail
 
 command="$1" dir="$2"
 
+# The job steps still running on this cluster's node, with everything they
+# started: slurmd leaves its steps running when it stops. A step is found by
+# the SLURM_CONF it inherited from slurmd.
+step_tree() {
+  local conf="SLURM_CONF=$dir/slurm.conf" proc queue=() pid child
+  for proc in /proc/[0-9]*; do
+    [[ "$(cat "$proc/comm" 2>/dev/null)" == slurmstepd ]] || continue
+    tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "$conf" && queue+=("${proc#/proc/}")
+  done
+  while ((${#queue[@]})); do
+    pid="${queue[0]}"
+    queue=("${queue[@]:1}")
+    echo "$pid"
+    for child in $(ps -o pid= --ppid "$pid"); do queue+=("$child"); done
+  done
+}
+
 stop() {
   local pids=() file pid
   for file in "$dir/slurmd.pid" "$dir/slurmctld.pid" "$dir/munge/munged.pid"; do
     [[ -s "$file" ]] && pids+=("$(cat "$file")")
   done
+  for pid in $(step_tree); do pids+=("$pid"); done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for _ in $(seq 100); do
     local alive=0
@@ -41,6 +59,7 @@ free_port() {
 }
 
 if [[ "$command" == stop ]]; then
+  [[ -d "$dir" ]] && dir="$(realpath "$dir")"
   stop
   exit 0
 fi
@@ -95,9 +114,10 @@ slurmctld -f "$SLURM_CONF"
 slurmd -f "$SLURM_CONF"
 
 # The watcher: in its own session, so it outlives the test's shell; it ends
-# by itself once stop has removed the pid files.
+# by itself once stop has removed the pid files. Without SLURM_CONF, which
+# marks the processes of the cluster's jobs for stop.
 pidfile="$(printf %q "$dir/slurmctld.pid")"
-setsid bash -c 'while kill -0 '"$owner"' 2>/dev/null; do sleep 1; [[ -e '"$pidfile"' ]] || exit 0; done; exec '"$(printf %q "$(realpath "$0")")"' stop '"$(printf %q "$dir")" \
+env -u SLURM_CONF setsid bash -c 'while kill -0 '"$owner"' 2>/dev/null; do sleep 1; [[ -e '"$pidfile"' ]] || exit 0; done; exec '"$(printf %q "$(realpath "$0")")"' stop '"$(printf %q "$dir")" \
   </dev/null >/dev/null 2>&1 &
 
 for _ in $(seq 300); do
