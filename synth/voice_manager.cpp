@@ -1218,6 +1218,19 @@ bool renderPeriodRest(SynthNode* node, VoicePool* pool, ManagerWork* w, const St
   return true;
 }
 
+// What the walk's read of a manager records, whatever the sample: the guard
+// it is read under, its place among the listed managers, and the held notes'
+// summary once they changed.
+void recordVisit(SynthNode* node, VoicePool* pool) {
+  pool->guard = pullGuard;
+  pool->guardKnown = 1;
+  listManager(node, pool);
+  if (pool->heldDirty != 0) {
+    summarizeHeld(pool);
+    pool->heldDirty = 0;
+  }
+}
+
 void processVoiceManager(SynthNode* node) {
   const uint32_t previousTick = node->lastTick;
   if (alreadyEvaluated(node)) return;
@@ -1226,13 +1239,7 @@ void processVoiceManager(SynthNode* node) {
   pull(node->inputs[3]);
   VoicePool* pool = voicePool(node);
   ManagerWork* w = managerWork(node);
-  pool->guard = pullGuard;
-  pool->guardKnown = 1;
-  listManager(node, pool);
-  if (pool->heldDirty != 0) {
-    summarizeHeld(pool);
-    pool->heldDirty = 0;
-  }
+  recordVisit(node, pool);
   if (isControlTick()) {
     // A period of a run was offered with its control step done.
     if (pool->blockPending == 0 || !collectRun(pool)) {
@@ -1362,13 +1369,7 @@ bool serveIdlePeriod(SynthNode* manager, uint32_t start, StereoPair* outputs, St
   pull(manager->inputs[1]);
   pull(manager->inputs[2]);
   pull(manager->inputs[3]);
-  pool->guard = pullGuard;
-  pool->guardKnown = 1;
-  listManager(manager, pool);
-  if (pool->heldDirty != 0) {
-    summarizeHeld(pool);
-    pool->heldDirty = 0;
-  }
+  recordVisit(manager, pool);
   pool->blockLive = 0;
   const StereoPair active = pool->heldCount > 0 ? dspConst[kOne] : zeroPair();
   for (uint32_t s = 0; s < kControlPeriod; ++s) {
